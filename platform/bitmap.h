@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace hranovo {
+
+// A colour as red, green and blue.
+struct Colour {
+  std::uint8_t red = 0;
+  std::uint8_t green = 0;
+  std::uint8_t blue = 0;
+
+  // As 0xFFRRGGBB, the layout of a pixel in Bitmap::data().
+  constexpr std::uint32_t pixel() const {
+    return 0xFF000000u | std::uint32_t{red} << 16 | std::uint32_t{green} << 8 | blue;
+  }
+  friend constexpr bool operator==(Colour, Colour) = default;
+};
+
+inline constexpr Colour kBlack{0, 0, 0};
+inline constexpr Colour kYellow{255, 255, 0};
+inline constexpr Colour kMoneyGreen{192, 220, 192};
+inline constexpr Colour kRed{255, 0, 0};
+inline constexpr Colour kSkyBlue{166, 202, 240};
+
+// An off-screen picture, created black. Pixel (0, 0) is the top-left corner.
+class Bitmap {
+ public:
+  // REQUIRES: width >= 0, height >= 0
+  Bitmap(int width, int height);
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+
+  // REQUIRES: 0 <= x < width(), 0 <= y < height()
+  std::uint32_t pixel(int x, int y) const;
+  void set_pixel(int x, int y, Colour colour);
+
+  // Rows from top to bottom, width() pixels of 0xFFRRGGBB each, no padding between rows.
+  const std::uint32_t* data() const { return pixels_.data(); }
+  std::uint32_t* data() { return pixels_.data(); }
+
+ private:
+  int width_;
+  int height_;
+  std::vector<std::uint32_t> pixels_;
+};
+
+// The left/top-inclusive, right/bottom-exclusive rectangle of a fill.
+struct Rect {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+};
+
+// Draws into a Bitmap with the window system's rules: FillRect fills left and top edges and
+// leaves right and bottom out; LineTo paints its start pixel and not its end pixel. Everything
+// outside the bitmap is clipped away.
+class Canvas {
+ public:
+  explicit Canvas(Bitmap& target) : target_(target) {}
+
+  Colour brush_color = kBlack;
+  Colour pen_color = kBlack;
+  int pen_width = 1;
+
+  void FillRect(const Rect& rect);
+  void MoveTo(int x, int y);
+  void LineTo(int x, int y);
+
+ private:
+  Bitmap& target_;
+  int pen_x_ = 0;
+  int pen_y_ = 0;
+};
+
+}  // namespace hranovo

@@ -1,0 +1,73 @@
+#include "platform/text.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace hranovo {
+
+std::vector<std::string> split_lines(std::string_view bytes) {
+  if (const auto nul = bytes.find('\0'); nul != std::string_view::npos) bytes = bytes.substr(0, nul);
+
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    std::size_t end = bytes.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) {
+      lines.emplace_back(bytes.substr(start));
+      break;
+    }
+    lines.emplace_back(bytes.substr(start, end - start));
+    start = end + 1;
+    if (bytes[end] == '\r' && start < bytes.size() && bytes[start] == '\n') ++start;
+  }
+  return lines;
+}
+
+namespace {
+
+// One iconv descriptor for the whole run; opened on first use.
+iconv_t cp1250_decoder() {
+  static const iconv_t decoder = iconv_open("UTF-8", "CP1250");
+  return decoder;
+}
+
+}  // namespace
+
+std::string cp1250_to_utf8(std::string_view bytes) {
+  static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+  const iconv_t decoder = cp1250_decoder();
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  if (decoder == reinterpret_cast<iconv_t>(-1)) {
+    // Without the converter only ASCII is certain; everything else is replaced.
+    for (const char c : bytes) {
+      if (static_cast<unsigned char>(c) < 0x80)
+        out.push_back(c);
+      else
+        out.append(kReplacement);
+    }
+    return out;
+  }
+
+  iconv(decoder, nullptr, nullptr, nullptr, nullptr);
+  char* in = const_cast<char*>(bytes.data());
+  std::size_t in_left = bytes.size();
+  char buffer[1024];
+  while (in_left > 0) {
+    char* dst = buffer;
+    std::size_t dst_left = sizeof buffer;
+    const std::size_t result = iconv(decoder, &in, &in_left, &dst, &dst_left);
+    out.append(buffer, dst - buffer);
+    if (result == static_cast<std::size_t>(-1) && errno != E2BIG) {
+      // A byte with no character (EILSEQ, or EINVAL, which a single-byte set cannot really give).
+      out.append(kReplacement);
+      ++in;
+      --in_left;
+    }
+  }
+  return out;
+}
+
+}  // namespace hranovo

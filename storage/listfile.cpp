@@ -1,0 +1,105 @@
+#include "storage/listfile.h"
+
+#include "grid/grid.h"
+#include "platform/files.h"
+#include "platform/text.h"
+
+namespace hranovo {
+
+namespace {
+
+constexpr std::string_view kFirstLineMessage = "Soubor MUSÍ začínat lokátorem JN99JM";
+
+std::string line_message(std::size_t line_number, std::string_view line) {
+  return "Na řádku : " + std::to_string(line_number) + " nenavazuje lokátor [" +
+         cp1250_to_utf8(line) + "] na lokátor předchozí";
+}
+
+std::string summary_message(int faults) {
+  return "Celkem chyb : " + std::to_string(faults) + ", tento soubor nelze použít.";
+}
+
+}  // namespace
+
+std::string format_list(const BorderList& list) {
+  std::size_t size = 0;
+  for (const std::string& entry : list) size += entry.size() + 2;
+  std::string text;
+  text.reserve(size);
+  for (const std::string& entry : list) {
+    text += entry;
+    text += "\r\n";
+  }
+  return text;
+}
+
+Status savedata(const BorderList& list, const std::string& listfilename) {
+  return write_file_atomically(listfilename, format_list(list));
+}
+
+std::string upst(std::string_view s) {
+  std::string upper(s);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  }
+  return upper;
+}
+
+void load_list_bytes(BorderList& list, std::string_view bytes, MessageSink& sink) {
+  list = split_lines(bytes);
+
+  if (list.empty()) {
+    // Nothing to check against: the file cannot be used, and the list keeps its start.
+    list.assign(1, std::string(kStartLocator));
+    sink.ShowMessage(kFirstLineMessage);
+    sink.ShowMessage(summary_message(1));
+    sink.RequestEnd();
+    return;
+  }
+
+  std::int32_t previous_column = fx(kStartLocator);
+  std::int32_t previous_row = fy(kStartLocator);
+  int faults = 0;
+  bool fault = false;
+
+  // The first line is compared as read, before upper-casing.
+  if (fx(list[0]) != previous_column || fy(list[0]) != previous_row) {
+    sink.ShowMessage(kFirstLineMessage);
+    ++faults;
+    fault = true;
+  }
+
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    std::string& line = list[i];
+    line = upst(line);
+    const std::int32_t column = fx(line);
+    const std::int32_t row = fy(line);
+    if (!touches(column, row, previous_column, previous_row)) fault = true;
+    if (fault) {
+      sink.ShowMessage(line_message(i + 1, line));
+      ++faults;
+      fault = false;
+    }
+    previous_column = column;
+    previous_row = row;
+  }
+
+  if (faults > 0) {
+    sink.ShowMessage(summary_message(faults));
+    sink.RequestEnd();
+  }
+}
+
+Status loaddata2(BorderList& list, const std::string& listfilename, MessageSink& sink) {
+  list.clear();
+  std::string bytes;
+  if (Status status = read_whole_file(listfilename, bytes); !status.ok()) {
+    list.assign(1, std::string(kStartLocator));
+    sink.RequestEnd();
+    return status;
+  }
+  load_list_bytes(list, bytes, sink);
+  return Status::Ok();
+}
+
+}  // namespace hranovo

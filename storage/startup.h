@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+#include "grid/grid.h"
+#include "platform/messages.h"
+#include "platform/status.h"
+#include "storage/borderlist.h"
+
+namespace hranovo {
+
+// The two files beside the executable.
+struct FilePaths {
+  std::string gridfilename;  // the older grid file, converted once
+  std::string listfilename;  // the list file
+};
+
+inline constexpr std::string_view kGridFileName = "mrizkalo.csx";
+inline constexpr std::string_view kListFileName = "zapiscl6.v6m";
+
+// The two files in directory (the executable's).
+FilePaths file_paths_in(const std::string& directory);
+
+// Fills the border list at start-up from the files beside the executable:
+//   no file at all        -> writes the list file with the start locator alone, then loads it;
+//   only the grid file    -> converts the grid file;
+//   a list file           -> loads and checks it; a grid file beside it is left alone.
+// REQUIRES: list holds the start locator alone and cells holds the built grid.
+Status fill_border_list(const FilePaths& paths, BorderList& list, Grid& cells, MessageSink& sink);
+
+}  // namespace hranovo
