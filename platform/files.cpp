@@ -103,8 +103,7 @@ Status write_file_atomically(const std::string& path, std::string_view bytes) {
 
   const std::string temporary = temporary_file_for(path);
   ::unlink(temporary.c_str());  // left over from a save that was killed
-  FileDescriptor fd(
-      ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  FileDescriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
   if (fd.get() < 0) return cannot_create(path, errno);
 
   const auto fail = [&](Status status) {
@@ -134,8 +133,6 @@ Status write_file_atomically(const std::string& path, std::string_view bytes) {
   return Status::Ok();
 }
 
-bool remove_file(const std::string& path) {
-  return ::unlink(path.c_str()) == 0 || errno == ENOENT;
-}
+bool remove_file(const std::string& path) { return ::unlink(path.c_str()) == 0 || errno == ENOENT; }
 
 }  // namespace hranovo
