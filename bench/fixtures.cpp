@@ -1,0 +1,95 @@
+#include "bench/fixtures.h"
+
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <stdexcept>
+
+#include "platform/files.h"
+#include "storage/listfile.h"
+
+namespace hranovo::bench {
+
+namespace {
+
+struct Place {
+  int column;
+  int row;
+};
+
+// Cell number i of a walk over the whole map, row by row: odd rows westwards to eastwards, even
+// rows back. Consecutive cells touch, also where one row turns into the next.
+Place serpentine_place(int i) {
+  const int row = i / kColumns + 1;
+  const int step = i % kColumns;
+  const int column = row % 2 == 1 ? step + 1 : kColumns - step;
+  return {column, row};
+}
+
+int serpentine_index(Place place) {
+  const int step = place.row % 2 == 1 ? place.column - 1 : kColumns - place.column;
+  return (place.row - 1) * kColumns + step;
+}
+
+class ScratchDirectory {
+ public:
+  ScratchDirectory() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "hranovo-bench-XXXXXX");
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary directory");
+    path_ = pattern;
+  }
+  ~ScratchDirectory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace
+
+const Grid& built_grid() {
+  static const Grid cells = [] {
+    Grid g;
+    build_grid(g);
+    return g;
+  }();
+  return cells;
+}
+
+BorderList winding_border(std::size_t entries) {
+  const Grid& cells = built_grid();
+  BorderList border;
+  border.reserve(entries);
+  int i = serpentine_index({fx(kStartLocator), fy(kStartLocator)});
+  int direction = 1;
+  while (border.size() < entries) {
+    const Place place = serpentine_place(i);
+    border.push_back(cells(place.column, place.row).loc.str());
+    if (i + direction < 0 || i + direction >= kCellCount) direction = -direction;
+    i += direction;
+  }
+  return border;
+}
+
+const std::string& scratch_directory() {
+  static const ScratchDirectory directory;
+  return directory.path();
+}
+
+const std::string& list_file_with(std::size_t lines) {
+  static std::map<std::size_t, std::string> written;
+  auto [it, fresh] = written.try_emplace(lines);
+  if (fresh) {
+    it->second = scratch_directory() + "/list-" + std::to_string(lines) + ".v6m";
+    if (!savedata(winding_border(lines), it->second).ok())
+      throw std::runtime_error("cannot write " + it->second);
+  }
+  return it->second;
+}
+
+}  // namespace hranovo::bench

@@ -1,0 +1,91 @@
+// The cost of loading, checking and saving the list file, beside the cost of only reading it.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "bench/fixtures.h"
+#include "platform/messages.h"
+#include "storage/listfile.h"
+
+namespace hranovo::bench {
+namespace {
+
+// Takes the messages of a valid file, which are none; anything else spoils the run.
+class SilentSink : public MessageSink {
+ public:
+  void ShowMessage(std::string_view) override { ++messages; }
+  void RequestEnd() override { ++messages; }
+  int messages = 0;
+};
+
+void BM_LoadCheck(benchmark::State& state) {
+  const std::string& path = list_file_with(static_cast<std::size_t>(state.range(0)));
+  SilentSink sink;
+  for (auto _ : state) {
+    BorderList list{std::string(kStartLocator)};
+    const Status status = loaddata2(list, path, sink);
+    benchmark::DoNotOptimize(list.data());
+    if (!status.ok() || sink.messages != 0) {
+      state.SkipWithError("the list file did not load cleanly");
+      break;
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * state.range(0) * 8);
+}
+BENCHMARK(BM_LoadCheck)->Arg(1'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+
+// The floor for a load: the file's bytes into fresh memory and one pass over them.
+std::size_t read_and_count_lines(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  struct stat st {};
+  ::fstat(fd, &st);
+  const auto size = static_cast<std::size_t>(st.st_size);
+  const auto bytes = std::make_unique_for_overwrite<char[]>(size);
+  std::size_t got = 0;
+  while (got < size) {
+    const ssize_t n = ::read(fd, bytes.get() + got, size - got);
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  return static_cast<std::size_t>(std::count(bytes.get(), bytes.get() + got, '\n'));
+}
+
+void BM_ReadBaseline(benchmark::State& state) {
+  const auto lines = static_cast<std::size_t>(state.range(0));
+  const std::string& path = list_file_with(lines);
+  for (auto _ : state) {
+    const std::size_t counted = read_and_count_lines(path);
+    benchmark::DoNotOptimize(counted);
+    if (counted != lines) {
+      state.SkipWithError("the list file has lost lines");
+      break;
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * state.range(0) * 8);
+}
+BENCHMARK(BM_ReadBaseline)->Arg(1'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+
+// A whole save as the window makes it: text, temporary file, fsync, rename, fsync of the
+// directory.
+void BM_Save(benchmark::State& state) {
+  const BorderList list = winding_border(static_cast<std::size_t>(state.range(0)));
+  const std::string path = scratch_directory() + "/save-" + std::to_string(state.range(0)) + ".v6m";
+  for (auto _ : state) {
+    if (!savedata(list, path).ok()) {
+      state.SkipWithError("the save failed");
+      break;
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * state.range(0) * 8);
+}
+BENCHMARK(BM_Save)->Arg(1'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace hranovo::bench
