@@ -1,5 +1,7 @@
 #include "grid/grid.h"
 
+#include <array>
+
 namespace hranovo {
 
 namespace {
@@ -19,9 +21,23 @@ int code_at(std::string_view s, std::size_t place) {
   return place <= s.size() ? static_cast<unsigned char>(s[place - 1]) : 0;
 }
 
-// stfin of the one-character string at 1-based place, 0 past the end of the string.
-std::int32_t position_at(std::string_view text, std::string_view s, std::size_t place) {
-  return place <= s.size() ? stfin(text, s.substr(place - 1, 1)) : 0;
+// stfin(text, c) for every byte c, looked up instead of searched: fy runs for every line of a
+// list file.
+using PositionTable = std::array<std::int8_t, 256>;
+
+constexpr PositionTable positions_in(std::string_view text) {
+  PositionTable table{};
+  for (std::size_t i = 0; i < text.size(); ++i)
+    table[static_cast<unsigned char>(text[i])] = static_cast<std::int8_t>(i + 1);
+  return table;
+}
+
+constexpr PositionTable kLetterPositions = positions_in(kLettersNorthToSouth);
+constexpr PositionTable kDigitPositions = positions_in(kDigitsNorthToSouth);
+
+// The table's position of the character at 1-based place, 0 past the end of the string.
+std::int32_t position_at(const PositionTable& table, std::string_view s, std::size_t place) {
+  return place <= s.size() ? table[static_cast<unsigned char>(s[place - 1])] : 0;
 }
 
 }  // namespace
@@ -53,9 +69,9 @@ std::int32_t fx(std::string_view locator) {
 }
 
 std::int32_t fy(std::string_view locator) {
-  return 240 * (position_at(kLettersNorthToSouth, locator, 2) - 1) +
-         24 * (position_at(kDigitsNorthToSouth, locator, 4) - 1) +
-         position_at(kLettersNorthToSouth, locator, 6) - 2352;
+  return 240 * (position_at(kLetterPositions, locator, 2) - 1) +
+         24 * (position_at(kDigitPositions, locator, 4) - 1) +
+         position_at(kLetterPositions, locator, 6) - 2352;
 }
 
 std::int32_t stfin(std::string_view text, std::string_view pattern) {
