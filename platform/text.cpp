@@ -3,25 +3,56 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace hranovo {
+
+namespace {
+
+bool is_line_end(char c) { return c == '\r' || c == '\n'; }
+
+// An LF, or a CR that is not the first half of a CR LF: the line ends that split_lines counts.
+// REQUIRES: i + 1 < text.size()
+std::uint8_t ends_line_before_last(std::string_view text, std::size_t i) {
+  return (text[i] == '\n') | ((text[i] == '\r') & (text[i + 1] != '\n'));
+}
+
+// The number of lines that split_lines finds in text, so that they all go into one allocation.
+// Counted in blocks of a fixed length, which the compiler turns into vector instructions: this
+// pass must cost little beside the split itself.
+std::size_t line_count_at_most(std::string_view text) {
+  if (text.empty()) return 0;
+  constexpr std::size_t kBlock = 64;
+  std::size_t ends = 0;
+  std::size_t i = 0;
+  for (; i + kBlock < text.size(); i += kBlock) {
+    std::uint8_t in_block = 0;
+    for (std::size_t k = 0; k < kBlock; ++k) in_block += ends_line_before_last(text, i + k);
+    ends += in_block;
+  }
+  for (; i + 1 < text.size(); ++i) ends += ends_line_before_last(text, i);
+  // The last byte is a line end, or the end of a last line without one.
+  return ends + 1;
+}
+
+}  // namespace
 
 std::vector<std::string> split_lines(std::string_view bytes) {
   if (const auto nul = bytes.find('\0'); nul != std::string_view::npos)
     bytes = bytes.substr(0, nul);
 
   std::vector<std::string> lines;
+  lines.reserve(line_count_at_most(bytes));
+  const std::size_t size = bytes.size();
   std::size_t start = 0;
-  while (start < bytes.size()) {
-    std::size_t end = bytes.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) {
-      lines.emplace_back(bytes.substr(start));
-      break;
-    }
+  while (start < size) {
+    std::size_t end = start;
+    while (end < size && !is_line_end(bytes[end])) ++end;
     lines.emplace_back(bytes.substr(start, end - start));
+    if (end == size) break;
     start = end + 1;
-    if (bytes[end] == '\r' && start < bytes.size() && bytes[start] == '\n') ++start;
+    if (bytes[end] == '\r' && start < size && bytes[start] == '\n') ++start;
   }
   return lines;
 }
