@@ -19,6 +19,13 @@ std::string summary_message(int faults) {
   return "Celkem chyb : " + std::to_string(faults) + ", tento soubor nelze použít.";
 }
 
+// upst without a copy; a byte is written only when it changes, so an upper-case list is only read.
+void upper_case_in_place(std::string& s) {
+  for (char& c : s) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  }
+}
+
 }  // namespace
 
 std::string format_list(const BorderList& list) {
@@ -39,9 +46,7 @@ Status savedata(const BorderList& list, const std::string& listfilename) {
 
 std::string upst(std::string_view s) {
   std::string upper(s);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  }
+  upper_case_in_place(upper);
   return upper;
 }
 
@@ -71,7 +76,7 @@ void load_list_bytes(BorderList& list, std::string_view bytes, MessageSink& sink
 
   for (std::size_t i = 0; i < list.size(); ++i) {
     std::string& line = list[i];
-    line = upst(line);
+    upper_case_in_place(line);
     const std::int32_t column = fx(line);
     const std::int32_t row = fy(line);
     if (!touches(column, row, previous_column, previous_row)) fault = true;
