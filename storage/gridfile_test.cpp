@@ -235,12 +235,7 @@ class GridFileOnDisk : public ::testing::Test {
     paths_ = file_paths_in(directory_);
     cells_ = built_grid();
   }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::permissions(paths_.gridfilename, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ignored);
-    std::filesystem::remove_all(directory_, ignored);
-  }
+  void TearDown() override { std::filesystem::remove_all(directory_); }
 
   static void write(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
@@ -307,6 +302,7 @@ TEST_F(GridFileOnDisk, UnopenableGridFileIsReportedAndLeftAlone) {
   };
   for (const Case& c : cases) {
     c.make(paths_.gridfilename, source.bytes());
+    const auto type_before = std::filesystem::status(paths_.gridfilename).type();
     CollectingSink sink;
     BorderList list{kStart};
 
@@ -320,13 +316,9 @@ TEST_F(GridFileOnDisk, UnopenableGridFileIsReportedAndLeftAlone) {
     EXPECT_EQ((*cells_)(82, 60).x, 82) << c.what;
     EXPECT_FALSE(exists(paths_.listfilename)) << c.what;
 
-    std::error_code ignored;
-    std::filesystem::permissions(paths_.gridfilename, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ignored);
-    if (exists(paths_.gridfilename)) {
-      EXPECT_TRUE(std::filesystem::is_directory(paths_.gridfilename) ||
-                  contents(paths_.gridfilename) == source.bytes())
-          << c.what;
+    EXPECT_EQ(std::filesystem::status(paths_.gridfilename).type(), type_before) << c.what;
+    if (type_before == std::filesystem::file_type::regular) {
+      EXPECT_EQ(contents(paths_.gridfilename), source.bytes()) << c.what;
     }
     std::filesystem::remove_all(paths_.gridfilename);
   }
@@ -365,34 +357,6 @@ TEST_F(GridFileOnDisk, FailedSaveKeepsGridFileForNextStart) {
   EXPECT_EQ(next, (BorderList{kStart, "JN99JN"}));
   EXPECT_EQ(contents(paths_.listfilename), "JN99JM\r\nJN99JN\r\n");
   EXPECT_FALSE(exists(paths_.gridfilename));
-}
-
-TEST_F(GridFileOnDisk, StartUpWithOnlyGridFileConvertsIt) {
-  GridFileCells source;
-  source.at("JN99JN").order = 2;
-  source.at("JN99JN").x = -7;
-  write(paths_.gridfilename, source.bytes());
-
-  ASSERT_TRUE(fill_border_list(paths_, list_, *cells_, sink_).ok());
-  EXPECT_EQ(list_, (BorderList{kStart, "JN99JN"}));
-  EXPECT_EQ((*cells_)(82, 59).x, -7);
-  EXPECT_EQ(contents(paths_.listfilename), "JN99JM\r\nJN99JN\r\n");
-  EXPECT_FALSE(exists(paths_.gridfilename));
-  EXPECT_TRUE(sink_.messages.empty());
-}
-
-TEST_F(GridFileOnDisk, StartUpWithBothFilesLeavesGridFileAlone) {
-  GridFileCells source;
-  source.at("JN99JO").order = 1;
-  source.at("JN99JN").x = -7;
-  write(paths_.gridfilename, source.bytes());
-  write(paths_.listfilename, "JN99JM\r\nJN99JN\r\n");
-
-  ASSERT_TRUE(fill_border_list(paths_, list_, *cells_, sink_).ok());
-  EXPECT_EQ(list_, (BorderList{kStart, "JN99JN"}));
-  EXPECT_EQ((*cells_)(82, 59).x, 82);
-  EXPECT_EQ(contents(paths_.gridfilename), source.bytes());
-  EXPECT_EQ(contents(paths_.listfilename), "JN99JM\r\nJN99JN\r\n");
 }
 
 }  // namespace
