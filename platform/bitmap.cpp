@@ -96,12 +96,12 @@ struct Line {
   std::uint64_t off(std::uint64_t i) const { return rounded(i * dm / n, i * dm % n); }
 };
 
-// The steps i in [first, last] at which major0 + major_step * i lies in [0, size); empty when
-// first > last.
+// The steps from first to last; empty when first > last.
 struct StepRange {
   std::int64_t first, last;
 };
 
+// The i at which start + step * i lies in [0, size), for step +1 or -1.
 StepRange steps_inside(std::int64_t start, int step, std::int64_t size) {
   return step > 0 ? StepRange{-start, size - 1 - start} : StepRange{start - (size - 1), start};
 }
@@ -110,8 +110,9 @@ StepRange intersect(StepRange a, StepRange b) {
   return {std::max(a.first, b.first), std::min(a.last, b.last)};
 }
 
-// The steps at which the line's pixel lies inside a width by height bitmap. off() never
-// decreases, so the steps whose minor offset lies in [lo, hi] form one range, found by bisection.
+// The steps at which the line's pixel lies inside a width by height bitmap: those whose major
+// coordinate lies inside, narrowed to those whose minor offset does. off() never decreases, so
+// the latter form one range too, whose ends are found by bisection.
 StepRange visible_steps(const Line& line, int width, int height) {
   const std::int64_t major_size = line.x_major ? width : height;
   const std::int64_t minor_size = line.x_major ? height : width;
