@@ -56,7 +56,9 @@ int run_export(const QStringList& arguments) {
       in_path == kStandardStream ? QStringLiteral("border") : QFileInfo(in_path).fileName();
   const QByteArray data =
       format_name == QLatin1String("kml") ? to_kml(geography, name) : to_geojson(geography);
-  if (const Status written = write_output(out_path, data.toStdString()); !written.ok())
+  if (const Status written = write_output(
+          out_path, std::string_view(data.constData(), static_cast<std::size_t>(data.size())));
+      !written.ok())
     return command_line.error(written.text());
   return kExitOk;
 }

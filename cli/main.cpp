@@ -20,6 +20,8 @@ struct Command {
 
 constexpr std::array kCommands{
     Command{"check", "checks a list file as the program's start does", run_check},
+    Command{"render", "draws the map of a list file's border as PNG", run_render},
+    Command{"convert", "converts a grid file into a list file", run_convert},
     Command{"locate", "gives the column, row and place of locators", run_locate},
     Command{"export", "writes a list file's border as GeoJSON or KML", run_export},
 };
@@ -79,7 +81,9 @@ int run(const QStringList& arguments) {
 int main(int argc, char* argv[]) {
   QCoreApplication application(argc, argv);
   const int status = hranovo::cli::run(QCoreApplication::arguments());
-  if (const hranovo::Status flushed = hranovo::cli::finish_output(); !flushed.ok())
+  // A command that failed has reported its error already, a lost output among it.
+  if (const hranovo::Status flushed = hranovo::cli::finish_output();
+      !flushed.ok() && status != hranovo::cli::kExitError)
     return hranovo::cli::report_error(QString(), flushed.text());
   return status;
 }
