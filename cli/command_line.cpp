@@ -48,10 +48,11 @@ QString wrap_text(const QString& text) {
 QString help_text(const QCommandLineParser& parser, const QString& command) {
   // Qt's usage line starts with the path the program was started by.
   QString text = parser.helpText();
-  const QString usage = QStringLiteral("Usage: ") + QCoreApplication::arguments().value(0);
+  const QString usage = QStringLiteral("Usage: ");
+  const QString started_as = QCoreApplication::arguments().value(0);
   QString name = QString::fromLatin1(kToolName);
   if (!command.isEmpty()) name += u' ' + command;
-  if (text.startsWith(usage)) text.replace(7, usage.size() - 7, name);
+  if (text.startsWith(usage + started_as)) text.replace(usage.size(), started_as.size(), name);
   return text;
 }
 
