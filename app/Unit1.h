@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "bannerlabel.h"
+#include "grid/grid.h"
+#include "mapimage.h"
+#include "platform/bitmap.h"
+#include "platform/status.h"
+#include "services.h"
+#include "storage/borderlist.h"
+
+// The main window: the banner label over the map image. Creating it builds the whole state of
+// the program (FormCreate) while the window is still hidden, so every message of start-up is
+// shown before the window. Afterwards a pointer move over the map names the cell under it in the
+// banner, a click appends or takes back a cell of the border and redraws the map, and closing
+// the window writes the list file.
+//
+// The handlers return the error that ended them; the window shows it in the error box, as the
+// platform does with a failure that leaves a handler.
+class TForm1 : public QWidget {
+  Q_OBJECT
+ public:
+  // executable_directory holds the list file and the grid file; screen is the primary
+  // display's size in pixels. Messages, errors and the request to end go through services.
+  TForm1(const QString& executable_directory, QSize screen, WindowServices& services,
+         QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  // The start-up sequence, run once by the constructor. An error ends it at its step; the
+  // window then opens with what was built so far.
+  hranovo::Status FormCreate();
+  // Writes the list file as the window closes.
+  hranovo::Status FormClose();
+
+  hranovo::Status savedata();
+  hranovo::Status loaddata2();
+  // Paints the whole map into mapbmp and hands a copy of it to Image1.
+  void vykresli();
+  bool testik(std::int32_t column, std::int32_t row) const;
+
+  void Image1MouseMove(int x, int y);
+  hranovo::Status Image1Click();
+
+  // Writes the list file when the program is made to end without its window being closed (the
+  // session ends, a signal). Writes nothing when start-up has already asked to end, since the
+  // list file was found faulty then and must stay as it is.
+  hranovo::Status saveBeforeEnd();
+  // True once start-up has asked the application to end.
+  bool endRequested() const { return end_requested_; }
+
+  // The state of the program, built by FormCreate and kept for the whole run.
+  std::unique_ptr<hranovo::Grid> cells;
+  hranovo::BorderList borderlist;
+  std::string listfilename;
+  std::string gridfilename;
+  int cellsize = 0;
+  std::optional<hranovo::Bitmap> mapbmp;
+  std::int32_t curx = 0;
+  std::int32_t cury = 0;
+
+  MapImage* Image1;
+  BannerLabel* Label1;
+
+  // The outer size that start-up gave the window, frame and title bar included.
+  QSize outerSize() const { return outer_size_; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  // Forwards start-up's messages and notes its request to end.
+  class StartupSink;
+
+  // Shows status in the error box when it is an error; true when it was one.
+  bool reported(const hranovo::Status& status);
+  // Sizes the client area so that the outer size is outer_size_ with the frame known now.
+  void fitFrame();
+
+  QString executable_directory_;
+  QSize screen_;
+  WindowServices& services_;
+  QSize outer_size_;
+  bool end_requested_ = false;
+};
+
+// The main window, set while it exists.
+extern TForm1* Form1;

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <string_view>
+
+#include "services.h"
+
+// The error box's text: the error's text with a full stop added when its last character sorts
+// after the full stop (so "... denied" gains one and "... denied." or "...)" do not).
+QString error_box_text(std::string_view text);
+
+// The message boxes and the request to end of the running program. Every box is modal, plain
+// text, centred on the screen and carries the application's name as its caption.
+class DesktopServices final : public WindowServices {
+ public:
+  void ShowMessage(std::string_view text) override;
+  void ShowError(std::string_view text) override;
+
+  // Queues the end of the event loop and returns at once; a request made before the loop runs
+  // is taken as soon as it starts. Windows are not closed on the way, so no close handler runs.
+  void RequestEnd() override;
+};

@@ -1,0 +1,66 @@
+#include "mapimage.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QtMath>
+
+namespace {
+
+QPoint pixel_of(const QMouseEvent* event) {
+  const QPointF position = event->position();
+  return {qFloor(position.x()), qFloor(position.y())};
+}
+
+}  // namespace
+
+MapImage::MapImage(QWidget* parent) : QWidget(parent) {
+  setMouseTracking(true);  // moves without a button held count too
+}
+
+void MapImage::setPicture(const QImage& picture) {
+  picture_ = picture;
+  update();
+}
+
+void MapImage::paintEvent(QPaintEvent*) {
+  if (picture_.isNull()) return;
+  QPainter painter(this);
+  painter.drawImage(0, 0, picture_);
+}
+
+void MapImage::reportPointer(QPoint position) {
+  reported_ = true;
+  last_reported_ = position;
+  emit pointerMoved(position.x(), position.y());
+}
+
+void MapImage::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint position = pixel_of(event);
+  // Qt keeps sending moves outside the image while any button that went down over it is held;
+  // only the left button's drag counts.
+  if (dragging_ || rect().contains(position)) reportPointer(position);
+}
+
+void MapImage::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  dragging_ = true;
+  click_armed_ = true;
+}
+
+void MapImage::mouseDoubleClickEvent(QMouseEvent* event) {
+  // Stands for the second press of a double-click: it drags like a press, but clicks not.
+  if (event->button() != Qt::LeftButton) return;
+  dragging_ = true;
+  click_armed_ = false;
+}
+
+void MapImage::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || !dragging_) return;
+  const bool click = click_armed_ && rect().contains(pixel_of(event));
+  dragging_ = false;
+  click_armed_ = false;
+  if (!click) return;
+  // A release may come without a move to its own position first.
+  if (!reported_ || last_reported_ != pixel_of(event)) reportPointer(pixel_of(event));
+  emit clicked();
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <QWidget>
+
+// Shows a picture unscaled at its top-left corner (what it does not cover shows the parent's
+// background) and reports the pointer over it:
+// - pointerMoved for every movement over the image, and during a drag that began with a
+//   left-button press over it wherever the pointer goes (then negative left of or above the
+//   image, beyond its size right of or below it);
+// - clicked when the left button is released inside the image after a single left press; the
+//   second press of a double-click and its release give no click. Right and middle buttons
+//   neither click nor drag.
+// Before clicked, the release point has always been reported by pointerMoved.
+class MapImage : public QWidget {
+  Q_OBJECT
+ public:
+  explicit MapImage(QWidget* parent = nullptr);
+
+  const QImage& picture() const { return picture_; }
+  void setPicture(const QImage& picture);
+
+ signals:
+  void pointerMoved(int x, int y);
+  void clicked();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  void reportPointer(QPoint position);
+
+  QImage picture_;
+  bool dragging_ = false;     // the left button went down over the image and is still down
+  bool click_armed_ = false;  // that press was a single press, not the second of a double-click
+  bool reported_ = false;     // last_reported_ holds a position
+  QPoint last_reported_;
+};

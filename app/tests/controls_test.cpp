@@ -1,0 +1,247 @@
+// The pieces around the main window: the application's title, the message and error boxes, the
+// request to end, the banner label and the end signals.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <csignal>
+#include <functional>
+
+#include "apptitle.h"
+#include "bannerlabel.h"
+#include "desktopservices.h"
+#include "endsignals.h"
+
+namespace {
+
+// What a message box showed.
+struct ShownBox {
+  QString title;
+  QString text;
+  Qt::TextFormat format = Qt::AutoText;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QRect geometry;
+  int buttons = 0;
+};
+
+// Runs show, which opens a modal box, and dismisses the box with its OK button.
+ShownBox shown_by(const std::function<void()>& show) {
+  ShownBox shown;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr || !box->isVisible()) return;
+    poll.stop();
+    shown = {box->windowTitle(), box->text(),     box->textFormat(),
+             box->icon(),        box->geometry(), static_cast<int>(box->buttons().size())};
+    box->button(QMessageBox::Ok)->click();
+  });
+  poll.start(10);
+  show();
+  return shown;
+}
+
+// The columns of an image that hold anything but the background colour.
+std::pair<int, int> ink_columns(const QImage& image, QColor background) {
+  int first = -1;
+  int last = -1;
+  for (int x = 0; x < image.width(); ++x) {
+    for (int y = 0; y < image.height(); ++y) {
+      if (image.pixelColor(x, y) != background) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+    }
+  }
+  return {first, last};
+}
+
+class ClosingCounter : public QWidget {
+ public:
+  int closes = 0;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    ++closes;
+    event->accept();
+  }
+};
+
+}  // namespace
+
+class ControlsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void applicationTitle_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("plain name") << "/opt/x/hranovo"
+                                << "hranovo";
+    QTest::newRow("up to the first full stop") << "/opt/x/HRANOVO.tar.gz"
+                                               << "Hranovo";
+    QTest::newRow("first character kept as it is") << "/opt/x/hRaNoVo"
+                                                   << "hranovo";
+    QTest::newRow("full stop in a folder name") << "/opt/x.y/Prog"
+                                                << "Prog";
+    QTest::newRow("letters with diacritics")
+        << QString::fromUtf8("/x/ČTVRŤ.bin") << QString::fromUtf8("Čtvrť");
+    QTest::newRow("nothing before the full stop") << "/opt/x/.hidden"
+                                                  << "";
+  }
+
+  void applicationTitle() {
+    QFETCH(QString, path);
+    QFETCH(QString, title);
+    QCOMPARE(application_title(path), title);
+  }
+
+  void errorBoxText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("a letter gains a full stop")
+        << "Cannot create file \"/x/zapiscl6.v6m\". Is a directory"
+        << "Cannot create file \"/x/zapiscl6.v6m\". Is a directory.";
+    QTest::newRow("ends in a full stop") << "Done."
+                                         << "Done.";
+    QTest::newRow("ends in a parenthesis, which sorts before") << "(x)"
+                                                               << "(x)";
+    QTest::newRow("ends in a hyphen, just before") << "x-"
+                                                   << "x-";
+    QTest::newRow("ends in a slash, just after") << "x/"
+                                                 << "x/.";
+    QTest::newRow("ends in a letter with diacritics")
+        << QString::fromUtf8("chyba č") << QString::fromUtf8("chyba č.");
+    QTest::newRow("empty") << ""
+                           << "";
+  }
+
+  void errorBoxText() {
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(error_box_text(text.toStdString()), shown);
+  }
+
+  void boxesShowPlainTextUnderTheTitle() {
+    QCoreApplication::setApplicationName(QStringLiteral("Hranovo"));
+    DesktopServices services;
+    const QString markup = QString::fromUtf8("Na řádku : 2 [<b>x</b><img src=a>]");
+    const ShownBox message = shown_by([&] { services.ShowMessage(markup.toStdString()); });
+    QCOMPARE(message.text, markup);
+    QCOMPARE(message.format, Qt::PlainText);
+    QCOMPARE(message.title, QStringLiteral("Hranovo"));
+    QCOMPARE(message.icon, QMessageBox::NoIcon);
+    QCOMPARE(message.buttons, 1);
+    const QPoint screen_centre = QGuiApplication::primaryScreen()->geometry().center();
+    QVERIFY2((message.geometry.center() - screen_centre).manhattanLength() <= 2,
+             qPrintable(QStringLiteral("box at %1,%2")
+                            .arg(message.geometry.center().x())
+                            .arg(message.geometry.center().y())));
+
+    const ShownBox error = shown_by([&] { services.ShowError("Stream write error"); });
+    QCOMPARE(error.text, QStringLiteral("Stream write error."));
+    QCOMPARE(error.format, Qt::PlainText);
+    QCOMPARE(error.title, QStringLiteral("Hranovo"));
+    QCOMPARE(error.icon, QMessageBox::Critical);
+    QCOMPARE(error.buttons, 1);
+  }
+
+  void requestToEndOnlyQueuesAndClosesNoWindow() {
+    ClosingCounter window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    DesktopServices().RequestEnd();
+    QVERIFY(window.isVisible());                                   // nothing happened yet
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });  // in case it never ends
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QCOMPARE(window.closes, 0);
+  }
+
+  void bannerFont() {
+    BannerLabel label;
+    label.setFont([] {
+      QFont font(QStringLiteral("Arial"));
+      font.setBold(true);
+      font.setPixelSize(29);
+      return font;
+    }());
+    const QFontInfo info(label.font());
+    QCOMPARE(info.pixelSize(), 29);
+    QVERIFY(info.bold());
+    // fontconfig stands a metric-compatible face in for Arial where Arial itself is missing.
+    QVERIFY2(info.family() == "Arial" || info.family() == "Liberation Sans",
+             qPrintable(info.family()));
+  }
+
+  void bannerCentresItsText() {
+    BannerLabel label;
+    label.resize(400, 33);
+    label.setColours(Qt::yellow, Qt::red);
+    label.setText(QStringLiteral("JN99JM"));
+    const QImage image = label.grab().toImage();
+    QCOMPARE(image.pixelColor(0, 0), QColor(Qt::yellow));
+    QCOMPARE(image.pixelColor(399, 32), QColor(Qt::yellow));
+    const auto [first, last] = ink_columns(image, Qt::yellow);
+    QVERIFY(first > 0);
+    QVERIFY2(qAbs(first - (399 - last)) <= 2,
+             qPrintable(QStringLiteral("ink from %1 to %2").arg(first).arg(last)));
+  }
+
+  void bannerCutsAWideTextAtBothEnds() {
+    const QString text = QStringLiteral("(JN99JM)   > JN99KM <    (2)  :-) (JN99JM)   > JN99KM");
+    BannerLabel wide;
+    wide.resize(1200, 33);
+    const int text_width = QFontMetrics(wide.font()).horizontalAdvance(text);
+    BannerLabel narrow;
+    narrow.resize(text_width / 2, 33);
+    for (BannerLabel* label : {&wide, &narrow}) {
+      label->setColours(Qt::yellow, Qt::red);
+      label->setText(text);
+    }
+    QCOMPARE(narrow.size(), QSize(text_width / 2, 33));  // the label keeps its size
+
+    // The narrow label shows the middle of what the wide one shows.
+    const int wide_left = (wide.width() - text_width) / 2;
+    const int narrow_left = (narrow.width() - text_width) / 2;
+    const int left_cut = -narrow_left;
+    const int right_cut = text_width - narrow.width() - left_cut;
+    QVERIFY2(qAbs(left_cut - right_cut) <= 1, qPrintable(QString::number(left_cut - right_cut)));
+    const QImage middle =
+        wide.grab().toImage().copy(wide_left - narrow_left, 0, narrow.width(), narrow.height());
+    QCOMPARE(narrow.grab().toImage(), middle);
+  }
+
+  void endSignalsArriveOnTheEventLoop_data() {
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGHUP") << SIGHUP;
+    QTest::newRow("SIGINT") << SIGINT;
+  }
+
+  void endSignalsArriveOnTheEventLoop() {
+    QFETCH(int, signalNumber);
+    struct sigaction before {};
+    QCOMPARE(sigaction(signalNumber, nullptr, &before), 0);
+    {
+      EndSignals end_signals;
+      QVERIFY(end_signals.installed());
+      int received = 0;
+      connect(&end_signals, &EndSignals::received, [&received](int number) { received = number; });
+      QCOMPARE(std::raise(signalNumber), 0);
+      QCOMPARE(received, 0);  // not inside the handler, but on the event loop
+      QTRY_COMPARE(received, signalNumber);
+    }
+    struct sigaction after {};
+    QCOMPARE(sigaction(signalNumber, nullptr, &after), 0);
+    QVERIFY(after.sa_handler == before.sa_handler);  // given back
+  }
+};
+
+QTEST_MAIN(ControlsTest)
+#include "controls_test.moc"

@@ -1,0 +1,432 @@
+// The main window driven as a user drives it: start-up over the files beside the executable,
+// pointer moves and clicks through the window system's event path, and closing.
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Unit1.h"
+#include "services.h"
+
+namespace {
+
+// Records what the window would show, and whether the window was visible at each message.
+class RecordingServices final : public WindowServices {
+ public:
+  void ShowMessage(std::string_view text) override {
+    messages.emplace_back(text);
+    if (Form1 != nullptr && Form1->isVisible()) message_while_visible = true;
+  }
+  void ShowError(std::string_view text) override { errors.emplace_back(text); }
+  void RequestEnd() override { ++end_requests; }
+
+  std::vector<std::string> messages;
+  std::vector<std::string> errors;
+  bool message_while_visible = false;
+  int end_requests = 0;
+};
+
+// The list file of a border running east from the start locator, entries entries long.
+QByteArray chain_east(int entries) {
+  QByteArray bytes;
+  for (int i = 0; i < entries; ++i) bytes += QByteArray("JN99") + char('J' + i) + "M\r\n";
+  return bytes;
+}
+
+QStringList texts(const std::vector<std::string>& strings) {
+  QStringList list;
+  for (const std::string& text : strings) list << QString::fromStdString(text);
+  return list;
+}
+
+QStringList entries_of(const TForm1& form) { return texts(form.borderlist); }
+
+// One thing the user does with the mouse, at a pixel of the map image.
+struct Step {
+  enum Kind { Move, Press, Release, Click, DoubleClick, RightPress, RightRelease } kind;
+  QPoint pixel;
+};
+using Steps = QList<Step>;
+
+// The centre of cell (column, row) on the map with cell size 5.
+QPoint centre(int column, int row) { return {(column - 1) * 5 + 3, (row - 1) * 5 + 3}; }
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Steps)
+
+class WindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QString listPath() const { return directory_->filePath(QStringLiteral("zapiscl6.v6m")); }
+
+  void writeList(const QByteArray& bytes) {
+    QFile file(listPath());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+  }
+
+  QByteArray listBytes() const {
+    QFile file(listPath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(no file)");
+  }
+
+  std::unique_ptr<TForm1> start(QSize screen = {1024, 768}) {
+    return std::make_unique<TForm1>(directory_->path(), screen, services_);
+  }
+
+  static bool showAndWait(TForm1& form) {
+    form.show();
+    return QTest::qWaitForWindowExposed(&form);
+  }
+
+  // Plays steps on the window, as the window system delivers them.
+  static void play(TForm1& form, const Steps& steps) {
+    QWindow* window = form.windowHandle();
+    for (const Step& step : steps) {
+      const QPoint at = form.Image1->pos() + step.pixel;
+      switch (step.kind) {
+        case Step::Move:
+          QTest::mouseMove(window, at);
+          break;
+        case Step::Press:
+          QTest::mousePress(window, Qt::LeftButton, {}, at);
+          break;
+        case Step::Release:
+          QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+          break;
+        case Step::Click:
+          QTest::mouseClick(window, Qt::LeftButton, {}, at);
+          break;
+        case Step::DoubleClick:
+          QTest::mouseDClick(window, Qt::LeftButton, {}, at);
+          break;
+        case Step::RightPress:
+          QTest::mousePress(window, Qt::RightButton, {}, at);
+          break;
+        case Step::RightRelease:
+          QTest::mouseRelease(window, Qt::RightButton, {}, at);
+          break;
+      }
+    }
+  }
+
+  std::unique_ptr<QTemporaryDir> directory_;
+  RecordingServices services_;
+
+ private slots:
+  void init() {
+    directory_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(directory_->isValid());
+    services_ = RecordingServices();
+  }
+
+  void startWithoutFilesWritesTheStartLocatorAndDrawsIt() {
+    const auto form = start();
+    QVERIFY(!form->isVisible());  // start-up ran before the window is shown
+    QCOMPARE(listBytes(), QByteArray("JN99JM\r\n"));
+    QCOMPARE(entries_of(*form), QStringList{"JN99JM"});
+    QVERIFY(services_.messages.empty());
+    QVERIFY(services_.errors.empty());
+    QCOMPARE(services_.end_requests, 0);
+
+    QCOMPARE(form->windowTitle(),
+             QString::fromUtf8("Hranovo - pomocný program pro tvorbu hranic republik pomocí "
+                               "lokátorů.") +
+                 QString(64, u' ') + "verze 2");
+    QCOMPARE(form->windowTitle().size(), 140);
+    QCOMPARE(form->Label1->text(), QString::fromUtf8("Tvorba hranic republik pomocí lokátorů"));
+    QCOMPARE(form->Image1->geometry(), QRect(5, 40, 721, 601));
+    QVERIFY(!form->Image1->picture().isNull());
+  }
+
+  void sizesFollowTheScreen_data() {
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<int>("cellsize");
+    QTest::newRow("1024 x 768, the height decides") << QSize(1024, 768) << 5;
+    QTest::newRow("1920 x 1080") << QSize(1920, 1080) << 8;
+    QTest::newRow("800 x 600") << QSize(800, 600) << 4;
+    QTest::newRow("smallest screen for 1") << QSize(164, 190) << 1;
+    QTest::newRow("one pixel too narrow") << QSize(163, 190) << 1;
+    QTest::newRow("one pixel too low") << QSize(164, 189) << 1;
+    QTest::newRow("no screen at all") << QSize(0, 0) << 1;
+  }
+
+  void sizesFollowTheScreen() {
+    QFETCH(QSize, screen);
+    QFETCH(int, cellsize);
+    const auto form = start(screen);
+    QCOMPARE(form->cellsize, cellsize);
+    QCOMPARE(form->outerSize(), QSize(144 * cellsize + 20, 120 * cellsize + 70));
+    QCOMPARE(form->Image1->geometry(), QRect(5, 40, 144 * cellsize + 1, 120 * cellsize + 1));
+    QCOMPARE(QSize(form->mapbmp->width(), form->mapbmp->height()), form->Image1->size());
+  }
+
+  void shownWindowKeepsItsOuterGeometryAndLayout() {
+    const auto form = start();
+    QVERIFY(showAndWait(*form));
+    QTRY_COMPARE(form->frameGeometry(), QRect(1, 1, 740, 670));
+    QCOMPARE(form->minimumSize(), form->maximumSize());  // not resizable
+    QCOMPARE(form->Label1->geometry(), QRect(2, 2, form->width() - 5, 33));
+    QCOMPARE(form->Image1->geometry(), QRect(5, 40, 721, 601));
+    QVERIFY(!(form->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    QVERIFY(form->windowFlags() & Qt::WindowCloseButtonHint);
+
+    // The strip between label and image shows the background.
+    const QImage window = form->grab().toImage();
+    QCOMPARE(window.pixelColor(100, 37), QColor(166, 202, 240));
+    QCOMPARE(window.pixelColor(3, 3), QColor(255, 255, 0));
+  }
+
+  void handedOverPictureIsACopyOfTheMap() {
+    const auto form = start();
+    const QImage picture = form->Image1->picture();
+    QCOMPARE(picture.format(), QImage::Format_RGB32);
+    const QImage map(reinterpret_cast<const uchar*>(form->mapbmp->data()), form->mapbmp->width(),
+                     form->mapbmp->height(), form->mapbmp->width() * 4, QImage::Format_RGB32);
+    QCOMPARE(picture, map);
+
+    // The start cell red, with the diagonal from its bottom-right corner into it.
+    QCOMPARE(picture.pixelColor(410, 300), QColor(255, 0, 0));
+    QCOMPARE(picture.pixelColor(409, 299), QColor(255, 0, 0));
+    QCOMPARE(picture.pixelColor(406, 296), QColor(255, 0, 0));
+    QCOMPARE(picture.pixelColor(405, 300), QColor(0, 0, 0));
+    QCOMPARE(picture.pixelColor(1, 1), QColor(255, 255, 0));
+
+    // Drawing on changes nothing shown until the next hand-over.
+    form->mapbmp->set_pixel(1, 1, hranovo::kRed);
+    QCOMPARE(form->Image1->picture().pixelColor(1, 1), QColor(255, 255, 0));
+
+    // Shown unscaled at the image's top-left corner.
+    QVERIFY(showAndWait(*form));
+    QCOMPARE(form->Image1->grab().toImage().convertToFormat(QImage::Format_RGB32), picture);
+  }
+
+  void pointerMovesNameTheCell_data() {
+    QTest::addColumn<Steps>("steps");
+    QTest::addColumn<QPoint>("cell");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("east neighbour") << Steps{{Step::Move, centre(83, 60)}} << QPoint(83, 60)
+                                    << QStringLiteral("(JN99JM)   > JN99KM <    (2)  :-)");
+    QTest::newRow("two cells further east") << Steps{{Step::Move, centre(85, 60)}} << QPoint(85, 60)
+                                            << QStringLiteral("(JN99JM)   > JN99MM <    (2)  ");
+    QTest::newRow("the last cell itself") << Steps{{Step::Move, centre(82, 60)}} << QPoint(82, 60)
+                                          << QStringLiteral("(JN99JM)   > JN99JM <    (2)  :-)");
+    QTest::newRow("last pixel column and row")
+        << Steps{{Step::Move, {720, 600}}} << QPoint(144, 120)
+        << QStringLiteral("(JN99JM)   > KN17XA <    (2)  ");
+    QTest::newRow("drag off to the left names no cell")
+        << Steps{{Step::Move, centre(83, 60)},
+                 {Step::Press, centre(83, 60)},
+                 {Step::Move, {-1, 298}}}
+        << QPoint(0, 60) << QStringLiteral("(JN99JM)   >  <    (2)  ");
+    QTest::newRow("drag off to the right and below is clamped")
+        << Steps{{Step::Press, centre(83, 60)}, {Step::Move, {730, 620}}} << QPoint(144, 120)
+        << QStringLiteral("(JN99JM)   > KN17XA <    (2)  ");
+    QTest::newRow("a right-button drag is not followed off the map")
+        << Steps{{Step::Move, centre(83, 60)},
+                 {Step::RightPress, centre(83, 60)},
+                 {Step::Move, {730, 298}}}
+        << QPoint(83, 60) << QStringLiteral("(JN99JM)   > JN99KM <    (2)  :-)");
+  }
+
+  void pointerMovesNameTheCell() {
+    QFETCH(Steps, steps);
+    QFETCH(QPoint, cell);
+    QFETCH(QString, status);
+    const auto form = start();
+    QVERIFY(showAndWait(*form));
+    // Buttons left down by a drag go up again off the map, so that no later case inherits them.
+    const auto release = qScopeGuard([&form] {
+      QTest::mouseRelease(form->windowHandle(), Qt::LeftButton, {}, {1, 1});
+      QTest::mouseRelease(form->windowHandle(), Qt::RightButton, {}, {1, 1});
+    });
+    play(*form, steps);
+    QCOMPARE(QPoint(form->curx, form->cury), cell);
+    QCOMPARE(form->Label1->text(), status);
+    QCOMPARE(entries_of(*form), QStringList{"JN99JM"});  // moving changes no border
+  }
+
+  void clicksEditTheBorder_data() {
+    QTest::addColumn<Steps>("steps");
+    QTest::addColumn<QStringList>("border");
+    const QStringList start{"JN99JM"};
+    const QStringList east = start + QStringList{"JN99KM"};
+    QTest::newRow("a touching cell is appended") << Steps{{Step::Click, centre(83, 60)}} << east;
+    QTest::newRow("a cell touching at a corner is appended")
+        << Steps{{Step::Click, centre(83, 59)}} << start + QStringList{"JN99KN"};
+    QTest::newRow("a cell that does not touch is ignored")
+        << Steps{{Step::Click, centre(84, 60)}} << start;
+    QTest::newRow("the last cell is taken back")
+        << Steps{{Step::Click, centre(83, 60)}, {Step::Click, centre(83, 60)}} << start;
+    QTest::newRow("the only entry stays") << Steps{{Step::Click, centre(82, 60)}} << start;
+    QTest::newRow("a cell already on the border is appended again")
+        << Steps{{Step::Click, centre(83, 60)},
+                 {Step::Click, centre(83, 59)},
+                 {Step::Click, centre(82, 60)}}
+        << east + QStringList{"JN99KN", "JN99JM"};
+    QTest::newRow("a double-click is one click")
+        << Steps{{Step::DoubleClick, centre(83, 60)}} << east;
+    QTest::newRow("released off the map to the right: no click")
+        << Steps{{Step::Press, centre(83, 60)},
+                 {Step::Move, {730, 298}},
+                 {Step::Release, {730, 298}}}
+        << start;
+    QTest::newRow("released off the map below: no click") << Steps{{Step::Press, centre(83, 60)},
+                                                                   {Step::Move, {413, 620}},
+                                                                   {Step::Release, {413, 620}}}
+                                                          << start;
+    QTest::newRow("pressed in one cell, released in another: the release cell counts")
+        << Steps{{Step::Press, centre(85, 60)}, {Step::Release, centre(83, 60)}} << east;
+    QTest::newRow("the right button never clicks")
+        << Steps{{Step::RightPress, centre(83, 60)}, {Step::RightRelease, centre(83, 60)}} << start;
+  }
+
+  void clicksEditTheBorder() {
+    QFETCH(Steps, steps);
+    QFETCH(QStringList, border);
+    const auto form = start();
+    QVERIFY(showAndWait(*form));
+    play(*form, steps);
+    QCOMPARE(entries_of(*form), border);
+    QVERIFY(services_.errors.empty());
+  }
+
+  void clickRedrawsTheMap() {
+    const auto form = start();
+    QVERIFY(showAndWait(*form));
+    play(*form, {{Step::Click, centre(83, 60)}, {Step::Click, centre(83, 60)}});
+    // The taken-back cell is yellow again; the grid-line pixel its line crossed stays red.
+    const QImage picture = form->Image1->picture();
+    QCOMPARE(picture.pixelColor(412, 297), QColor(255, 255, 0));
+    QCOMPARE(picture.pixelColor(410, 298), QColor(255, 0, 0));
+    QCOMPARE(picture.pixelColor(407, 297), QColor(255, 0, 0));
+  }
+
+  void clicksSaveAtEveryFifthLength_data() {
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<bool>("removeFileFirst");
+    QTest::addColumn<QPoint>("cell");
+    QTest::addColumn<QByteArray>("file");
+    QTest::newRow("appending the fifth entry saves")
+        << 4 << false << QPoint(86, 60) << chain_east(5);
+    QTest::newRow("taking back to four does not save")
+        << 5 << false << QPoint(86, 60) << chain_east(5);
+    QTest::newRow("taking back from six to five saves")
+        << 6 << false << QPoint(87, 60) << chain_east(5);
+    QTest::newRow("a click changing nothing at five saves again")
+        << 5 << true << QPoint(1, 1) << chain_east(5);
+    QTest::newRow("a click changing nothing at four does not save")
+        << 4 << true << QPoint(1, 1) << QByteArray("(no file)");
+  }
+
+  void clicksSaveAtEveryFifthLength() {
+    QFETCH(int, entries);
+    QFETCH(bool, removeFileFirst);
+    QFETCH(QPoint, cell);
+    QFETCH(QByteArray, file);
+    writeList(chain_east(entries));
+    const auto form = start();
+    QVERIFY(showAndWait(*form));
+    if (removeFileFirst) QVERIFY(QFile::remove(listPath()));
+    play(*form, {{Step::Click, centre(cell.x(), cell.y())}});
+    QCOMPARE(listBytes(), file);
+  }
+
+  void closeWritesTheList() {
+    const auto form = start();
+    QVERIFY(showAndWait(*form));
+    play(*form, {{Step::Click, centre(83, 60)}});
+    QCOMPARE(listBytes(), chain_east(1));
+    QVERIFY(form->close());
+    QCOMPARE(listBytes(), chain_east(2));
+    QVERIFY(services_.errors.empty());
+  }
+
+  void closeThatCannotWriteKeepsTheWindowOpen() {
+    const auto form = start();
+    QVERIFY(showAndWait(*form));
+    play(*form, {{Step::Click, centre(83, 60)}});
+    QVERIFY(QFile::remove(listPath()));
+    QVERIFY(QDir(directory_->path()).mkdir(QStringLiteral("zapiscl6.v6m")));
+
+    QVERIFY(!form->close());
+    QVERIFY(form->isVisible());
+    QCOMPARE(services_.errors.size(), std::size_t{1});
+    QVERIFY2(services_.errors[0].starts_with("Cannot create file \"" + form->listfilename + "\". "),
+             services_.errors[0].c_str());
+
+    // Every further close writes again.
+    QVERIFY(QDir(directory_->path()).rmdir(QStringLiteral("zapiscl6.v6m")));
+    QVERIFY(form->close());
+    QCOMPARE(listBytes(), chain_east(2));
+  }
+
+  void startUpErrorSkipsTheRestAndTheWindowStillOpens() {
+    // A directory of the list file's name is no list file, and no file can be written there.
+    QVERIFY(QDir(directory_->path()).mkdir(QStringLiteral("zapiscl6.v6m")));
+    const auto form = start();
+    QCOMPARE(services_.errors.size(), std::size_t{1});
+    QVERIFY2(services_.errors[0].starts_with("Cannot create file \""), services_.errors[0].c_str());
+    QVERIFY(services_.messages.empty());
+    QCOMPARE(services_.end_requests, 0);
+    QVERIFY(form->Image1->picture().isNull());  // no map drawn at start-up
+
+    QVERIFY(showAndWait(*form));
+    QCOMPARE(form->Image1->grab().toImage().pixelColor(300, 300), QColor(166, 202, 240));
+    play(*form, {{Step::Click, centre(83, 60)}});
+    QCOMPARE(entries_of(*form), (QStringList{"JN99JM", "JN99KM"}));
+    QVERIFY(!form->Image1->picture().isNull());
+  }
+
+  void faultyListFileIsReportedAndNeverWritten() {
+    const QByteArray faulty = "jn99jm\r\n<b>x</b>\r\n";
+    writeList(faulty);
+    const auto form = start();
+    const QStringList expected{
+        QString::fromUtf8("Soubor MUSÍ začínat lokátorem JN99JM"),
+        QString::fromUtf8("Na řádku : 1 nenavazuje lokátor [JN99JM] na lokátor předchozí"),
+        QString::fromUtf8("Na řádku : 2 nenavazuje lokátor [<B>X</B>] na lokátor předchozí"),
+        QString::fromUtf8("Celkem chyb : 3, tento soubor nelze použít."),
+    };
+    QCOMPARE(texts(services_.messages), expected);
+    QVERIFY(!services_.message_while_visible);
+    QCOMPARE(services_.end_requests, 1);
+    QVERIFY(form->endRequested());
+    QVERIFY(!form->Image1->picture().isNull());  // the last step still drew
+
+    // Neither a close nor the end of the session writes the faulty file.
+    QVERIFY(showAndWait(*form));
+    QVERIFY(form->saveBeforeEnd().ok());
+    QVERIFY(form->close());
+    QCOMPARE(listBytes(), faulty);
+    QVERIFY(services_.errors.empty());
+  }
+
+  void endOfSessionWritesTheList() {
+    const auto form = start();
+    QVERIFY(showAndWait(*form));
+    play(*form, {{Step::Click, centre(83, 60)}});
+    QVERIFY(form->saveBeforeEnd().ok());
+    QCOMPARE(listBytes(), chain_east(2));
+  }
+
+  void fileBytesShowAsTheirCharacters() {
+    writeList("JN99JM\r\nJN99JN<img src=x>\xE8\r\n");
+    const auto form = start();
+    QVERIFY(services_.messages.empty());
+    QVERIFY(showAndWait(*form));
+    play(*form, {{Step::Move, centre(82, 59)}});
+    QCOMPARE(form->Label1->text(),
+             QString::fromUtf8("(JN99JN<IMG SRC=X>č)   > JN99JN <    (3)  :-)"));
+  }
+};
+
+QTEST_MAIN(WindowTest)
+#include "window_test.moc"
