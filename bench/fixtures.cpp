@@ -2,12 +2,14 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <stdexcept>
 
 #include "platform/files.h"
+#include "storage/gridfile.h"
 #include "storage/listfile.h"
 
 namespace hranovo::bench {
@@ -74,6 +76,27 @@ BorderList winding_border(std::size_t entries) {
     i += direction;
   }
   return border;
+}
+
+std::string grid_file_bytes(std::int32_t max_order) {
+  const Grid& cells = built_grid();
+  std::string bytes(kGridFileSize, '\0');
+  const auto put_int32 = [&bytes](std::size_t offset, std::int32_t value) {
+    const auto bits = static_cast<std::uint32_t>(value);
+    for (std::size_t i = 0; i < 4; ++i) bytes[offset + i] = static_cast<char>(bits >> (8 * i));
+  };
+  for (int i = 0; i < kCellCount; ++i) {
+    const Place place = serpentine_place(i);
+    const TCell& cell = cells(place.column, place.row);
+    const std::size_t record =
+        (static_cast<std::size_t>(place.column - 1) * kRows + (place.row - 1)) * kGridRecordSize;
+    put_int32(record, cell.x);
+    put_int32(record + 4, cell.y);
+    bytes[record + 8] = static_cast<char>(cell.loc.length);
+    std::copy(cell.loc.chars.begin(), cell.loc.chars.end(), bytes.begin() + record + 9);
+    put_int32(record + 16, i + 1 == kCellCount ? max_order : i + 1);
+  }
+  return bytes;
 }
 
 const std::string& scratch_directory() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "grid/grid.h"
@@ -24,5 +25,11 @@ const std::string& scratch_directory();
 
 // The path of a valid list file of `lines` lines (winding_border), written on first use.
 const std::string& list_file_with(std::size_t lines);
+
+// The bytes of a grid file of the built grid in which every cell is on the border: the cells take
+// the places 1, 2, … in the order of a walk over the map row by row, and the last of them takes
+// max_order instead.
+// REQUIRES: max_order >= kCellCount
+std::string grid_file_bytes(std::int32_t max_order);
 
 }  // namespace hranovo::bench

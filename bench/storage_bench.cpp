@@ -10,6 +10,7 @@
 
 #include "bench/fixtures.h"
 #include "platform/messages.h"
+#include "storage/gridfile.h"
 #include "storage/listfile.h"
 
 namespace hranovo::bench {
@@ -105,6 +106,27 @@ void BM_Save(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * state.range(0) * 8);
 }
 BENCHMARK(BM_Save)->Arg(1'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+
+// The conversion of a grid file's bytes: every cell of the file carries its place in the border,
+// in the order of a walk over the map row by row, while the records follow the grid column by
+// column. The argument is the largest order; when it exceeds the cell count, the last cell of the
+// walk takes it and the others keep their places.
+void BM_Convert(benchmark::State& state) {
+  const auto max_order = static_cast<std::int32_t>(state.range(0));
+  const std::string bytes = grid_file_bytes(max_order);
+  Grid cells;
+  BorderList list;
+  for (auto _ : state) {
+    list.assign(1, std::string(kStartLocator));
+    const Status status = convert_grid_bytes(bytes, cells, list);
+    benchmark::DoNotOptimize(list.data());
+    if (!status.ok() || list.size() != kCellCount + 1) {
+      state.SkipWithError("the grid file did not convert whole");
+      break;
+    }
+  }
+}
+BENCHMARK(BM_Convert)->Arg(kCellCount)->Arg(2'147'483'647)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace hranovo::bench
