@@ -59,9 +59,7 @@ void BM_PointerMove(benchmark::State& state) {
     const int y = step % map_height(kCellsize);
     step += 3;
     const PointerCell cell = pointer_cell(x, y, kCellsize);
-    const bool touching = testik(cells, border, cell.column, cell.row);
-    std::string line = status_line(cells, border, cell.column, cell.row);
-    benchmark::DoNotOptimize(touching);
+    std::string line = status_line(cells, border, cell.column, cell.row);  // with the touch test
     benchmark::DoNotOptimize(line.data());
   }
 }
