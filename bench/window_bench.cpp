@@ -197,34 +197,46 @@ double start_to_first_paint(const std::string& kind, int cellsize, const std::st
   return milliseconds(painted - start);
 }
 
+const char* verdict(bool met) { return met ? "met" : "missed"; }
+
 int run(int argc, char** argv) {
   int runs = 15;
   for (int i = 1; i + 1 < argc; ++i) {
     if (std::string(argv[i]) == "--runs") runs = std::max(1, std::atoi(argv[i + 1]));
   }
   QApplication application(argc, argv);
+  std::string goals;
 
   std::printf(
-      "click to screen, median of %d clicks, in ms (handler: until the picture is handed\n"
-      "over; painted: until the map image has painted it; a take-back to a length that\n"
-      "is a multiple of 5 also writes the list file)\n",
+      "Click to screen, median of %d clicks, in ms. handler: until the picture is handed over;\n"
+      "painted: until the map image has painted it. The take-back leaves a length that is a\n"
+      "multiple of 5 and so also writes the list file.\n",
       runs);
-  std::printf("%-22s %12s %12s %12s %12s\n", "", "append", "", "take-back", "");
-  std::printf("%-22s %12s %12s %12s %12s\n", "border/cellsize", "handler", "painted", "handler",
+  std::printf("%-18s %10s %10s %10s %10s\n", "", "append", "", "take-back", "");
+  std::printf("%-18s %10s %10s %10s %10s\n", "border/cellsize", "handler", "painted", "handler",
               "painted");
   for (const std::size_t entries : {std::size_t{1'000}, std::size_t{100'000}}) {
     for (const int cellsize : {5, 8}) {
       const ClickFigures f = measure_clicks(entries, cellsize, runs);
       const std::string name = "click/" + std::to_string(entries) + "/" + std::to_string(cellsize);
-      std::printf("%-22s %12.2f %12.2f %12.2f %12.2f\n", name.c_str(), median(f.append_handler),
-                  median(f.append_painted), median(f.take_back_handler),
-                  median(f.take_back_painted));
+      const double append = median(f.append_painted);
+      const double take_back = median(f.take_back_painted);
+      std::printf("%-18s %10.2f %10.2f %10.2f %10.2f\n", name.c_str(), median(f.append_handler),
+                  append, median(f.take_back_handler), take_back);
+      if (entries == 100'000) {
+        char line[160];
+        std::snprintf(line, sizeof line,
+                      "  %-18s painted after %6.2f ms (append), %6.2f ms (take-back); goal under "
+                      "5 ms: %s, %s\n",
+                      name.c_str(), append, take_back, verdict(append < 5), verdict(take_back < 5));
+        goals += line;
+      }
     }
   }
 
   std::printf(
-      "\nstart to first paint, median of %d starts each, in ms (list file of 1,000 "
-      "entries)\n",
+      "\nStart to first paint, median of %d starts each, in ms; the window loads a list "
+      "file of 1,000 entries.\n",
       runs);
   const std::string directory = directory_with_border(1'000);
   for (const int cellsize : {5, 8}) {
@@ -233,9 +245,17 @@ int run(int argc, char** argv) {
       bare.push_back(start_to_first_paint("bare", cellsize, directory));
       window.push_back(start_to_first_paint("window", cellsize, directory));
     }
-    std::printf("start/bare/%d %14.2f\nstart/window/%d %12.2f   ratio %.2f\n", cellsize,
-                median(bare), cellsize, median(window), median(window) / median(bare));
+    const double ratio = median(window) / median(bare);
+    std::printf("start/bare/%d %12.2f\nstart/window/%d %10.2f\n", cellsize, median(bare), cellsize,
+                median(window));
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "  start/window/%d    = %5.2f x start/bare/%d; goal at most 1.3 x: %s\n",
+                  cellsize, ratio, cellsize, verdict(ratio <= 1.3));
+    goals += line;
   }
+
+  std::printf("\nGoals, from this run:\n%s", goals.c_str());
   return 0;
 }
 
