@@ -72,8 +72,7 @@ class TForm1 : public QWidget {
   QSize outerSize() const { return outer_size_; }
 
  protected:
-  void showEvent(QShowEvent* event) override;
-  void moveEvent(QMoveEvent* event) override;
+  bool event(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 

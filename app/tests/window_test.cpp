@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QImage>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -255,45 +256,48 @@ class WindowTest : public QObject {
 
   void clicksEditTheBorder_data() {
     QTest::addColumn<Steps>("steps");
+    QTest::addColumn<int>("clicks");
     QTest::addColumn<QStringList>("border");
     const QStringList start{"JN99JM"};
     const QStringList east = start + QStringList{"JN99KM"};
-    QTest::newRow("a touching cell is appended") << Steps{{Step::Click, centre(83, 60)}} << east;
+    const Step east_click{Step::Click, centre(83, 60)};
+    QTest::newRow("a touching cell is appended") << Steps{east_click} << 1 << east;
     QTest::newRow("a cell touching at a corner is appended")
-        << Steps{{Step::Click, centre(83, 59)}} << start + QStringList{"JN99KN"};
+        << Steps{{Step::Click, centre(83, 59)}} << 1 << start + QStringList{"JN99KN"};
     QTest::newRow("a cell that does not touch is ignored")
-        << Steps{{Step::Click, centre(84, 60)}} << start;
-    QTest::newRow("the last cell is taken back")
-        << Steps{{Step::Click, centre(83, 60)}, {Step::Click, centre(83, 60)}} << start;
-    QTest::newRow("the only entry stays") << Steps{{Step::Click, centre(82, 60)}} << start;
+        << Steps{{Step::Click, centre(84, 60)}} << 1 << start;
+    QTest::newRow("the last cell is taken back") << Steps{east_click, east_click} << 2 << start;
+    QTest::newRow("the only entry stays") << Steps{{Step::Click, centre(82, 60)}} << 1 << start;
     QTest::newRow("a cell already on the border is appended again")
-        << Steps{{Step::Click, centre(83, 60)},
-                 {Step::Click, centre(83, 59)},
-                 {Step::Click, centre(82, 60)}}
+        << Steps{east_click, {Step::Click, centre(83, 59)}, {Step::Click, centre(82, 60)}} << 3
         << east + QStringList{"JN99KN", "JN99JM"};
     QTest::newRow("a double-click is one click")
-        << Steps{{Step::DoubleClick, centre(83, 60)}} << east;
+        << Steps{{Step::DoubleClick, centre(83, 60)}} << 1 << east;
     QTest::newRow("released off the map to the right: no click")
         << Steps{{Step::Press, centre(83, 60)},
                  {Step::Move, {730, 298}},
                  {Step::Release, {730, 298}}}
-        << start;
+        << 0 << start;
     QTest::newRow("released off the map below: no click") << Steps{{Step::Press, centre(83, 60)},
                                                                    {Step::Move, {413, 620}},
                                                                    {Step::Release, {413, 620}}}
-                                                          << start;
+                                                          << 0 << start;
     QTest::newRow("pressed in one cell, released in another: the release cell counts")
-        << Steps{{Step::Press, centre(85, 60)}, {Step::Release, centre(83, 60)}} << east;
+        << Steps{{Step::Press, centre(85, 60)}, {Step::Release, centre(83, 60)}} << 1 << east;
     QTest::newRow("the right button never clicks")
-        << Steps{{Step::RightPress, centre(83, 60)}, {Step::RightRelease, centre(83, 60)}} << start;
+        << Steps{{Step::RightPress, centre(83, 60)}, {Step::RightRelease, centre(83, 60)}} << 0
+        << start;
   }
 
   void clicksEditTheBorder() {
     QFETCH(Steps, steps);
+    QFETCH(int, clicks);
     QFETCH(QStringList, border);
     const auto form = start();
     QVERIFY(showAndWait(*form));
+    const QSignalSpy clicked(form->Image1, &MapImage::clicked);
     play(*form, steps);
+    QCOMPARE(clicked.count(), clicks);
     QCOMPARE(entries_of(*form), border);
     QVERIFY(services_.errors.empty());
   }
