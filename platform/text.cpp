@@ -8,7 +8,8 @@
 namespace hranovo {
 
 std::vector<std::string> split_lines(std::string_view bytes) {
-  if (const auto nul = bytes.find('\0'); nul != std::string_view::npos) bytes = bytes.substr(0, nul);
+  if (const auto nul = bytes.find('\0'); nul != std::string_view::npos)
+    bytes = bytes.substr(0, nul);
 
   std::vector<std::string> lines;
   std::size_t start = 0;

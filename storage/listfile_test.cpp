@@ -1,2 +1,198 @@
+#include "storage/listfile.h"
+
 #include <gtest/gtest.h>
-TEST(Placeholder, Builds) {}
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+
+namespace hranovo {
+namespace {
+
+using Messages = std::vector<std::string>;
+using namespace std::string_literals;
+
+const std::string kFirstLine = "Soubor MUSÍ začínat lokátorem JN99JM";
+
+std::string line_report(int line, const std::string& locator) {
+  return "Na řádku : " + std::to_string(line) + " nenavazuje lokátor [" + locator +
+         "] na lokátor předchozí";
+}
+
+std::string summary(int faults) {
+  return "Celkem chyb : " + std::to_string(faults) + ", tento soubor nelze použít.";
+}
+
+TEST(Upst, OnlyAsciiLettersChange) {
+  EXPECT_EQ(upst("jn99jm"), "JN99JM");
+  EXPECT_EQ(upst("aZz{`@"), "AZZ{`@");
+  EXPECT_EQ(upst("\xE8\xE1x"), "\xE8\xE1X") << "letters with diacritics stay";
+  EXPECT_EQ(upst(""), "");
+  EXPECT_EQ(upst("a\0b"s), "A\0B"s);
+}
+
+TEST(FormatList, EveryEntryEndsInCrLf) {
+  EXPECT_EQ(format_list({"JN99JM"}), "JN99JM\r\n");
+  EXPECT_EQ(format_list({"JN99JM", "", "JN99JN\xE8"}), "JN99JM\r\n\r\nJN99JN\xE8\r\n");
+  EXPECT_EQ(format_list({}), "");
+}
+
+// Loading a list file's bytes: the messages in order, the end request and the list kept.
+TEST(LoadList, MessagesInFileOrder) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    Messages messages;
+    std::vector<std::string> list;
+  } cases[] = {
+      {"start alone", "JN99JM\r\n", {}, {"JN99JM"}},
+      {"lower case after the start",
+       "JN99JM\r\nJN99JN\r\njn99jo\r\n",
+       {},
+       {"JN99JM", "JN99JN", "JN99JO"}},
+      {"a repeated line touches itself",
+       "JN99JM\nJN99JM\nJN99JN",
+       {},
+       {"JN99JM", "JN99JM", "JN99JN"}},
+      {"longer line tested by its first six", "JN99JM;note\r\n", {}, {"JN99JM;NOTE"}},
+      {"lower-case first line",
+       "jn99jm\r\n",
+       {kFirstLine, line_report(1, "JN99JM"), summary(2)},
+       {"JN99JM"}},
+      {"first line touching the start",
+       "JN99KM\r\n",
+       {kFirstLine, line_report(1, "JN99KM"), summary(2)},
+       {"JN99KM"}},
+      {"a stray line costs two faults",
+       "JN99JM\r\nJN99JN\r\nJN99JX\r\nJN99JO\r\n",
+       {line_report(3, "JN99JX"), line_report(4, "JN99JO"), summary(2)},
+       {"JN99JM", "JN99JN", "JN99JX", "JN99JO"}},
+      {"empty and short lines are faults",
+       "JN99JM\r\n\r\nJN99J\r\n",
+       {line_report(2, ""), line_report(3, "JN99J"), summary(2)},
+       {"JN99JM", "", "JN99J"}},
+      {"text after a NUL is ignored", "JN99JM\r\nJN99JN\0JN99JX\r\n"s, {}, {"JN99JM", "JN99JN"}},
+      {"lone CR line ends", "JN99JM\rJN99JN\r", {}, {"JN99JM", "JN99JN"}},
+      {"LF CR leaves an empty line",
+       "JN99JM\n\rJN99JN",
+       {line_report(2, ""), line_report(3, "JN99JN"), summary(2)},
+       {"JN99JM", "", "JN99JN"}},
+      {"Windows-1250 bytes shown as their characters",
+       "JN99JM\r\nJN99J\xE8\r\n",
+       {line_report(2, "JN99Jč"), summary(1)},
+       {"JN99JM", "JN99J\xE8"}},
+      {"markup stays literal",
+       "JN99JM\r\n<b>x</b>\r\n",
+       {line_report(2, "<B>X</B>"), summary(1)},
+       {"JN99JM", "<B>X</B>"}},
+  };
+  for (const auto& c : cases) {
+    BorderList list{"JN99JM"};
+    CollectingSink sink;
+    load_list_bytes(list, c.bytes, sink);
+    EXPECT_EQ(sink.messages, c.messages) << c.name;
+    EXPECT_EQ(sink.end_requested, !c.messages.empty()) << c.name;
+    EXPECT_EQ(list, c.list) << c.name;
+  }
+}
+
+TEST(LoadList, AFileWithoutLinesIsOneFaultAndKeepsTheStart) {
+  for (const std::string& bytes : {""s, "\0JN99JM\r\n"s}) {
+    BorderList list{"JN99JM", "JN99JN"};
+    CollectingSink sink;
+    load_list_bytes(list, bytes, sink);
+    EXPECT_EQ(sink.messages, (Messages{kFirstLine, summary(1)})) << testing::PrintToString(bytes);
+    EXPECT_TRUE(sink.end_requested);
+    EXPECT_EQ(list, (BorderList{"JN99JM"}));
+  }
+}
+
+TEST(LoadList, LineEndVariantsLoadAlike) {
+  const std::vector<std::string> files = {
+      "JN99JM\r\nJN99JN\r\nJN99JO\r\n",
+      "JN99JM\nJN99JN\nJN99JO\n",
+      "JN99JM\rJN99JN\rJN99JO\r",
+      "JN99JM\r\nJN99JN\nJN99JO",
+  };
+  for (const std::string& bytes : files) {
+    BorderList list;
+    CollectingSink sink;
+    load_list_bytes(list, bytes, sink);
+    EXPECT_EQ(list, (BorderList{"JN99JM", "JN99JN", "JN99JO"})) << testing::PrintToString(bytes);
+    EXPECT_TRUE(sink.messages.empty());
+  }
+}
+
+class ListFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/hranovo-list-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    dir_ = name;
+    path_ = dir_ + "/zapiscl6.v6m";
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::string contents() const {
+    std::string bytes;
+    EXPECT_TRUE(read_whole_file(path_, bytes).ok());
+    return bytes;
+  }
+
+  std::string dir_;
+  std::string path_;
+};
+
+TEST_F(ListFileTest, SaveThenLoadRoundTripsByteForByte) {
+  const BorderList list{"JN99JM", "JN99JN", "JN99KO", "JN99KO", "JN99LP"};
+  ASSERT_TRUE(savedata(list, path_).ok());
+  EXPECT_EQ(contents(), "JN99JM\r\nJN99JN\r\nJN99KO\r\nJN99KO\r\nJN99LP\r\n");
+
+  BorderList loaded{"JN99JM"};
+  CollectingSink sink;
+  ASSERT_TRUE(loaddata2(loaded, path_, sink).ok());
+  EXPECT_EQ(loaded, list);
+  EXPECT_TRUE(sink.messages.empty());
+  EXPECT_FALSE(sink.end_requested);
+}
+
+TEST_F(ListFileTest, StartLocatorAloneIsEightBytes) {
+  ASSERT_TRUE(savedata({"JN99JM"}, path_).ok());
+  EXPECT_EQ(contents(), "JN99JM\r\n");
+}
+
+TEST_F(ListFileTest, FaultyFileIsLeftAsItWas) {
+  std::ofstream(path_, std::ios::binary) << "jn99jm\n";
+  BorderList list{"JN99JM"};
+  CollectingSink sink;
+  ASSERT_TRUE(loaddata2(list, path_, sink).ok());
+  EXPECT_TRUE(sink.end_requested);
+  EXPECT_EQ(contents(), "jn99jm\n");
+}
+
+TEST_F(ListFileTest, UnreadableFileRestoresTheStartAndAsksToEnd) {
+  std::filesystem::create_directory(path_);
+  BorderList list{"JN99JM", "JN99JN"};
+  CollectingSink sink;
+  const Status status = loaddata2(list, path_, sink);
+  EXPECT_EQ(status.text(), "Cannot open file \"" + path_ + "\". Is a directory");
+  EXPECT_EQ(list, (BorderList{"JN99JM"}));
+  EXPECT_TRUE(sink.messages.empty());
+  EXPECT_TRUE(sink.end_requested) << "so that the unread file is never replaced by a save";
+}
+
+TEST_F(ListFileTest, FailedSaveKeepsTheOldFileAndTheList) {
+  ASSERT_TRUE(savedata({"JN99JM"}, path_).ok());
+  const std::string blocked = path_ + "/zapiscl6.v6m";  // parent is a regular file
+  const BorderList list{"JN99JM", "JN99JN"};
+  const Status status = savedata(list, blocked);
+  EXPECT_EQ(status.text(), "Cannot create file \"" + blocked + "\". Not a directory");
+  EXPECT_EQ(contents(), "JN99JM\r\n");
+  EXPECT_EQ(list, (BorderList{"JN99JM", "JN99JN"}));
+}
+
+}  // namespace
+}  // namespace hranovo
