@@ -251,6 +251,7 @@ class WindowTest : public QObject {
     play(*form, steps);
     QCOMPARE(QPoint(form->curx, form->cury), cell);
     QCOMPARE(form->Label1->text(), status);
+    QCOMPARE(form->testik(form->curx, form->cury), status.endsWith(":-)"));
     QCOMPARE(entries_of(*form), QStringList{"JN99JM"});  // moving changes no border
   }
 
