@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Unit1.h"
+#include "grid/grid.h"
 #include "services.h"
 
 namespace {
@@ -388,6 +389,45 @@ class WindowTest : public QObject {
     play(*form, {{Step::Click, centre(83, 60)}});
     QCOMPARE(entries_of(*form), (QStringList{"JN99JM", "JN99KM"}));
     QVERIFY(!form->Image1->picture().isNull());
+  }
+
+  void onlyAGridFileGivesTheConvertedMap() {
+    // The grid file as the older program wrote it: the built grid, with a border of three cells
+    // running north from the start cell.
+    hranovo::Grid cells;
+    hranovo::build_grid(cells);
+    cells(82, 59).order = 2;
+    cells(82, 58).order = 3;
+    QByteArray grid;
+    for (const hranovo::TCell& cell : cells.storage()) {
+      const auto int32 = [&grid](std::int32_t value) {
+        for (int i = 0; i < 4; ++i) grid += char(std::uint32_t(value) >> (8 * i));
+      };
+      int32(cell.x);
+      int32(cell.y);
+      grid += char(cell.loc.length);
+      grid += QByteArray(cell.loc.chars.data(), 6);
+      grid += '\0';
+      int32(cell.order);
+    }
+    const QString gridPath = directory_->filePath(QStringLiteral("mrizkalo.csx"));
+    QFile file(gridPath);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(grid), qint64{345600});
+    file.close();
+
+    const auto form = start();
+    QVERIFY(services_.messages.empty());
+    QVERIFY(services_.errors.empty());
+    QCOMPARE(entries_of(*form), (QStringList{"JN99JM", "JN99JM", "JN99JN", "JN99JO"}));
+    QCOMPARE(listBytes(), QByteArray("JN99JM\r\nJN99JM\r\nJN99JN\r\nJN99JO\r\n"));
+    QVERIFY(!QFile::exists(gridPath));
+
+    // The map shows the converted border: the last cell red, the one before it money green.
+    const QImage picture = form->Image1->picture();
+    QCOMPARE(picture.pixelColor(407, 287), QColor(255, 0, 0));
+    QCOMPARE(picture.pixelColor(407, 292), QColor(192, 220, 192));
+    QCOMPARE(picture.pixelColor(407, 297), QColor(192, 220, 192));
   }
 
   void faultyListFileIsReportedAndNeverWritten() {
