@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPalette>
+#include <QWindow>
 #include <algorithm>
 
 #include "storage/listfile.h"
@@ -158,20 +159,27 @@ bool TForm1::reported(const hranovo::Status& status) {
 
 void TForm1::fitFrame() {
   if (outer_size_.isEmpty()) return;
-  const QSize frame = frameGeometry().size() - size();
-  const QSize client = outer_size_ - frame;
+  // Asked of the window itself each time: the widget's own copy of the frame is refreshed only
+  // by moves and resizes, while a window manager may report its frame later.
+  const QMargins frame = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
+  const QSize client =
+      outer_size_ - QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
   if (client != size() || minimumSize() != maximumSize()) setFixedSize(client);
 }
 
-void TForm1::showEvent(QShowEvent* event) {
-  fitFrame();
-  QWidget::showEvent(event);
-}
-
-void TForm1::moveEvent(QMoveEvent* event) {
-  // A window manager frames the window after it is shown, and moves the client area by that.
-  fitFrame();
-  QWidget::moveEvent(event);
+bool TForm1::event(QEvent* event) {
+  // The frame is known only once a window manager has framed the shown window, which moves the
+  // client area; at the latest the window is activated then.
+  switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::ActivationChange:
+      fitFrame();
+      break;
+    default:
+      break;
+  }
+  return QWidget::event(event);
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {

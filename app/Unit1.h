@@ -39,13 +39,19 @@ class TForm1 : public QWidget {
   // Writes the list file as the window closes.
   hranovo::Status FormClose();
 
+  // Writes borderlist to the list file.
   hranovo::Status savedata();
+  // Loads and checks the list file on its own; start-up does it as part of filling the list.
   hranovo::Status loaddata2();
   // Paints the whole map into mapbmp and hands a copy of it to Image1.
   void vykresli();
+  // True iff the cell at (column, row) touches the last entry of borderlist.
   bool testik(std::int32_t column, std::int32_t row) const;
 
+  // The pointer at (x, y) on the map: notes its cell in curx, cury and shows the status line.
   void Image1MouseMove(int x, int y);
+  // A click on the map: edits the border at the pointer cell, redraws, saves at every fifth
+  // length.
   hranovo::Status Image1Click();
 
   // Writes the list file when the program is made to end without its window being closed (the
@@ -72,8 +78,7 @@ class TForm1 : public QWidget {
   QSize outerSize() const { return outer_size_; }
 
  protected:
-  void showEvent(QShowEvent* event) override;
-  void moveEvent(QMoveEvent* event) override;
+  bool event(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 

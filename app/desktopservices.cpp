@@ -3,21 +3,20 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 
-namespace {
-
-void show_box(QMessageBox::Icon icon, const QString& text) {
-  // No parent: the box is centred on the screen, and it blocks the whole application.
-  QMessageBox box(icon, QCoreApplication::applicationName(), text, QMessageBox::Ok);
-  box.setTextFormat(Qt::PlainText);  // text from files may look like markup
-  box.exec();
-}
-
-}  // namespace
-
 QString error_box_text(std::string_view text) {
   QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
   if (!shown.isEmpty() && shown.back() > u'.') shown += u'.';
   return shown;
+}
+
+void DesktopServices::show_box(QMessageBox::Icon icon, const QString& text) {
+  // No parent: the box is centred on the screen, and it blocks the whole application.
+  QMessageBox box(icon, QCoreApplication::applicationName(), text, QMessageBox::Ok);
+  box.setTextFormat(Qt::PlainText);  // text from files may look like markup
+  ++boxes_open_;
+  box.exec();
+  --boxes_open_;
+  if (end_requested_ && boxes_open_ == 0) queue_end();
 }
 
 void DesktopServices::ShowMessage(std::string_view text) {
@@ -30,7 +29,19 @@ void DesktopServices::ShowError(std::string_view text) {
 }
 
 void DesktopServices::RequestEnd() {
-  // exit(), not quit(): quit() would first close every window, and the close handler saves.
+  end_requested_ = true;
+  queue_end();
+}
+
+void DesktopServices::queue_end() {
   QMetaObject::invokeMethod(
-      QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+      QCoreApplication::instance(),
+      [this] {
+        // A box's own event loop takes queued calls too; ending now would close the box unread
+        // (the start-up error box follows the request when the list file cannot be read). The
+        // box queues the end again once it is closed. exit(), not quit(): quit() would first
+        // close every window, and the close handler saves.
+        if (boxes_open_ == 0) QCoreApplication::exit(0);
+      },
+      Qt::QueuedConnection);
 }

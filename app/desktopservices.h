@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMessageBox>
 #include <QString>
 #include <string_view>
 
@@ -17,6 +18,14 @@ class DesktopServices final : public WindowServices {
   void ShowError(std::string_view text) override;
 
   // Queues the end of the event loop and returns at once; a request made before the loop runs
-  // is taken as soon as it starts. Windows are not closed on the way, so no close handler runs.
+  // is taken as soon as it starts, and one made while a box is open waits until it is closed.
+  // Windows are not closed on the way, so no close handler runs.
   void RequestEnd() override;
+
+ private:
+  void show_box(QMessageBox::Icon icon, const QString& text);
+  void queue_end();
+
+  int boxes_open_ = 0;
+  bool end_requested_ = false;
 };

@@ -15,11 +15,11 @@
 namespace {
 
 // The list file is written before the program is made to end from outside; a failure can only
-// be told on the terminal then, since no one may be there to read a box.
-void save_before_end(TForm1& form) {
-  if (const hranovo::Status status = form.saveBeforeEnd(); !status.ok()) {
-    std::fprintf(stderr, "hranovo: %s\n", status.text().c_str());
-  }
+// be told on the terminal then, since no one may be there to read a box. True iff nothing failed.
+bool save_before_end(TForm1& form) {
+  const hranovo::Status status = form.saveBeforeEnd();
+  if (!status.ok()) std::fprintf(stderr, "hranovo: %s\n", status.text().c_str());
+  return status.ok();
 }
 
 }  // namespace
@@ -43,10 +43,8 @@ int main(int argc, char* argv[]) {
   QObject::connect(qApp, &QGuiApplication::commitDataRequest, &form,
                    [&form](QSessionManager&) { save_before_end(form); });
   EndSignals end_signals;
-  QObject::connect(&end_signals, &EndSignals::received, &form, [&form](int) {
-    save_before_end(form);
-    QCoreApplication::exit(0);
-  });
+  QObject::connect(&end_signals, &EndSignals::received, &form,
+                   [&form](int) { QCoreApplication::exit(save_before_end(form) ? 0 : 1); });
 
   Form1->show();
   return QApplication::exec();

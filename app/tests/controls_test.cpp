@@ -163,6 +163,16 @@ class ControlsTest : public QObject {
     QCOMPARE(window.closes, 0);
   }
 
+  void requestToEndWaitsForAnOpenBox() {
+    // As at a start whose list file cannot be read: the request comes first, the error box after.
+    DesktopServices services;
+    services.RequestEnd();
+    const ShownBox error = shown_by([&] { services.ShowError("Cannot open file"); });
+    QCOMPARE(error.text, QStringLiteral("Cannot open file."));
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });
+    QCOMPARE(QCoreApplication::exec(), 0);
+  }
+
   void bannerFont() {
     BannerLabel label;
     label.setFont([] {

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QImage>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "Unit1.h"
+#include "grid/grid.h"
 #include "services.h"
 
 namespace {
@@ -250,50 +252,54 @@ class WindowTest : public QObject {
     play(*form, steps);
     QCOMPARE(QPoint(form->curx, form->cury), cell);
     QCOMPARE(form->Label1->text(), status);
+    QCOMPARE(form->testik(form->curx, form->cury), status.endsWith(":-)"));
     QCOMPARE(entries_of(*form), QStringList{"JN99JM"});  // moving changes no border
   }
 
   void clicksEditTheBorder_data() {
     QTest::addColumn<Steps>("steps");
+    QTest::addColumn<int>("clicks");
     QTest::addColumn<QStringList>("border");
     const QStringList start{"JN99JM"};
     const QStringList east = start + QStringList{"JN99KM"};
-    QTest::newRow("a touching cell is appended") << Steps{{Step::Click, centre(83, 60)}} << east;
+    const Step east_click{Step::Click, centre(83, 60)};
+    QTest::newRow("a touching cell is appended") << Steps{east_click} << 1 << east;
     QTest::newRow("a cell touching at a corner is appended")
-        << Steps{{Step::Click, centre(83, 59)}} << start + QStringList{"JN99KN"};
+        << Steps{{Step::Click, centre(83, 59)}} << 1 << start + QStringList{"JN99KN"};
     QTest::newRow("a cell that does not touch is ignored")
-        << Steps{{Step::Click, centre(84, 60)}} << start;
-    QTest::newRow("the last cell is taken back")
-        << Steps{{Step::Click, centre(83, 60)}, {Step::Click, centre(83, 60)}} << start;
-    QTest::newRow("the only entry stays") << Steps{{Step::Click, centre(82, 60)}} << start;
+        << Steps{{Step::Click, centre(84, 60)}} << 1 << start;
+    QTest::newRow("the last cell is taken back") << Steps{east_click, east_click} << 2 << start;
+    QTest::newRow("the only entry stays") << Steps{{Step::Click, centre(82, 60)}} << 1 << start;
     QTest::newRow("a cell already on the border is appended again")
-        << Steps{{Step::Click, centre(83, 60)},
-                 {Step::Click, centre(83, 59)},
-                 {Step::Click, centre(82, 60)}}
+        << Steps{east_click, {Step::Click, centre(83, 59)}, {Step::Click, centre(82, 60)}} << 3
         << east + QStringList{"JN99KN", "JN99JM"};
     QTest::newRow("a double-click is one click")
-        << Steps{{Step::DoubleClick, centre(83, 60)}} << east;
+        << Steps{{Step::DoubleClick, centre(83, 60)}} << 1 << east;
     QTest::newRow("released off the map to the right: no click")
         << Steps{{Step::Press, centre(83, 60)},
                  {Step::Move, {730, 298}},
                  {Step::Release, {730, 298}}}
-        << start;
+        << 0 << start;
     QTest::newRow("released off the map below: no click") << Steps{{Step::Press, centre(83, 60)},
                                                                    {Step::Move, {413, 620}},
                                                                    {Step::Release, {413, 620}}}
-                                                          << start;
+                                                          << 0 << start;
     QTest::newRow("pressed in one cell, released in another: the release cell counts")
-        << Steps{{Step::Press, centre(85, 60)}, {Step::Release, centre(83, 60)}} << east;
+        << Steps{{Step::Press, centre(85, 60)}, {Step::Release, centre(83, 60)}} << 1 << east;
     QTest::newRow("the right button never clicks")
-        << Steps{{Step::RightPress, centre(83, 60)}, {Step::RightRelease, centre(83, 60)}} << start;
+        << Steps{{Step::RightPress, centre(83, 60)}, {Step::RightRelease, centre(83, 60)}} << 0
+        << start;
   }
 
   void clicksEditTheBorder() {
     QFETCH(Steps, steps);
+    QFETCH(int, clicks);
     QFETCH(QStringList, border);
     const auto form = start();
     QVERIFY(showAndWait(*form));
+    const QSignalSpy clicked(form->Image1, &MapImage::clicked);
     play(*form, steps);
+    QCOMPARE(clicked.count(), clicks);
     QCOMPARE(entries_of(*form), border);
     QVERIFY(services_.errors.empty());
   }
@@ -383,6 +389,45 @@ class WindowTest : public QObject {
     play(*form, {{Step::Click, centre(83, 60)}});
     QCOMPARE(entries_of(*form), (QStringList{"JN99JM", "JN99KM"}));
     QVERIFY(!form->Image1->picture().isNull());
+  }
+
+  void onlyAGridFileGivesTheConvertedMap() {
+    // The grid file as the older program wrote it: the built grid, with a border of three cells
+    // running north from the start cell.
+    hranovo::Grid cells;
+    hranovo::build_grid(cells);
+    cells(82, 59).order = 2;
+    cells(82, 58).order = 3;
+    QByteArray grid;
+    for (const hranovo::TCell& cell : cells.storage()) {
+      const auto int32 = [&grid](std::int32_t value) {
+        for (int i = 0; i < 4; ++i) grid += char(std::uint32_t(value) >> (8 * i));
+      };
+      int32(cell.x);
+      int32(cell.y);
+      grid += char(cell.loc.length);
+      grid += QByteArray(cell.loc.chars.data(), 6);
+      grid += '\0';
+      int32(cell.order);
+    }
+    const QString gridPath = directory_->filePath(QStringLiteral("mrizkalo.csx"));
+    QFile file(gridPath);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(grid), qint64{345600});
+    file.close();
+
+    const auto form = start();
+    QVERIFY(services_.messages.empty());
+    QVERIFY(services_.errors.empty());
+    QCOMPARE(entries_of(*form), (QStringList{"JN99JM", "JN99JM", "JN99JN", "JN99JO"}));
+    QCOMPARE(listBytes(), QByteArray("JN99JM\r\nJN99JM\r\nJN99JN\r\nJN99JO\r\n"));
+    QVERIFY(!QFile::exists(gridPath));
+
+    // The map shows the converted border: the last cell red, the one before it money green.
+    const QImage picture = form->Image1->picture();
+    QCOMPARE(picture.pixelColor(407, 287), QColor(255, 0, 0));
+    QCOMPARE(picture.pixelColor(407, 292), QColor(192, 220, 192));
+    QCOMPARE(picture.pixelColor(407, 297), QColor(192, 220, 192));
   }
 
   void faultyListFileIsReportedAndNeverWritten() {
