@@ -31,6 +31,17 @@ void BM_Redraw(benchmark::State& state) {
 }
 BENCHMARK(BM_Redraw)->ArgsProduct({{5, 8}, {1, 1'000, 100'000}})->Unit(benchmark::kMicrosecond);
 
+// Writes colour over n pixels at memory speed: the inner loop of a fixed length is one the
+// compiler turns into vector stores, which a plain loop of unknown length does not become.
+void fill_pixels(std::uint32_t* pixels, std::size_t n, std::uint32_t colour) {
+  constexpr std::size_t kBlock = 16;
+  std::size_t i = 0;
+  for (; i + kBlock <= n; i += kBlock) {
+    for (std::size_t k = 0; k < kBlock; ++k) pixels[i + k] = colour;
+  }
+  for (; i < n; ++i) pixels[i] = colour;
+}
+
 // The floor for a repaint: every pixel of a map-sized buffer written once with one colour.
 void BM_FillBaseline(benchmark::State& state) {
   const int cellsize = static_cast<int>(state.range(0));
@@ -38,8 +49,7 @@ void BM_FillBaseline(benchmark::State& state) {
                                     static_cast<std::size_t>(map_height(cellsize)));
   std::uint32_t colour = kYellow.pixel();
   for (auto _ : state) {
-    std::uint32_t* p = pixels.data();
-    for (std::size_t i = 0, n = pixels.size(); i < n; ++i) p[i] = colour;
+    fill_pixels(pixels.data(), pixels.size(), colour);
     benchmark::ClobberMemory();
     colour ^= 1;  // a different picture each time, so no pass can be skipped
   }
