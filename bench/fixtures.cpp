@@ -3,12 +3,10 @@
 #include <stdlib.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <stdexcept>
 
-#include "platform/files.h"
 #include "storage/gridfile.h"
 #include "storage/listfile.h"
 

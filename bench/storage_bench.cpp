@@ -16,8 +16,8 @@
 namespace hranovo::bench {
 namespace {
 
-// Takes the messages of a valid file, which are none; anything else spoils the run.
-class SilentSink : public MessageSink {
+// Counts what loading shows and requests: nothing for a valid file, anything else spoils the run.
+class MessageCounter : public MessageSink {
  public:
   void ShowMessage(std::string_view) override { ++messages; }
   void RequestEnd() override { ++messages; }
@@ -26,7 +26,7 @@ class SilentSink : public MessageSink {
 
 void BM_LoadCheck(benchmark::State& state) {
   const std::string& path = list_file_with(static_cast<std::size_t>(state.range(0)));
-  SilentSink sink;
+  MessageCounter sink;
   for (auto _ : state) {
     BorderList list{std::string(kStartLocator)};
     const Status status = loaddata2(list, path, sink);
@@ -114,11 +114,11 @@ BENCHMARK(BM_Save)->Arg(1'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
 void BM_Convert(benchmark::State& state) {
   const auto max_order = static_cast<std::int32_t>(state.range(0));
   const std::string bytes = grid_file_bytes(max_order);
-  Grid cells;
+  const auto cells = std::make_unique<Grid>();
   BorderList list;
   for (auto _ : state) {
     list.assign(1, std::string(kStartLocator));
-    const Status status = convert_grid_bytes(bytes, cells, list);
+    const Status status = convert_grid_bytes(bytes, *cells, list);
     benchmark::DoNotOptimize(list.data());
     if (!status.ok() || list.size() != kCellCount + 1) {
       state.SkipWithError("the grid file did not convert whole");
