@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 
@@ -65,7 +66,7 @@ bool file_exists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-Status read_whole_file(const std::string& path, std::string& bytes) {
+Status read_whole_file(const std::string& path, std::string& bytes, std::size_t max_bytes) {
   bytes.clear();
   FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) return cannot_open(path, errno);
@@ -73,7 +74,10 @@ Status read_whole_file(const std::string& path, std::string& bytes) {
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) return cannot_open(path, errno);
   if (S_ISDIR(st.st_mode)) return cannot_open(path, EISDIR);
-  if (S_ISREG(st.st_mode)) bytes.reserve(static_cast<std::size_t>(st.st_size));
+  if (S_ISREG(st.st_mode)) {
+    if (static_cast<std::uintmax_t>(st.st_size) > max_bytes) return cannot_open(path, EFBIG);
+    bytes.reserve(static_cast<std::size_t>(st.st_size));
+  }
 
   // Read to the real end, not to the size seen above: the file may change while it is read.
   char buffer[1 << 16];
@@ -86,6 +90,10 @@ Status read_whole_file(const std::string& path, std::string& bytes) {
       return cannot_open(path, error);
     }
     if (got == 0) break;
+    if (static_cast<std::size_t>(got) > max_bytes - bytes.size()) {
+      bytes.clear();
+      return cannot_open(path, EFBIG);
+    }
     bytes.append(buffer, static_cast<std::size_t>(got));
   }
   return Status::Ok();
