@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -52,6 +53,18 @@ bool write_all(int fd, std::string_view bytes) {
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
   return true;
+}
+
+// The file that a write to path replaces: a symbolic link stays a link, and the file it points
+// to gets the new content. A dangling link is replaced itself.
+std::string replaced_file(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+  char* resolved = ::realpath(path.c_str(), nullptr);
+  if (resolved == nullptr) return path;
+  std::string target = resolved;
+  std::free(resolved);
+  return target;
 }
 
 std::string directory_of(const std::string& path) {
@@ -109,7 +122,8 @@ Status write_file_atomically(const std::string& path, std::string_view bytes) {
     if ((old.st_mode & S_IWUSR) == 0) return cannot_create(path, EACCES);
   }
 
-  const std::string temporary = temporary_file_for(path);
+  const std::string target = replaced_file(path);
+  const std::string temporary = temporary_file_for(target);
   ::unlink(temporary.c_str());  // left over from a save that was killed
   FileDescriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
   if (fd.get() < 0) return cannot_create(path, errno);
@@ -129,14 +143,14 @@ Status write_file_atomically(const std::string& path, std::string_view bytes) {
   if (!write_all(fd.get(), bytes) || ::fsync(fd.get()) != 0 || !fd.close())
     return fail(Status::Error("Stream write error"));
 
-  if (::rename(temporary.c_str(), path.c_str()) != 0) {
+  if (::rename(temporary.c_str(), target.c_str()) != 0) {
     const int error = errno;
     ::unlink(temporary.c_str());
     return cannot_create(path, error);
   }
 
   // Make the rename itself durable; the new content is complete either way.
-  FileDescriptor dir(::open(directory_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  FileDescriptor dir(::open(directory_of(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() >= 0) ::fsync(dir.get());
   return Status::Ok();
 }

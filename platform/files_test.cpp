@@ -100,6 +100,16 @@ TEST_F(FilesTest, AtomicWriteCleansUpATemporaryFileLeftBehind) {
   EXPECT_FALSE(fs::exists(temporary_file_for(p)));
 }
 
+TEST_F(FilesTest, AtomicWriteThroughALinkReplacesTheFileItPointsTo) {
+  fs::create_directory(path("real"));
+  write(path("real/list"), "old");
+  fs::create_symlink(path("real/list"), path("link"));
+  ASSERT_TRUE(write_file_atomically(path("link"), "new").ok());
+  EXPECT_TRUE(fs::is_symlink(path("link")));
+  EXPECT_EQ(read(path("real/list")), "new");
+  EXPECT_FALSE(fs::exists(temporary_file_for(path("real/list"))));
+}
+
 TEST_F(FilesTest, FailedWritesLeaveTheOldFileAndNoStrayFile) {
   write(path("plain"), "old");
   write(path("readonly"), "old");

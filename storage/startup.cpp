@@ -1,23 +1,14 @@
 #include "storage/startup.h"
 
 #include "platform/files.h"
+#include "storage/gridfile.h"
 #include "storage/listfile.h"
 
 namespace hranovo {
 
-namespace {
-
-// Grid file conversion is not built yet: the border stays the start locator alone and the grid
-// file is left where it is.
-Status convert_grid_file_placeholder(const std::string&, BorderList&, Grid&, MessageSink&) {
-  return Status::Ok();
-}
-
-}  // namespace
-
 FilePaths file_paths_in(const std::string& directory) {
-  const std::string prefix = directory.empty() || directory.back() == '/' ? directory
-                                                                          : directory + "/";
+  const std::string prefix =
+      directory.empty() || directory.back() == '/' ? directory : directory + "/";
   return {prefix + std::string(kGridFileName), prefix + std::string(kListFileName)};
 }
 
@@ -26,7 +17,7 @@ Status fill_border_list(const FilePaths& paths, BorderList& list, Grid& cells, M
     if (Status status = savedata(list, paths.listfilename); !status.ok()) return status;
   }
   if (file_exists(paths.listfilename)) return loaddata2(list, paths.listfilename, sink);
-  return convert_grid_file_placeholder(paths.gridfilename, list, cells, sink);
+  return loaddata(paths, list, cells, sink);
 }
 
 }  // namespace hranovo

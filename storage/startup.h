@@ -23,7 +23,7 @@ FilePaths file_paths_in(const std::string& directory);
 
 // Fills the border list at start-up from the files beside the executable:
 //   no file at all        -> writes the list file with the start locator alone, then loads it;
-//   only the grid file    -> converts the grid file;
+//   only the grid file    -> converts it, writes the list file, then deletes the grid file;
 //   a list file           -> loads and checks it; a grid file beside it is left alone.
 // REQUIRES: list holds the start locator alone and cells holds the built grid.
 Status fill_border_list(const FilePaths& paths, BorderList& list, Grid& cells, MessageSink& sink);

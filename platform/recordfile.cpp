@@ -1,0 +1,65 @@
+#include "platform/recordfile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cassert>
+#include <cerrno>
+#include <cstring>
+
+namespace hranovo {
+
+namespace {
+
+Status file_error(const char* what, const std::string& path, int error) {
+  return Status::Error(std::string(what) + " \"" + path + "\". " + std::strerror(error));
+}
+
+}  // namespace
+
+Status RecordFile::open(const std::string& path) {
+  close();
+  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return file_error("Cannot open file", path, errno);
+
+  struct stat st {};
+  int refusal = 0;
+  if (::fstat(fd, &st) != 0) {
+    refusal = errno;
+  } else if (!S_ISREG(st.st_mode)) {
+    // A pipe or a device opened this way may block or never end.
+    refusal = EINVAL;
+  } else if ((st.st_mode & S_IWUSR) == 0) {
+    // An administrator may open anything for writing; the owner's bit still says read-only.
+    refusal = EACCES;
+  }
+  if (refusal != 0) {
+    ::close(fd);
+    return file_error("Cannot open file", path, refusal);
+  }
+  fd_ = fd;
+  path_ = path;
+  return Status::Ok();
+}
+
+Status RecordFile::read(std::size_t count, std::string& bytes) {
+  assert(fd_ >= 0);
+  char buffer[1 << 16];
+  while (count > 0) {
+    const ssize_t got = ::read(fd_, buffer, count < sizeof buffer ? count : sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return file_error("Cannot read file", path_, errno);
+    if (got == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(got));
+    count -= static_cast<std::size_t>(got);
+  }
+  return Status::Ok();
+}
+
+void RecordFile::close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+}  // namespace hranovo

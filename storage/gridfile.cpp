@@ -1,0 +1,79 @@
+#include "storage/gridfile.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/recordfile.h"
+#include "storage/listfile.h"
+
+namespace hranovo {
+
+namespace {
+
+constexpr std::size_t kLocatorPlaces = 6;
+
+std::int32_t int32_at(std::string_view bytes, std::size_t offset) {
+  std::uint32_t value = 0;
+  for (std::size_t i = 0; i < 4; ++i)
+    value |= std::uint32_t{static_cast<unsigned char>(bytes[offset + i])} << (8 * i);
+  return static_cast<std::int32_t>(value);
+}
+
+// REQUIRES: record.size() >= kGridRecordSize
+TCell decode_record(std::string_view record) {
+  TCell cell;
+  cell.x = int32_at(record, 0);
+  cell.y = int32_at(record, 4);
+  cell.loc.length = static_cast<std::uint8_t>(
+      std::min<std::size_t>(static_cast<unsigned char>(record[8]), kLocatorPlaces));
+  std::copy_n(record.begin() + 9, kLocatorPlaces, cell.loc.chars.begin());
+  cell.order = int32_at(record, 16);
+  return cell;
+}
+
+}  // namespace
+
+Status convert_grid_bytes(std::string_view bytes, Grid& cells, BorderList& list) {
+  std::array<TCell, kCellCount>& storage = cells.storage();
+  const std::size_t whole = std::min(bytes.size() / kGridRecordSize, storage.size());
+  for (std::size_t k = 0; k < whole; ++k)
+    storage[k] = decode_record(bytes.substr(k * kGridRecordSize, kGridRecordSize));
+  if (whole < storage.size()) return Status::Error("Read beyond end of file");
+
+  // One stable sort by order keeps equal orders in storage order, and its cost does not grow
+  // with the size of the orders.
+  std::vector<std::size_t> border;
+  for (std::size_t k = 0; k < storage.size(); ++k) {
+    if (storage[k].order >= 1 && storage[k].loc.length == kLocatorPlaces) border.push_back(k);
+  }
+  std::stable_sort(border.begin(), border.end(), [&](std::size_t a, std::size_t b) {
+    return storage[a].order < storage[b].order;
+  });
+  list.reserve(list.size() + border.size());
+  for (std::size_t k : border) list.push_back(storage[k].loc.str());
+  return Status::Ok();
+}
+
+Status loaddata(const FilePaths& paths, BorderList& list, Grid& cells, MessageSink& sink) {
+  RecordFile gridfile;
+  if (!gridfile.open(paths.gridfilename).ok()) {
+    sink.ShowMessage("Chyba I/O při čtení souboru : " + paths.gridfilename);
+    return Status::Ok();
+  }
+  std::string bytes;
+  const Status read = gridfile.read(kGridFileSize, bytes);
+  gridfile.close();
+
+  // A read error leaves bytes short: its whole records still replace their cells.
+  const Status converted = convert_grid_bytes(bytes, cells, list);
+  if (!read.ok()) return read;
+  if (!converted.ok()) return converted;
+
+  if (Status saved = savedata(list, paths.listfilename); !saved.ok()) return saved;
+  remove_file(paths.gridfilename);
+  return Status::Ok();
+}
+
+}  // namespace hranovo
