@@ -64,10 +64,16 @@ class Canvas {
 
   Colour brush_color = kBlack;
   Colour pen_color = kBlack;
-  int pen_width = 1;
+  int pen_width = 1;  // lines are drawn one pixel wide, the only width the map uses
 
+  // Fills rect with brush_color; an empty rect (right <= left or bottom <= top) fills nothing.
   void FillRect(const Rect& rect);
+  // Sets the current position without drawing.
   void MoveTo(int x, int y);
+  // Paints with pen_color from the current position to (x, y), then moves there. Horizontal,
+  // vertical and 45-degree lines are exact; other slopes follow Bresenham, an exact half step
+  // rounded toward the start. The cost grows with the visible part only, however far the
+  // endpoints lie. A line of no length paints nothing.
   void LineTo(int x, int y);
 
  private:

@@ -26,8 +26,7 @@ bool names_cell(std::int32_t column, std::int32_t row);
 // True iff the cell at (column, row) touches the last entry of borderlist. False for a
 // position that names no cell.
 // REQUIRES: borderlist is not empty
-bool testik(const Grid& cells, const BorderList& borderlist, std::int32_t column,
-            std::int32_t row);
+bool testik(const Grid& cells, const BorderList& borderlist, std::int32_t column, std::int32_t row);
 
 // The status line for the pointer at (curx, cury), UTF-8:
 // "(" last ")   > " locator " <    (" count+1 ")  " and ":-)" when touching. For a position that

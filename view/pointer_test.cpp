@@ -1,0 +1,147 @@
+#include "view/pointer.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <memory>
+
+namespace hranovo {
+namespace {
+
+constexpr int kMax = INT_MAX;
+constexpr int kMin = INT_MIN;
+
+TEST(PointerCell, EachCellOwnsTheGridLinesOnItsLeftAndTop) {
+  const struct {
+    int x, y, cellsize;
+    std::int32_t column, row;
+  } cases[] = {
+      {0, 0, 5, 1, 1},
+      {4, 4, 5, 1, 1},
+      {5, 9, 5, 2, 2},
+      {409, 299, 5, 82, 60},
+      {410, 300, 5, 83, 61},
+      {715, 595, 5, 144, 120},
+      {720, 600, 5, 144, 120},  // the last pixel column and row
+      {5000, 601, 5, 144, 120},
+      {-1, -4, 5, 0, 0},
+      {-5, -6, 5, 0, 0},  // truncated toward zero
+      {-10, -11, 5, -1, -1},
+      {kMin, kMax, 5, -429496728, 120},
+      {kMax, kMin, 5, 144, -429496728},
+      {kMin, kMin, 1, kMin + 1, kMin + 1},
+      {kMax, 119, 1, 144, 120},
+      {kMax, kMax - 1, kMax, 2, 1},
+      {kMin, -1, kMax, 0, 0},
+  };
+  for (const auto& c : cases) {
+    const PointerCell cell = pointer_cell(c.x, c.y, c.cellsize);
+    EXPECT_EQ(cell.column, c.column) << c.x << ", " << c.y << " at " << c.cellsize;
+    EXPECT_EQ(cell.row, c.row) << c.x << ", " << c.y << " at " << c.cellsize;
+  }
+}
+
+class PointerTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    grid_ = std::make_unique<Grid>();
+    build_grid(*grid_);
+  }
+  static const Grid& cells() { return *grid_; }
+
+ private:
+  static inline std::unique_ptr<Grid> grid_;
+};
+
+constexpr const char* kStart = "JN99JM";  // column 82, row 60
+
+TEST_F(PointerTest, StatusLine) {
+  const struct {
+    BorderList borderlist;
+    std::int32_t curx, cury;
+    const char* expected;
+  } cases[] = {
+      {{kStart}, 83, 60, "(JN99JM)   > JN99KM <    (2)  :-)"},
+      {{kStart}, 84, 60, "(JN99JM)   > JN99LM <    (2)  "},
+      {{kStart}, 82, 60, "(JN99JM)   > JN99JM <    (2)  :-)"},
+      {{kStart}, 81, 59, "(JN99JM)   > JN99IN <    (2)  :-)"},  // corner
+      {{kStart}, 82, 62, "(JN99JM)   > JN99JK <    (2)  "},
+      {{kStart, "JN99KM", "JN99LM", "JN99MM", "JN99NM", "JN99OM", "JN99PM", "JN99QM", "JN99RM"},
+       91,
+       61,
+       "(JN99RM)   > JN99SL <    (10)  :-)"},
+      {{kStart, "JN99KM\x8A"}, 83, 60, "(JN99KM\xC5\xA0)   > JN99KM <    (3)  :-)"},
+      {{kStart}, 0, 0, "(JN99JM)   >  <    (2)  "},
+      {{kStart}, -1, 60, "(JN99JM)   >  <    (2)  "},
+      {{kStart}, 82, 0, "(JN99JM)   >  <    (2)  "},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(status_line(cells(), c.borderlist, c.curx, c.cury), c.expected)
+        << c.borderlist.back() << " at " << c.curx << ", " << c.cury;
+  }
+}
+
+TEST_F(PointerTest, StatusLineShowsTheCellsLocatorAsUtf8) {
+  auto converted = std::make_unique<Grid>(cells());
+  (*converted)(83, 60).loc.chars[5] = '\x8E';  // Windows-1250 Ž
+  EXPECT_EQ(status_line(*converted, {kStart}, 83, 60), "(JN99JM)   > JN99K\xC5\xBD <    (2)  ");
+}
+
+TEST_F(PointerTest, Click) {
+  const BorderList four = {kStart, "JN99KM", "JN99LM", "JN99MM"};
+  const BorderList five = {kStart, "JN99KM", "JN99LM", "JN99MM", "JN99NM"};
+  const BorderList six = {kStart, "JN99KM", "JN99LM", "JN99MM", "JN99NM", "JN99OM"};
+  const struct {
+    const char* name;
+    BorderList before;
+    std::int32_t curx, cury;
+    BorderList after;
+    bool save_due;
+  } cases[] = {
+      {"touching: appended", {kStart}, 83, 60, {kStart, "JN99KM"}, false},
+      {"last cell: taken back", {kStart, "JN99KM"}, 83, 60, {kStart}, false},
+      {"corner: appended", {kStart}, 81, 59, {kStart, "JN99IN"}, false},
+      {"not touching: unchanged", {kStart}, 84, 60, {kStart}, false},
+      {"only entry: kept", {kStart}, 82, 60, {kStart}, false},
+      {"cell already on the border: appended again",
+       {kStart, "JN99KM"},
+       82,
+       60,
+       {kStart, "JN99KM", kStart},
+       false},
+      {"last entry longer than six: the cell is appended",
+       {kStart, "JN99JMX"},
+       82,
+       60,
+       {kStart, "JN99JMX", kStart},
+       false},
+      {"left of the map: nothing", {kStart}, 0, 60, {kStart}, false},
+      {"above the map: nothing", {kStart}, 82, -3, {kStart}, false},
+      {"fifth entry appended: saved", four, 86, 60, five, true},
+      {"taken back to four: not saved", five, 86, 60, four, false},
+      {"taken back to five: saved", six, 87, 60, five, true},
+      {"no change at five: saved again", five, 90, 60, five, true},
+  };
+  for (const auto& c : cases) {
+    BorderList borderlist = c.before;
+    click_cell(cells(), borderlist, c.curx, c.cury);
+    EXPECT_EQ(borderlist, c.after) << c.name;
+    EXPECT_EQ(save_due_after_click(borderlist), c.save_due) << c.name;
+  }
+}
+
+TEST_F(PointerTest, TestikNamesNoCellOutsideTheGrid) {
+  const struct {
+    std::int32_t column, row;
+    bool touching;
+  } cases[] = {
+      {82, 60, true}, {83, 61, true},   {84, 60, false},  {0, 60, false},
+      {82, 0, false}, {145, 60, false}, {82, 121, false}, {kMin, kMin, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(testik(cells(), {kStart}, c.column, c.row), c.touching) << c.column << ", " << c.row;
+  }
+}
+
+}  // namespace
+}  // namespace hranovo
