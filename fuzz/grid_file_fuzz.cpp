@@ -115,6 +115,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(!status.ok() && status.text() == "Read beyond end of file",
             "a file short of its last record is read beyond its end");
     require(list == BorderList{std::string(kStartLocator)}, "a short file appends nothing");
+    // The window opens on the cells that the whole records replaced.
+    if (whole > 0) {
+      const auto column = static_cast<std::int32_t>((whole - 1) / kRows) + 1;
+      const auto row = static_cast<std::int32_t>((whole - 1) % kRows) + 1;
+      require(is_utf8(status_line(cells, list, column, row)), "the status line is UTF-8");
+      click_cell(cells, list, column, row);
+      require(!list.empty(), "a click never empties the list");
+    }
     return 0;
   }
   require(status.ok(), "a whole file converts");
