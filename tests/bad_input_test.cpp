@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "grid/grid.h"
 #include "platform/messages.h"
 #include "platform/text.h"
 #include "storage/listfile.h"
+#include "view/pointer.h"
 
 namespace hranovo {
 namespace {
@@ -49,24 +51,39 @@ TEST(Cp1250, EveryHighByteIsOneCharacterAndNeverAnAsciiOne) {
     EXPECT_EQ(cp1250_to_utf8(std::string(1, s.byte)), s.shown) << static_cast<int>(s.byte & 0xFF);
 }
 
-TEST(LineReport, ShowsEveryByteOfTheLineAsItsCharacter) {
-  // Every byte that can stand in a line: markup, escapes, controls, Ctrl-Z, DEL, the high half.
-  std::string line;
-  std::string shown;
-  for (int byte = 1; byte <= 0xFF; ++byte) {
-    if (byte == '\r' || byte == '\n') continue;
-    const char c = static_cast<char>(byte);
-    line += c;
-    shown += byte >= 'a' && byte <= 'z' ? std::string(1, static_cast<char>(byte - 32))
-             : byte < 0x80              ? std::string(1, c)
-                                        : cp1250_to_utf8(std::string(1, c));
+// A line of every byte that can stand in a line (markup, escapes, controls, Ctrl-Z, DEL, the high
+// half) upper-cased as a load leaves it, and how the user must see it: each byte as its character.
+struct EveryByte {
+  EveryByte() {
+    for (int byte = 1; byte <= 0xFF; ++byte) {
+      if (byte == '\r' || byte == '\n') continue;
+      const char c = static_cast<char>(byte);
+      line += c;
+      upper += byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 32) : c;
+      shown += byte < 0x80 ? std::string(1, upper.back()) : cp1250_to_utf8(std::string(1, c));
+    }
   }
+  std::string line;
+  std::string upper;
+  std::string shown;
+};
+
+TEST(LineReport, ShowsEveryByteOfTheLineAsItsCharacter) {
+  const EveryByte every;
   BorderList list;
   CollectingSink sink;
-  load_list_bytes(list, "JN99JM\r\n" + line + "\r\n", sink);
+  load_list_bytes(list, "JN99JM\r\n" + every.line + "\r\n", sink);
   ASSERT_EQ(sink.messages.size(), 2u);
-  EXPECT_EQ(sink.messages[0], line_report(2, shown));
-  EXPECT_EQ(list, (BorderList{"JN99JM", upst(line)})) << "the entry keeps its bytes";
+  EXPECT_EQ(sink.messages[0], line_report(2, every.shown));
+  EXPECT_EQ(list, (BorderList{"JN99JM", every.upper})) << "the entry keeps its bytes";
+}
+
+TEST(StatusLine, ShowsEveryByteOfTheLastEntryAsItsCharacter) {
+  Grid cells;
+  build_grid(cells);
+  const EveryByte every;
+  EXPECT_EQ(status_line(cells, {"JN99JM", every.upper}, 82, 60),
+            "(" + every.shown + ")   > JN99JM <    (3)  ");
 }
 
 TEST(LongLine, AMebibyteLineLoadsWholeAndIsReportedWhole) {
