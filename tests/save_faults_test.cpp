@@ -44,6 +44,7 @@ class Versions {
   }
 
   std::size_t newest() const { return chain_.size(); }
+  const std::string& last_of(std::size_t n) const { return chain_[n - 1]; }
 
   // REQUIRES: 1 <= n <= newest()
   BorderList list(std::size_t n) const {
@@ -78,7 +79,7 @@ std::string describe(const std::string& bytes) {
     if (version == versions.newest()) {
       for (;;) pause();
     }
-    list.push_back(versions.list(version + 1).back());
+    list.push_back(versions.last_of(version + 1));
   }
 }
 
