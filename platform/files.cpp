@@ -119,6 +119,9 @@ Status write_file_atomically(const std::string& path, std::string_view bytes) {
   const bool replacing = ::stat(path.c_str(), &old) == 0;
   if (replacing) {
     if (S_ISDIR(old.st_mode)) return cannot_create(path, EISDIR);
+    // A pipe or a device, here or at the end of a link, is no list file to replace: as root the
+    // rename would put a plain file in the place of, say, /dev/null.
+    if (!S_ISREG(old.st_mode)) return cannot_create(path, EINVAL);
     if ((old.st_mode & S_IWUSR) == 0) return cannot_create(path, EACCES);
   }
 

@@ -23,7 +23,9 @@ Status read_whole_file(const std::string& path, std::string& bytes,
 // either the old or the new content. On failure the old file is untouched, the temporary file is
 // removed, and the error reads "Cannot create file "<path>". <reason>", or "Stream write error"
 // when the bytes could not all be written. A file with no owner write bit is read-only, whoever
-// runs the program. A replaced file keeps its permission bits.
+// runs the program. Only a regular file is replaced: a directory, a pipe or a device at path, or
+// at the end of a link there, fails the write and stays. A replaced file keeps its permission
+// bits.
 Status write_file_atomically(const std::string& path, std::string_view bytes);
 
 // The name of the temporary file that write_file_atomically uses for path. A save that was
