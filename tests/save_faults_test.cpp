@@ -3,6 +3,8 @@
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -136,6 +138,56 @@ TEST(KilledSave, LeavesTheLastOrTheNextVersionWholeAndNoLitterForTheNextSave) {
   ASSERT_TRUE(savedata(versions.list(on_disk + 1), path).ok());
   EXPECT_EQ(versions.version_of(contents(path)), on_disk + 1);
   EXPECT_EQ(dir.names(), Names{"zapiscl6.v6m"}) << "the next save clears a killed save's file";
+}
+
+// What kind of thing stands at path, links not followed.
+std::string kind_at(const std::string& path) {
+  switch (std::filesystem::symlink_status(path).type()) {
+    case std::filesystem::file_type::regular:
+      return "a file";
+    case std::filesystem::file_type::symlink:
+      return "a link";
+    case std::filesystem::file_type::fifo:
+      return "a pipe";
+    case std::filesystem::file_type::character:
+      return "a device";
+    default:
+      return "something else";
+  }
+}
+
+TEST(SaveOverSomethingElse, PipesAndDevicesAreLeftAloneAlsoThroughALink) {
+  namespace fs = std::filesystem;
+  ScratchDir dir;
+  ASSERT_TRUE(dir.ok());
+  const std::string pipe = dir.file("pipe");
+  const std::string device = dir.file("null");  // a twin of /dev/null, ours to lose
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0666), 0) << std::strerror(errno);
+  const bool have_device = ::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+
+  const struct {
+    const char* name;
+    std::string path;
+    std::string target;
+  } cases[] = {
+      {"a pipe", pipe, pipe},
+      {"a link to a pipe", dir.file("to-pipe"), pipe},
+      {"a link to a device", dir.file("to-device"), device},
+  };
+  for (const auto& c : cases) {
+    if (c.target == device && !have_device) continue;  // mknod needs root
+    if (c.path != c.target) fs::create_symlink(c.target, c.path);
+    const auto path_kind = kind_at(c.path);
+    const auto target_kind = kind_at(c.target);
+    const Names names = dir.names();
+
+    EXPECT_EQ(savedata({"JN99JM"}, c.path).text(),
+              "Cannot create file \"" + c.path + "\". Invalid argument")
+        << c.name;
+    EXPECT_EQ(kind_at(c.path), path_kind) << c.name;
+    EXPECT_EQ(kind_at(c.target), target_kind) << c.name;
+    EXPECT_EQ(dir.names(), names) << c.name << ": no temporary file left";
+  }
 }
 
 // A small filesystem mounted for this process alone, in a mount namespace of its own; the mount
