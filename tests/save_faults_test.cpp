@@ -200,8 +200,8 @@ class SmallFilesystemTest : public ::testing::Test {
     ASSERT_TRUE(std::filesystem::create_directory(mount_point_));
     if (::unshare(CLONE_NEWNS) != 0)
       GTEST_SKIP() << "no mount namespace of our own: " << std::strerror(errno);
-    ASSERT_EQ(::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr), 0)
-        << std::strerror(errno);
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+      GTEST_SKIP() << "cannot keep mounts to this process: " << std::strerror(errno);
     if (::mount("tmpfs", mount_point_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k") != 0)
       GTEST_SKIP() << "cannot mount a small filesystem: " << std::strerror(errno);
     mounted_ = true;
