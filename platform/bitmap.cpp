@@ -24,6 +24,24 @@ void Bitmap::set_pixel(int x, int y, Colour colour) {
   pixels_[static_cast<std::size_t>(y) * width_ + x] = colour.pixel();
 }
 
+namespace {
+
+// Fills n pixels from run on. The fills of the map are runs of a few pixels, and there a loop
+// of one store a turn, which std::fill_n becomes unless the compiler vectorises it, takes about
+// twice as long as one of four stores a turn.
+void fill_run(std::uint32_t* run, int n, std::uint32_t colour) {
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    run[i] = colour;
+    run[i + 1] = colour;
+    run[i + 2] = colour;
+    run[i + 3] = colour;
+  }
+  std::fill_n(run + i, n - i, colour);
+}
+
+}  // namespace
+
 void Canvas::FillRect(const Rect& rect) {
   const int left = std::max(rect.left, 0);
   const int top = std::max(rect.top, 0);
@@ -34,7 +52,7 @@ void Canvas::FillRect(const Rect& rect) {
   const std::uint32_t colour = brush_color.pixel();
   const std::size_t stride = static_cast<std::size_t>(target_.width());
   std::uint32_t* row = target_.data() + static_cast<std::size_t>(top) * stride + left;
-  for (int y = top; y < bottom; ++y, row += stride) std::fill_n(row, right - left, colour);
+  for (int y = top; y < bottom; ++y, row += stride) fill_run(row, right - left, colour);
 }
 
 void Canvas::MoveTo(int x, int y) {
@@ -78,12 +96,12 @@ struct Line {
   std::uint64_t off(std::uint64_t i) const { return rounded(i * dm / n, i * dm % n); }
 };
 
-// The steps i in [first, last] at which major0 + major_step * i lies in [0, size); empty when
-// first > last.
+// The steps from first to last; empty when first > last.
 struct StepRange {
   std::int64_t first, last;
 };
 
+// The i at which start + step * i lies in [0, size), for step +1 or -1.
 StepRange steps_inside(std::int64_t start, int step, std::int64_t size) {
   return step > 0 ? StepRange{-start, size - 1 - start} : StepRange{start - (size - 1), start};
 }
@@ -92,8 +110,9 @@ StepRange intersect(StepRange a, StepRange b) {
   return {std::max(a.first, b.first), std::min(a.last, b.last)};
 }
 
-// The steps at which the line's pixel lies inside a width by height bitmap. off() never
-// decreases, so the steps whose minor offset lies in [lo, hi] form one range, found by bisection.
+// The steps at which the line's pixel lies inside a width by height bitmap: those whose major
+// coordinate lies inside, narrowed to those whose minor offset does. off() never decreases, so
+// the latter form one range too, whose ends are found by bisection.
 StepRange visible_steps(const Line& line, int width, int height) {
   const std::int64_t major_size = line.x_major ? width : height;
   const std::int64_t minor_size = line.x_major ? height : width;
@@ -129,13 +148,22 @@ StepRange visible_steps(const Line& line, int width, int height) {
 void draw_line(Bitmap& target, std::uint32_t colour, int x0, int y0, int x1, int y1) {
   const Line line(x0, y0, x1, y1);
   if (line.n == 0) return;
-  const StepRange visible = visible_steps(line, target.width(), target.height());
+  // A line with both ends inside the bitmap stays inside: no division is needed to clip it.
+  const auto inside = [&target](int x, int y) {
+    return x >= 0 && x < target.width() && y >= 0 && y < target.height();
+  };
+  const StepRange visible = inside(x0, y0) && inside(x1, y1)
+                                ? StepRange{0, static_cast<std::int64_t>(line.n) - 1}
+                                : visible_steps(line, target.width(), target.height());
   if (visible.first > visible.last) return;
 
   // Walk the visible steps, keeping i * dm as quotient and remainder of n.
-  const auto first = static_cast<std::uint64_t>(visible.first);
-  std::uint64_t quotient = first * line.dm / line.n;
-  std::uint64_t remainder = first * line.dm % line.n;
+  std::uint64_t quotient = 0, remainder = 0;
+  if (visible.first > 0) {
+    const std::uint64_t product = static_cast<std::uint64_t>(visible.first) * line.dm;
+    quotient = product / line.n;
+    remainder = product % line.n;
+  }
   std::uint32_t* const pixels = target.data();
   const std::int64_t stride = target.width();
   for (std::int64_t i = visible.first; i <= visible.last; ++i) {

@@ -1,0 +1,37 @@
+#include "cli/command_line.h"
+#include "cli/commands.h"
+#include "cli/io.h"
+#include "platform/messages.h"
+#include "storage/listfile.h"
+
+namespace hranovo::cli {
+
+int run_check(const QStringList& arguments) {
+  CommandLine command_line(
+      QStringLiteral("check"),
+      QStringLiteral(
+          "Loads and checks FILE exactly as the program's start does, and prints each message "
+          "that the start would show, one a line, in UTF-8 and in the same order. Prints nothing "
+          "when the file is accepted.\n\n"
+          "Exit status: 0 accepted, 1 faults found, 2 the file cannot be read or wrong usage."));
+  command_line.add_argument(QStringLiteral("FILE"),
+                            QStringLiteral("The list file, or - for standard input."));
+  if (const auto status = command_line.parse(arguments, 1, 1)) return *status;
+
+  const QString path = command_line.positional().at(0);
+  BorderList list;
+  CollectingSink sink;
+  if (path == kStandardStream) {
+    std::string bytes;
+    if (const Status read = read_input(path, bytes); !read.ok())
+      return command_line.error(read.text());
+    load_list_bytes(list, bytes, sink);
+  } else if (const Status loaded = loaddata2(list, local_path(path), sink); !loaded.ok()) {
+    return command_line.error(loaded.text());
+  }
+
+  for (const std::string& message : sink.messages) print_output(message + '\n');
+  return sink.end_requested ? kExitFaults : kExitOk;
+}
+
+}  // namespace hranovo::cli

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/status.h"
+#include "storage/borderlist.h"
+
+namespace hranovo::cli {
+
+// A border entry with its cell.
+struct PlacedCell {
+  std::string locator;  // the six characters that place it
+  std::int32_t column = 0;
+  std::int32_t row = 0;
+};
+
+// A border on the Earth: its entries in list order, and each cell once, in the order of its
+// first entry.
+struct BorderGeography {
+  std::vector<PlacedCell> entries;
+  std::vector<PlacedCell> cells;
+};
+
+// Places every entry of list by its first six characters, as the program does; characters after
+// the sixth are left out. An entry whose first six characters are no Maidenhead locator names no
+// place: the error names the first such entry as "line N: "ENTRY" is not a locator".
+Status place_border(const BorderList& list, BorderGeography& geography);
+
+// RFC 7946 GeoJSON: a FeatureCollection of one LineString feature through the cells' centres in
+// list order (property "locators") and one Polygon feature for each cell (properties "locator",
+// "column", "row"). Positions are [longitude, latitude]; rings run counter-clockwise.
+QByteArray to_geojson(const BorderGeography& geography);
+
+// KML 2.2 with the same content: a Document named name, a Placemark with the LineString and one
+// Placemark named by its locator with the Polygon for each cell.
+QByteArray to_kml(const BorderGeography& geography, const QString& name);
+
+}  // namespace hranovo::cli

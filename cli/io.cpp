@@ -1,0 +1,41 @@
+#include "cli/io.h"
+
+#include <QFile>
+#include <cstdio>
+
+#include "platform/files.h"
+
+namespace hranovo::cli {
+
+std::string local_path(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+Status read_input(const QString& path, std::string& bytes) {
+  if (path != kStandardStream) return read_whole_file(local_path(path), bytes);
+  bytes.clear();
+  char buffer[1 << 16];
+  std::size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) bytes.append(buffer, got);
+  if (std::ferror(stdin)) {
+    bytes.clear();
+    return Status::Error("Cannot read standard input");
+  }
+  return Status::Ok();
+}
+
+Status write_output(const QString& path, std::string_view bytes) {
+  if (path != kStandardStream) return write_file_atomically(local_path(path), bytes);
+  print_output(bytes);
+  return finish_output();
+}
+
+void print_output(std::string_view bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stdout); }
+
+void print_error(std::string_view bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stderr); }
+
+Status finish_output() {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout))
+    return Status::Error("Cannot write standard output");
+  return Status::Ok();
+}
+
+}  // namespace hranovo::cli

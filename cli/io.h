@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <string>
+#include <string_view>
+
+#include "platform/status.h"
+
+namespace hranovo::cli {
+
+// The name that stands for standard input or standard output in place of a file.
+inline const QString kStandardStream = QStringLiteral("-");
+
+// The path as the file system takes it.
+std::string local_path(const QString& path);
+
+// Reads all bytes of the file at path, or of standard input for "-".
+Status read_input(const QString& path, std::string& bytes);
+
+// Replaces the file at path by bytes atomically, or writes them to standard output for "-".
+Status write_output(const QString& path, std::string_view bytes);
+
+// Bytes for standard output and standard error, as they are.
+void print_output(std::string_view bytes);
+void print_error(std::string_view bytes);
+
+// Flushes standard output; an error when anything written to it was lost.
+Status finish_output();
+
+}  // namespace hranovo::cli

@@ -1,0 +1,89 @@
+// hranovo-cli: the border files of Hranovo on the command line.
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <array>
+
+#include "cli/command_line.h"
+#include "cli/commands.h"
+#include "cli/io.h"
+
+namespace hranovo::cli {
+
+namespace {
+
+struct Command {
+  const char* name;
+  const char* summary;
+  int (*run)(const QStringList& arguments);
+};
+
+constexpr std::array kCommands{
+    Command{"check", "checks a list file as the program's start does", run_check},
+    Command{"render", "draws the map of a list file's border as PNG", run_render},
+    Command{"convert", "converts a grid file into a list file", run_convert},
+    Command{"locate", "gives the column, row and place of locators", run_locate},
+    Command{"export", "writes a list file's border as GeoJSON or KML", run_export},
+};
+
+QString tool_description() {
+  QString text = QStringLiteral(
+      "Checks, draws, converts and exports the borders that Hranovo edits, with the same rules "
+      "as the window program.\n\nCommands:\n");
+  for (const Command& command : kCommands)
+    text += QStringLiteral("  %1  %2\n")
+                .arg(QString::fromLatin1(command.name), -8)
+                .arg(QString::fromLatin1(command.summary));
+  text += QStringLiteral(
+              "\n\"%1 COMMAND --help\" shows a command's arguments. \"-\" in place of a file "
+              "name stands for standard input or output.")
+              .arg(QString::fromLatin1(kToolName));
+  return text;
+}
+
+int run(const QStringList& arguments) {
+  QCommandLineParser parser;
+  parser.setApplicationDescription(wrap_text(tool_description()));
+  const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
+                                QStringLiteral("Shows this help."));
+  const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")},
+                                   QStringLiteral("Shows the version."));
+  parser.addOption(help);
+  parser.addOption(version);
+  parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("The command to run."),
+                               QStringLiteral("COMMAND [ARGUMENTS]"));
+  // Everything from the command's name on belongs to the command.
+  parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+
+  if (!parser.parse(arguments)) return report_usage_error(QString(), parser.errorText());
+  if (parser.isSet(help)) {
+    print_output(help_text(parser, QString()).toStdString());
+    return kExitOk;
+  }
+  if (parser.isSet(version)) {
+    print_output(std::string(kToolName) + " " + HRANOVO_VERSION + "\n");
+    return kExitOk;
+  }
+
+  QStringList rest = parser.positionalArguments();
+  if (rest.isEmpty()) return report_usage_error(QString(), QStringLiteral("no command given"));
+  const QString name = rest.takeFirst();
+  for (const Command& command : kCommands) {
+    if (name == QLatin1String(command.name)) return command.run(rest);
+  }
+  return report_usage_error(QString(), QStringLiteral("unknown command \"%1\"").arg(name));
+}
+
+}  // namespace
+
+}  // namespace hranovo::cli
+
+int main(int argc, char* argv[]) {
+  QCoreApplication application(argc, argv);
+  const int status = hranovo::cli::run(QCoreApplication::arguments());
+  // A command that failed has reported its error already, a lost output among it.
+  if (const hranovo::Status flushed = hranovo::cli::finish_output();
+      !flushed.ok() && status != hranovo::cli::kExitError)
+    return hranovo::cli::report_error(QString(), flushed.text());
+  return status;
+}

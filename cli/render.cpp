@@ -1,0 +1,89 @@
+#include <QBuffer>
+#include <QImage>
+#include <new>
+
+#include "cli/command_line.h"
+#include "cli/commands.h"
+#include "cli/io.h"
+#include "grid/grid.h"
+#include "platform/bitmap.h"
+#include "platform/messages.h"
+#include "storage/listfile.h"
+#include "view/mapdraw.h"
+
+namespace hranovo::cli {
+
+namespace {
+
+constexpr int kSmallestCell = 1;
+constexpr int kLargestCell = 64;
+
+// The map as PNG; empty when the encoder fails.
+QByteArray png_of(const Bitmap& map) {
+  // Bitmap pixels are 0xFFRRGGBB words without row padding, the layout of Format_RGB32.
+  const QImage image(reinterpret_cast<const uchar*>(map.data()), map.width(), map.height(),
+                     static_cast<qsizetype>(map.width()) * 4, QImage::Format_RGB32);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  if (!image.save(&buffer, "PNG")) png.clear();
+  return png;
+}
+
+}  // namespace
+
+int run_render(const QStringList& arguments) {
+  CommandLine command_line(
+      QStringLiteral("render"),
+      QStringLiteral(
+          "Draws the map of the border in FILE exactly as the window's map shows it, pixel for "
+          "pixel, and writes it to OUT.png as PNG. The border is FILE's lines upper-cased, as "
+          "loaded, whether or not they pass the check. The map is 144 x N + 1 by 120 x N + 1 "
+          "pixels.\n\n"
+          "Exit status: 0, or 2 on error."));
+  const QCommandLineOption cell_size(
+      QStringList{QStringLiteral("s"), QStringLiteral("cell-size")},
+      QStringLiteral("The edge of one cell in pixels, %1 to %2 (default 5).")
+          .arg(kSmallestCell)
+          .arg(kLargestCell),
+      QStringLiteral("N"), QStringLiteral("5"));
+  command_line.parser().addOption(cell_size);
+  command_line.add_argument(QStringLiteral("FILE"),
+                            QStringLiteral("The list file, or - for standard input."));
+  command_line.add_argument(QStringLiteral("OUT.png"),
+                            QStringLiteral("The picture to write, or - for standard output."));
+  if (const auto status = command_line.parse(arguments, 2, 2)) return *status;
+
+  bool is_number = false;
+  const int cellsize = command_line.parser().value(cell_size).toInt(&is_number);
+  if (!is_number || cellsize < kSmallestCell || cellsize > kLargestCell)
+    return command_line.usage_error(QStringLiteral("the cell size must be a number from %1 to %2")
+                                        .arg(kSmallestCell)
+                                        .arg(kLargestCell));
+
+  std::string bytes;
+  if (const Status read = read_input(command_line.positional().at(0), bytes); !read.ok())
+    return command_line.error(read.text());
+  BorderList list;
+  CollectingSink ignored;  // the map shows the border whether or not it passes the check
+  load_list_bytes(list, bytes, ignored);
+
+  QByteArray png;
+  try {
+    Bitmap map(kColumns * cellsize + 1, kRows * cellsize + 1);
+    vykresli(map, cellsize, list);
+    png = png_of(map);
+  } catch (const std::bad_alloc&) {
+    return command_line.error("not enough memory for a map of this cell size");
+  }
+  if (png.isEmpty()) return command_line.error("the map could not be encoded as PNG");
+
+  if (const Status written =
+          write_output(command_line.positional().at(1),
+                       std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
+      !written.ok())
+    return command_line.error(written.text());
+  return kExitOk;
+}
+
+}  // namespace hranovo::cli
