@@ -81,7 +81,8 @@ bool file_exists(const std::string& path) {
 
 Status read_whole_file(const std::string& path, std::string& bytes, std::size_t max_bytes) {
   bytes.clear();
-  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // Non-blocking, so that a pipe put in the file's place cannot hang the program in open().
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (fd.get() < 0) return cannot_open(path, errno);
 
   struct stat st {};

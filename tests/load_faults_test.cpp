@@ -104,6 +104,21 @@ TEST(ListFileThatCannotBeLoaded, RestoresTheStartAsksToEndAndLeavesTheFileAlone)
   }
 }
 
+TEST(ListFileThatCannotBeLoaded, APipeInItsPlaceDoesNotHangTheLoad) {
+  ScratchDir dir;
+  ASSERT_TRUE(dir.ok());
+  const std::string path = dir.file("zapiscl6.v6m");
+  ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0) << std::strerror(errno);
+
+  // No one writes to the pipe: it reads as an empty file, which cannot be used.
+  BorderList list{"JN99JM", "JN99JN"};
+  CollectingSink sink;
+  EXPECT_TRUE(loaddata2(list, path, sink).ok());
+  EXPECT_EQ(list, BorderList{"JN99JM"});
+  EXPECT_TRUE(sink.end_requested);
+  EXPECT_EQ(sink.messages.size(), 2u);
+}
+
 TEST(ListFileSizeLimit, TheLargestFileLoadsWholeAndOneByteMoreIsRefused) {
   ScratchDir dir;
   ASSERT_TRUE(dir.ok());
