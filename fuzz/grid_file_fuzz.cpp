@@ -21,6 +21,7 @@
 #include "storage/listfile.h"
 #include "view/pointer.h"
 
+using hranovo::fuzz::built_grid;
 using hranovo::fuzz::is_utf8;
 using hranovo::fuzz::require;
 
@@ -38,15 +39,6 @@ std::int32_t int32_at(std::string_view bytes, std::size_t offset) {
 void put_int32(std::string& bytes, std::size_t offset, std::int32_t value) {
   for (std::size_t i = 0; i < 4; ++i)
     bytes[offset + i] = static_cast<char>(static_cast<std::uint32_t>(value) >> (8 * i));
-}
-
-const Grid& built_grid() {
-  static const Grid cells = [] {
-    Grid g;
-    build_grid(g);
-    return g;
-  }();
-  return cells;
 }
 
 // The grid file that holds the built grid.

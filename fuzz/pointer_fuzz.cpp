@@ -15,21 +15,13 @@
 #include "view/mapdraw.h"
 #include "view/pointer.h"
 
+using hranovo::fuzz::built_grid;
 using hranovo::fuzz::is_utf8;
 using hranovo::fuzz::require;
 
 namespace {
 
 using namespace hranovo;
-
-const Grid& built_grid() {
-  static const Grid cells = [] {
-    Grid g;
-    build_grid(g);
-    return g;
-  }();
-  return cells;
-}
 
 // A pixel coordinate: mostly on the map or just beside it, sometimes anywhere at all.
 int pixel(FuzzedDataProvider& input, int cellsize, int cells) {
