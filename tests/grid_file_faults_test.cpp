@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
@@ -55,10 +54,6 @@ std::string contents(const std::string& path) {
   std::string bytes;
   EXPECT_TRUE(read_whole_file(path, bytes).ok()) << path;
   return bytes;
-}
-
-void write_file(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
 }
 
 TEST(TruncatedGridFile, FailsAtStartUpKeepsTheFileAndWritesNoListFile) {

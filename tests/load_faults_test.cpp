@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 
@@ -51,10 +50,6 @@ std::string what_stands_at(const std::string& path) {
   if (fs::is_symlink(status)) return "a link to " + fs::read_symlink(path).string();
   return "a file of " + std::to_string(fs::file_size(path)) + " bytes, mode " +
          std::to_string(static_cast<int>(status.permissions()));
-}
-
-void write_file(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
 }
 
 TEST(ListFileThatCannotBeLoaded, RestoresTheStartAsksToEndAndLeavesTheFileAlone) {
