@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -78,15 +79,19 @@ bool file_exists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-Status read_whole_file(const std::string& path, std::string& bytes) {
+Status read_whole_file(const std::string& path, std::string& bytes, std::size_t max_bytes) {
   bytes.clear();
-  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // Non-blocking, so that a pipe put in the file's place cannot hang the program in open().
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (fd.get() < 0) return cannot_open(path, errno);
 
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) return cannot_open(path, errno);
   if (S_ISDIR(st.st_mode)) return cannot_open(path, EISDIR);
-  if (S_ISREG(st.st_mode)) bytes.reserve(static_cast<std::size_t>(st.st_size));
+  if (S_ISREG(st.st_mode)) {
+    if (static_cast<std::uintmax_t>(st.st_size) > max_bytes) return cannot_open(path, EFBIG);
+    bytes.reserve(static_cast<std::size_t>(st.st_size));
+  }
 
   // Read to the real end, not to the size seen above: the file may change while it is read.
   char buffer[1 << 16];
@@ -99,6 +104,10 @@ Status read_whole_file(const std::string& path, std::string& bytes) {
       return cannot_open(path, error);
     }
     if (got == 0) break;
+    if (static_cast<std::size_t>(got) > max_bytes - bytes.size()) {
+      bytes.clear();
+      return cannot_open(path, EFBIG);
+    }
     bytes.append(buffer, static_cast<std::size_t>(got));
   }
   return Status::Ok();
@@ -111,6 +120,9 @@ Status write_file_atomically(const std::string& path, std::string_view bytes) {
   const bool replacing = ::stat(path.c_str(), &old) == 0;
   if (replacing) {
     if (S_ISDIR(old.st_mode)) return cannot_create(path, EISDIR);
+    // A pipe or a device, here or at the end of a link, is no list file to replace: as root the
+    // rename would put a plain file in the place of, say, /dev/null.
+    if (!S_ISREG(old.st_mode)) return cannot_create(path, EINVAL);
     if ((old.st_mode & S_IWUSR) == 0) return cannot_create(path, EACCES);
   }
 

@@ -5,8 +5,9 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
+
+#include "tests/scratch_dir.h"
 
 namespace hranovo {
 namespace {
@@ -15,32 +16,19 @@ namespace fs = std::filesystem;
 
 class FilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char name[] = "/tmp/hranovo-files-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir_ = name;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(dir_, ignored);
-  }
+  void SetUp() override { ASSERT_TRUE(scratch_.ok()); }
 
-  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string path(const std::string& name) const { return scratch_.file(name); }
 
-  static void write(const std::string& p, const std::string& bytes) {
-    std::ofstream(p, std::ios::binary) << bytes;
-  }
+  static void write(const std::string& p, const std::string& bytes) { write_file(p, bytes); }
   static std::string read(const std::string& p) {
     std::string bytes;
     EXPECT_TRUE(read_whole_file(p, bytes).ok()) << p;
     return bytes;
   }
-  std::size_t entries() const {
-    return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), {}));
-  }
+  std::size_t entries() const { return scratch_.names().size(); }
 
-  fs::path dir_;
+  ScratchDir scratch_;
 };
 
 TEST_F(FilesTest, ExistenceCountsRegularFilesOnly) {

@@ -1,20 +1,18 @@
 #include "storage/gridfile.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <climits>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "storage/startup.h"
+#include "tests/scratch_dir.h"
 
 namespace hranovo {
 namespace {
@@ -229,25 +227,17 @@ TEST(GridBytes, BytesAfterLastRecordAreIgnored) {
 class GridFileOnDisk : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "hranovo-gridfile-XXXXXX");
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    directory_ = pattern;
-    paths_ = file_paths_in(directory_);
+    ASSERT_TRUE(scratch_.ok());
     cells_ = built_grid();
   }
-  void TearDown() override { std::filesystem::remove_all(directory_); }
 
-  static void write(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-  }
-  static std::string contents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  static void write(const std::string& path, const std::string& bytes) { write_file(path, bytes); }
+  static std::string contents(const std::string& path) { return file_contents(path); }
   static bool exists(const std::string& path) { return std::filesystem::exists(path); }
 
-  std::string directory_;
-  FilePaths paths_;
+  ScratchDir scratch_;
+  const std::string& directory_ = scratch_.path();
+  FilePaths paths_ = file_paths_in(directory_);
   std::unique_ptr<Grid> cells_;
   BorderList list_{kStart};
   CollectingSink sink_;

@@ -98,7 +98,7 @@ void load_list_bytes(BorderList& list, std::string_view bytes, MessageSink& sink
 Status loaddata2(BorderList& list, const std::string& listfilename, MessageSink& sink) {
   list.clear();
   std::string bytes;
-  if (Status status = read_whole_file(listfilename, bytes); !status.ok()) {
+  if (Status status = read_whole_file(listfilename, bytes, kMaxListFileBytes); !status.ok()) {
     list.assign(1, std::string(kStartLocator));
     sink.RequestEnd();
     return status;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -8,6 +9,11 @@
 #include "storage/borderlist.h"
 
 namespace hranovo {
+
+// The largest list file that loads: 2 Mi lines of one locator each, more than a hundred times
+// every cell of the map. A larger file cannot have been drawn by hand; it is refused as too large
+// so that no file can exhaust the memory or keep start-up busy for long.
+inline constexpr std::size_t kMaxListFileBytes = 16 * 1024 * 1024;
 
 // The list file's text: every entry's bytes followed by CR LF.
 std::string format_list(const BorderList& list);

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/files.h"
+#include "tests/scratch_dir.h"
 
 namespace hranovo {
 namespace {
@@ -128,22 +128,12 @@ TEST(LoadList, LineEndVariantsLoadAlike) {
 
 class ListFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char name[] = "/tmp/hranovo-list-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir_ = name;
-    path_ = dir_ + "/zapiscl6.v6m";
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  void SetUp() override { ASSERT_TRUE(scratch_.ok()); }
 
-  std::string contents() const {
-    std::string bytes;
-    EXPECT_TRUE(read_whole_file(path_, bytes).ok());
-    return bytes;
-  }
+  std::string contents() const { return file_contents(path_); }
 
-  std::string dir_;
-  std::string path_;
+  ScratchDir scratch_;
+  std::string path_ = scratch_.file("zapiscl6.v6m");
 };
 
 TEST_F(ListFileTest, SaveThenLoadRoundTripsByteForByte) {
@@ -165,7 +155,7 @@ TEST_F(ListFileTest, StartLocatorAloneIsEightBytes) {
 }
 
 TEST_F(ListFileTest, FaultyFileIsLeftAsItWas) {
-  std::ofstream(path_, std::ios::binary) << "jn99jm\n";
+  write_file(path_, "jn99jm\n");
   BorderList list{"JN99JM"};
   CollectingSink sink;
   ASSERT_TRUE(loaddata2(list, path_, sink).ok());

@@ -3,10 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
-#include "platform/files.h"
+#include "tests/scratch_dir.h"
 
 namespace hranovo {
 namespace {
@@ -16,25 +15,16 @@ namespace fs = std::filesystem;
 class StartupFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    char name[] = "/tmp/hranovo-start-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir_ = name;
-    paths_ = file_paths_in(dir_);
+    ASSERT_TRUE(scratch_.ok());
     build_grid(cells_);
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
-  static void write(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-  }
-  static std::string contents(const std::string& path) {
-    std::string bytes;
-    EXPECT_TRUE(read_whole_file(path, bytes).ok()) << path;
-    return bytes;
-  }
+  static void write(const std::string& path, const std::string& bytes) { write_file(path, bytes); }
+  static std::string contents(const std::string& path) { return file_contents(path); }
 
-  std::string dir_;
-  FilePaths paths_;
+  ScratchDir scratch_;
+  const std::string& dir_ = scratch_.path();
+  FilePaths paths_ = file_paths_in(dir_);
   Grid cells_;
   BorderList list_{std::string(kStartLocator)};
   CollectingSink sink_;

@@ -1,0 +1,147 @@
+// Converts any bytes as the grid file and checks what the conversion promises, then hands its
+// result to the list file and the pointer handling as start-up and the window would.
+//
+// The first byte chooses how the rest is read, so that short inputs reach whole files too:
+//   'P'        the rest patches the file of a freshly built grid: each patch is a record number
+//              (2 bytes, little-endian, modulo the record count) and a record's 20 bytes;
+//   otherwise  the rest is the grid file as it stands, mostly ending before its last record.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "fuzz/checks.h"
+#include "grid/grid.h"
+#include "platform/messages.h"
+#include "storage/gridfile.h"
+#include "storage/listfile.h"
+#include "view/pointer.h"
+
+using hranovo::fuzz::built_grid;
+using hranovo::fuzz::is_utf8;
+using hranovo::fuzz::require;
+
+namespace {
+
+using namespace hranovo;
+
+std::int32_t int32_at(std::string_view bytes, std::size_t offset) {
+  std::uint32_t value = 0;
+  for (std::size_t i = 0; i < 4; ++i)
+    value |= std::uint32_t{static_cast<unsigned char>(bytes[offset + i])} << (8 * i);
+  return static_cast<std::int32_t>(value);
+}
+
+void put_int32(std::string& bytes, std::size_t offset, std::int32_t value) {
+  for (std::size_t i = 0; i < 4; ++i)
+    bytes[offset + i] = static_cast<char>(static_cast<std::uint32_t>(value) >> (8 * i));
+}
+
+// The grid file that holds the built grid.
+const std::string& built_grid_file() {
+  static const std::string bytes = [] {
+    std::string file(kGridFileSize, '\0');
+    const auto& storage = built_grid().storage();
+    for (std::size_t k = 0; k < storage.size(); ++k) {
+      const TCell& cell = storage[k];
+      const std::size_t at = k * kGridRecordSize;
+      put_int32(file, at, cell.x);
+      put_int32(file, at + 4, cell.y);
+      file[at + 8] = static_cast<char>(cell.loc.length);
+      std::copy(cell.loc.chars.begin(), cell.loc.chars.end(), file.begin() + at + 9);
+      put_int32(file, at + 16, cell.order);
+    }
+    return file;
+  }();
+  return bytes;
+}
+
+std::string grid_file_from(std::string_view input) {
+  if (input.empty() || input[0] != 'P') return std::string(input.substr(input.empty() ? 0 : 1));
+  std::string bytes = built_grid_file();
+  for (input.remove_prefix(1); input.size() >= 2 + kGridRecordSize;
+       input.remove_prefix(2 + kGridRecordSize)) {
+    const std::size_t record =
+        (static_cast<unsigned char>(input[0]) | static_cast<unsigned char>(input[1]) << 8) %
+        kCellCount;
+    std::copy_n(input.begin() + 2, kGridRecordSize, bytes.begin() + record * kGridRecordSize);
+  }
+  return bytes;
+}
+
+bool cell_is_record(const TCell& cell, std::string_view record) {
+  return cell.x == int32_at(record, 0) && cell.y == int32_at(record, 4) &&
+         cell.loc.length == std::min(static_cast<unsigned char>(record[8]), std::uint8_t{6}) &&
+         std::equal(cell.loc.chars.begin(), cell.loc.chars.end(), record.begin() + 9) &&
+         cell.order == int32_at(record, 16);
+}
+
+bool same_cell(const TCell& a, const TCell& b) {
+  return a.x == b.x && a.y == b.y && a.loc.length == b.loc.length && a.loc.chars == b.loc.chars &&
+         a.order == b.order;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string bytes =
+      grid_file_from(std::string_view(reinterpret_cast<const char*>(data), size));
+  Grid cells = built_grid();
+  BorderList list{std::string(kStartLocator)};
+  const Status status = convert_grid_bytes(bytes, cells, list);
+
+  const auto& storage = cells.storage();
+  const std::size_t whole = std::min(bytes.size() / kGridRecordSize, storage.size());
+  for (std::size_t k = 0; k < storage.size(); ++k) {
+    require(k < whole ? cell_is_record(storage[k], std::string_view(bytes).substr(
+                                                       k * kGridRecordSize, kGridRecordSize))
+                      : same_cell(storage[k], built_grid().storage()[k]),
+            "each whole record replaces its cell, and only those");
+  }
+
+  if (bytes.size() < kGridFileSize) {
+    require(!status.ok() && status.text() == "Read beyond end of file",
+            "a file short of its last record is read beyond its end");
+    require(list == BorderList{std::string(kStartLocator)}, "a short file appends nothing");
+    // The window opens on the cells that the whole records replaced.
+    if (whole > 0) {
+      const auto column = static_cast<std::int32_t>((whole - 1) / kRows) + 1;
+      const auto row = static_cast<std::int32_t>((whole - 1) % kRows) + 1;
+      require(is_utf8(status_line(cells, list, column, row)), "the status line is UTF-8");
+      click_cell(cells, list, column, row);
+      require(!list.empty(), "a click never empties the list");
+    }
+    return 0;
+  }
+  require(status.ok(), "a whole file converts");
+
+  // The border: every cell with a place and a whole locator, by place, then in storage order.
+  std::vector<std::pair<std::int32_t, std::size_t>> border;
+  for (std::size_t k = 0; k < storage.size(); ++k) {
+    if (storage[k].order >= 1 && storage[k].loc.length == 6)
+      border.emplace_back(storage[k].order, k);
+  }
+  std::sort(border.begin(), border.end());
+  require(list.size() == border.size() + 1 && list[0] == kStartLocator,
+          "the border follows the start locator");
+  for (std::size_t i = 0; i < border.size(); ++i)
+    require(list[i + 1] == storage[border[i].second].loc.str(), "the border comes in its order");
+
+  // At the next start the saved list is loaded and checked; the window shows its last entry.
+  BorderList reloaded;
+  CollectingSink sink;
+  load_list_bytes(reloaded, format_list(list), sink);
+  require(!reloaded.empty(), "the reloaded list is never empty");
+  for (std::size_t i = 0; i < std::min<std::size_t>(border.size(), 8); ++i) {
+    const std::int32_t column = static_cast<std::int32_t>(border[i].second / kRows) + 1;
+    const std::int32_t row = static_cast<std::int32_t>(border[i].second % kRows) + 1;
+    require(is_utf8(status_line(cells, list, column, row)), "the status line is UTF-8");
+    click_cell(cells, list, column, row);
+    require(!list.empty(), "a click never empties the list");
+  }
+  return 0;
+}

@@ -1,0 +1,118 @@
+// Hostile bytes in the list file reach the user as plain characters, whole and unchanged.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "grid/grid.h"
+#include "platform/messages.h"
+#include "platform/text.h"
+#include "storage/listfile.h"
+#include "view/pointer.h"
+
+namespace hranovo {
+namespace {
+
+std::string line_report(int line, const std::string& shown) {
+  return "Na řádku : " + std::to_string(line) + " nenavazuje lokátor [" + shown +
+         "] na lokátor předchozí";
+}
+
+// The code point of UTF-8 text that holds exactly one character beyond ASCII, else 0.
+char32_t single_code_point(const std::string& utf8) {
+  const auto byte = [&](std::size_t i) { return char32_t{static_cast<unsigned char>(utf8[i])}; };
+  const auto continues = [&](std::size_t i) { return (byte(i) & 0xC0) == 0x80; };
+  if (utf8.size() == 2 && byte(0) >= 0xC2 && byte(0) < 0xE0 && continues(1))
+    return (byte(0) & 0x1F) << 6 | (byte(1) & 0x3F);
+  if (utf8.size() == 3 && (byte(0) & 0xF0) == 0xE0 && continues(1) && continues(2)) {
+    const char32_t point = (byte(0) & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F);
+    return point >= 0x800 ? point : 0;
+  }
+  return 0;
+}
+
+TEST(Cp1250, EveryHighByteIsOneCharacterAndNeverAnAsciiOne) {
+  for (int byte = 0x80; byte <= 0xFF; ++byte) {
+    const std::string shown = cp1250_to_utf8(std::string(1, static_cast<char>(byte)));
+    const char32_t point = single_code_point(shown);
+    // Never ASCII (markup, controls) nor a C1 control: every byte shows as a visible character.
+    EXPECT_GE(point, char32_t{0xA0})
+        << "byte " << byte << " gave " << testing::PrintToString(shown);
+    const bool undefined =
+        byte == 0x81 || byte == 0x83 || byte == 0x88 || byte == 0x90 || byte == 0x98;
+    EXPECT_EQ(point == U'\uFFFD', undefined) << "byte " << byte;
+  }
+  const struct {
+    char byte;
+    const char* shown;
+  } samples[] = {{'\x9A', "š"}, {'\xB9', "ą"}, {'\xA0', "\u00A0"}, {'\xFE', "ţ"}, {'\xFF', "˙"}};
+  for (const auto& s : samples)
+    EXPECT_EQ(cp1250_to_utf8(std::string(1, s.byte)), s.shown) << static_cast<int>(s.byte & 0xFF);
+}
+
+// A line of every byte that can stand in a line (markup, escapes, controls, Ctrl-Z, DEL, the high
+// half) upper-cased as a load leaves it, and how the user must see it: each byte as its character.
+struct EveryByte {
+  EveryByte() {
+    for (int byte = 1; byte <= 0xFF; ++byte) {
+      if (byte == '\r' || byte == '\n') continue;
+      const char c = static_cast<char>(byte);
+      line += c;
+      upper += byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 32) : c;
+      shown += byte < 0x80 ? std::string(1, upper.back()) : cp1250_to_utf8(std::string(1, c));
+    }
+  }
+  std::string line;
+  std::string upper;
+  std::string shown;
+};
+
+TEST(LineReport, ShowsEveryByteOfTheLineAsItsCharacter) {
+  const EveryByte every;
+  BorderList list;
+  CollectingSink sink;
+  load_list_bytes(list, "JN99JM\r\n" + every.line + "\r\n", sink);
+  ASSERT_EQ(sink.messages.size(), 2u);
+  EXPECT_EQ(sink.messages[0], line_report(2, every.shown));
+  EXPECT_EQ(list, (BorderList{"JN99JM", every.upper})) << "the entry keeps its bytes";
+}
+
+TEST(StatusLine, ShowsEveryByteOfTheLastEntryAsItsCharacter) {
+  Grid cells;
+  build_grid(cells);
+  const EveryByte every;
+  EXPECT_EQ(status_line(cells, {"JN99JM", every.upper}, 82, 60),
+            "(" + every.shown + ")   > JN99JM <    (3)  ");
+}
+
+TEST(LongLine, AMebibyteLineLoadsWholeAndIsReportedWhole) {
+  const std::string tail(1 << 20, 'q');
+  const std::string upper_tail(1 << 20, 'Q');
+  const struct {
+    const char* name;
+    std::string bytes;
+    BorderList list;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {"touching, tested by its first six",
+       "JN99JM\r\nJN99JN" + tail + "\r\n",
+       {"JN99JM", "JN99JN" + upper_tail},
+       {}},
+      {"not touching",
+       "JN99JM\r\n" + tail,
+       {"JN99JM", upper_tail},
+       {line_report(2, upper_tail), "Celkem chyb : 1, tento soubor nelze použít."}},
+  };
+  for (const auto& c : cases) {
+    BorderList list;
+    CollectingSink sink;
+    load_list_bytes(list, c.bytes, sink);
+    // Compared without printing: a mismatch would print a mebibyte.
+    EXPECT_TRUE(list == c.list) << c.name;
+    EXPECT_TRUE(sink.messages == c.messages) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace hranovo

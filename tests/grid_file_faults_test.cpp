@@ -1,0 +1,132 @@
+// Grid files that end too early or hold random bytes, converted at start-up from the disk.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "grid/grid.h"
+#include "platform/files.h"
+#include "platform/messages.h"
+#include "storage/gridfile.h"
+#include "storage/listfile.h"
+#include "storage/startup.h"
+#include "tests/scratch_dir.h"
+#include "view/pointer.h"
+
+namespace hranovo {
+namespace {
+
+std::unique_ptr<Grid> built_grid() {
+  auto cells = std::make_unique<Grid>();
+  build_grid(*cells);
+  return cells;
+}
+
+void put_int32(std::string& out, std::int32_t value) {
+  for (int i = 0; i < 4; ++i)
+    out.push_back(static_cast<char>(static_cast<std::uint32_t>(value) >> (8 * i)));
+}
+
+// A whole grid file of the built grid in which record k has x = -(k + 1) and order k + 1, so
+// that every cell it replaces is told apart and, were the file whole, all of them would be on
+// the border.
+std::string marked_grid_file() {
+  const auto cells = built_grid();
+  std::string file;
+  for (std::size_t k = 0; k < kCellCount; ++k) {
+    const TCell& cell = cells->storage()[k];
+    put_int32(file, -static_cast<std::int32_t>(k + 1));
+    put_int32(file, cell.y);
+    file.push_back(static_cast<char>(cell.loc.length));
+    file.append(cell.loc.chars.data(), cell.loc.chars.size());
+    file.push_back('\0');
+    put_int32(file, static_cast<std::int32_t>(k + 1));
+  }
+  return file;
+}
+
+std::string contents(const std::string& path) {
+  std::string bytes;
+  EXPECT_TRUE(read_whole_file(path, bytes).ok()) << path;
+  return bytes;
+}
+
+TEST(TruncatedGridFile, FailsAtStartUpKeepsTheFileAndWritesNoListFile) {
+  const std::string file = marked_grid_file();
+  // Record boundaries at the start, around the start cell's record and at the end, and a cut
+  // after every field inside the first, the start cell's and the last record.
+  std::vector<std::size_t> lengths = {0, 40, 60, 195'560, 195'580, 195'600, 345'560, 345'580};
+  for (const std::size_t record : {0, 9779, kCellCount - 1})
+    for (const std::size_t cut : {1, 4, 8, 9, 12, 15, 16, 19})
+      lengths.push_back(record * kGridRecordSize + cut);
+
+  for (const std::size_t length : lengths) {
+    ScratchDir dir;
+    ASSERT_TRUE(dir.ok());
+    const FilePaths paths = file_paths_in(dir.path());
+    write_file(paths.gridfilename, file.substr(0, length));
+    const auto cells = built_grid();
+    BorderList list{std::string(kStartLocator)};
+    CollectingSink sink;
+
+    const Status status = fill_border_list(paths, list, *cells, sink);
+    EXPECT_EQ(status.text(), "Read beyond end of file") << length;
+    EXPECT_EQ(list, BorderList{std::string(kStartLocator)}) << length;
+    EXPECT_TRUE(sink.messages.empty()) << length;
+    EXPECT_FALSE(file_exists(paths.listfilename)) << length;
+    EXPECT_EQ(contents(paths.gridfilename), file.substr(0, length)) << length;
+
+    // The whole records before the cut replaced their cells; the one cut short did not.
+    const std::size_t whole = length / kGridRecordSize;
+    if (whole > 0) {
+      EXPECT_EQ(cells->storage()[whole - 1].x, -static_cast<int>(whole)) << length;
+    }
+    EXPECT_EQ(cells->storage()[whole].x, static_cast<int>(whole / kRows + 1)) << length;
+  }
+}
+
+TEST(RandomGridFile, ConvertsOnceAndTheNextStartLeavesItsListFileAlone) {
+  std::mt19937 random(20240601);
+  std::uniform_int_distribution<int> byte(0, 255);
+  std::string file(kGridFileSize, '\0');
+  for (char& c : file) c = static_cast<char>(byte(random));
+
+  ScratchDir dir;
+  ASSERT_TRUE(dir.ok());
+  const FilePaths paths = file_paths_in(dir.path());
+  write_file(paths.gridfilename, file);
+  auto cells = built_grid();
+  BorderList list{std::string(kStartLocator)};
+  CollectingSink sink;
+  ASSERT_TRUE(fill_border_list(paths, list, *cells, sink).ok());
+  EXPECT_TRUE(sink.messages.empty());
+  EXPECT_GT(list.size(), 1u);
+  for (const std::string& entry : list)
+    ASSERT_EQ(entry.size(), 6u) << testing::PrintToString(entry);
+  EXPECT_FALSE(file_exists(paths.gridfilename));
+  const std::string list_file = contents(paths.listfilename);
+  EXPECT_EQ(list_file, format_list(list));
+
+  // The pointer can stand on any cell of the grid the file left behind.
+  for (std::int32_t column = 1; column <= kColumns; ++column)
+    for (std::int32_t row = 1; row <= kRows; ++row) {
+      const std::string line = status_line(*cells, list, column, row);
+      ASSERT_EQ(line.rfind("(", 0), 0u) << column << ", " << row;
+    }
+
+  // The next start checks that list file, finds it broken, and ends without touching it.
+  BorderList next{std::string(kStartLocator)};
+  CollectingSink next_sink;
+  ASSERT_TRUE(fill_border_list(paths, next, *built_grid(), next_sink).ok());
+  EXPECT_TRUE(next_sink.end_requested);
+  EXPECT_FALSE(next.empty());
+  EXPECT_EQ(contents(paths.listfilename), list_file);
+}
+
+}  // namespace
+}  // namespace hranovo

@@ -1,0 +1,141 @@
+// List files that cannot be loaded although start-up found them: gone, unreadable, too large.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "platform/files.h"
+#include "platform/messages.h"
+#include "storage/listfile.h"
+#include "tests/scratch_dir.h"
+
+namespace hranovo {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs the scope with the effective user nobody when the tests run as root, so that permission
+// bits count; the saved user id brings root back.
+class AsOrdinaryUser {
+ public:
+  AsOrdinaryUser() : was_root_(::geteuid() == 0) {
+    if (was_root_) ok_ = ::setegid(65534) == 0 && ::seteuid(65534) == 0;
+  }
+  AsOrdinaryUser(const AsOrdinaryUser&) = delete;
+  AsOrdinaryUser& operator=(const AsOrdinaryUser&) = delete;
+  ~AsOrdinaryUser() {
+    if (was_root_) {
+      [[maybe_unused]] const int user = ::seteuid(0);
+      [[maybe_unused]] const int group = ::setegid(0);
+    }
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  bool was_root_;
+  bool ok_ = true;
+};
+
+// What stands at path, to tell that a load left it alone.
+std::string what_stands_at(const std::string& path) {
+  const fs::file_status status = fs::symlink_status(path);
+  if (!fs::exists(status)) return "nothing";
+  if (fs::is_symlink(status)) return "a link to " + fs::read_symlink(path).string();
+  return "a file of " + std::to_string(fs::file_size(path)) + " bytes, mode " +
+         std::to_string(static_cast<int>(status.permissions()));
+}
+
+TEST(ListFileThatCannotBeLoaded, RestoresTheStartAsksToEndAndLeavesTheFileAlone) {
+  const struct {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+    std::string reason;
+  } cases[] = {
+      {"removed after the existence test", [](const std::string&) {}, "No such file or directory"},
+      {"no read permission",
+       [](const std::string& path) {
+         write_file(path, "JN99JM\r\n");
+         ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+       },
+       "Permission denied"},
+      {"far too large",
+       [](const std::string& path) {
+         write_file(path, "JN99JM\r\n");
+         fs::resize_file(path, 200'000'000);  // sparse: costs no disk
+       },
+       "File too large"},
+      {"endless, growing as it is read",
+       [](const std::string& path) { fs::create_symlink("/dev/zero", path); }, "File too large"},
+  };
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    ASSERT_TRUE(dir.ok());
+    fs::permissions(dir.path(), fs::perms::others_read | fs::perms::others_exec,
+                    fs::perm_options::add);
+    const std::string path = dir.file("zapiscl6.v6m");
+    c.make(path);
+    const std::string before = what_stands_at(path);
+
+    BorderList list{"JN99JM", "JN99JN"};
+    CollectingSink sink;
+    Status status = Status::Ok();
+    {
+      const AsOrdinaryUser user;
+      ASSERT_TRUE(user.ok()) << std::strerror(errno);
+      status = loaddata2(list, path, sink);
+    }
+    EXPECT_EQ(status.text(), "Cannot open file \"" + path + "\". " + c.reason) << c.name;
+    EXPECT_EQ(list, BorderList{"JN99JM"}) << c.name;
+    EXPECT_TRUE(sink.messages.empty()) << c.name;
+    EXPECT_TRUE(sink.end_requested) << c.name << ": the unread file must not be replaced";
+    EXPECT_EQ(what_stands_at(path), before) << c.name;
+  }
+}
+
+TEST(ListFileThatCannotBeLoaded, APipeInItsPlaceDoesNotHangTheLoad) {
+  ScratchDir dir;
+  ASSERT_TRUE(dir.ok());
+  const std::string path = dir.file("zapiscl6.v6m");
+  ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0) << std::strerror(errno);
+
+  // No one writes to the pipe: it reads as an empty file, which cannot be used.
+  BorderList list{"JN99JM", "JN99JN"};
+  CollectingSink sink;
+  EXPECT_TRUE(loaddata2(list, path, sink).ok());
+  EXPECT_EQ(list, BorderList{"JN99JM"});
+  EXPECT_TRUE(sink.end_requested);
+  EXPECT_EQ(sink.messages.size(), 2u);
+}
+
+TEST(ListFileSizeLimit, TheLargestFileLoadsWholeAndOneByteMoreIsRefused) {
+  ScratchDir dir;
+  ASSERT_TRUE(dir.ok());
+  const std::string path = dir.file("zapiscl6.v6m");
+  std::string bytes;
+  bytes.reserve(kMaxListFileBytes + 1);
+  while (bytes.size() + 16 <= kMaxListFileBytes) bytes += "JN99JM\r\nJN99JN\r\n";
+  ASSERT_EQ(bytes.size(), kMaxListFileBytes);
+  write_file(path, bytes);
+
+  BorderList list{"JN99JM"};
+  CollectingSink sink;
+  ASSERT_TRUE(loaddata2(list, path, sink).ok());
+  EXPECT_EQ(list.size(), kMaxListFileBytes / 8);
+  EXPECT_EQ(list.back(), "JN99JN");
+  EXPECT_TRUE(sink.messages.empty());
+
+  write_file(path, bytes + "J");
+  EXPECT_EQ(loaddata2(list, path, sink).text(),
+            "Cannot open file \"" + path + "\". File too large");
+  EXPECT_EQ(list, BorderList{"JN99JM"});
+}
+
+}  // namespace
+}  // namespace hranovo
