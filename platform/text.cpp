@@ -21,7 +21,7 @@ std::uint8_t ends_line_before_last(std::string_view text, std::size_t i) {
 // The number of lines that split_lines finds in text, so that they all go into one allocation.
 // Counted in blocks of a fixed length, which the compiler turns into vector instructions: this
 // pass must cost little beside the split itself.
-std::size_t line_count_at_most(std::string_view text) {
+std::size_t line_count(std::string_view text) {
   if (text.empty()) return 0;
   constexpr std::size_t kBlock = 64;
   std::size_t ends = 0;
@@ -43,7 +43,7 @@ std::vector<std::string> split_lines(std::string_view bytes) {
     bytes = bytes.substr(0, nul);
 
   std::vector<std::string> lines;
-  lines.reserve(line_count_at_most(bytes));
+  lines.reserve(line_count(bytes));
   const std::size_t size = bytes.size();
   std::size_t start = 0;
   while (start < size) {
