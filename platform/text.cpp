@@ -10,18 +10,22 @@ namespace hranovo {
 
 namespace {
 
-bool is_line_end(char c) { return c == '\r' || c == '\n'; }
-
-// An LF, or a CR that is not the first half of a CR LF: the line ends that split_lines counts.
+// An LF, or a CR that is not the first half of a CR LF: the line ends that count_lines counts.
 // REQUIRES: i + 1 < text.size()
 std::uint8_t ends_line_before_last(std::string_view text, std::size_t i) {
   return (text[i] == '\n') | ((text[i] == '\r') & (text[i + 1] != '\n'));
 }
 
-// The number of lines that split_lines finds in text, so that they all go into one allocation.
+}  // namespace
+
+std::string_view text_before_nul(std::string_view bytes) {
+  const auto nul = bytes.find('\0');
+  return nul == std::string_view::npos ? bytes : bytes.substr(0, nul);
+}
+
 // Counted in blocks of a fixed length, which the compiler turns into vector instructions: this
-// pass must cost little beside the split itself.
-std::size_t line_count(std::string_view text) {
+// pass, made to allocate the lines at once, must cost little beside the split itself.
+std::size_t count_lines(std::string_view text) {
   if (text.empty()) return 0;
   constexpr std::size_t kBlock = 64;
   std::size_t ends = 0;
@@ -36,24 +40,11 @@ std::size_t line_count(std::string_view text) {
   return ends + 1;
 }
 
-}  // namespace
-
 std::vector<std::string> split_lines(std::string_view bytes) {
-  if (const auto nul = bytes.find('\0'); nul != std::string_view::npos)
-    bytes = bytes.substr(0, nul);
-
+  const std::string_view text = text_before_nul(bytes);
   std::vector<std::string> lines;
-  lines.reserve(line_count(bytes));
-  const std::size_t size = bytes.size();
-  std::size_t start = 0;
-  while (start < size) {
-    std::size_t end = start;
-    while (end < size && !is_line_end(bytes[end])) ++end;
-    lines.emplace_back(bytes.substr(start, end - start));
-    if (end == size) break;
-    start = end + 1;
-    if (bytes[end] == '\r' && start < size && bytes[start] == '\n') ++start;
-  }
+  lines.reserve(count_lines(text));
+  for_each_line(text, [&lines](std::string_view line) { lines.emplace_back(line); });
   return lines;
 }
 

@@ -51,44 +51,43 @@ std::string upst(std::string_view s) {
 }
 
 void load_list_bytes(BorderList& list, std::string_view bytes, MessageSink& sink) {
-  list = split_lines(bytes);
-
-  if (list.empty()) {
-    // Nothing to check against: the file cannot be used, and the list keeps its start.
-    list.assign(1, std::string(kStartLocator));
-    sink.ShowMessage(kFirstLineMessage);
-    sink.ShowMessage(summary_message(1));
-    sink.RequestEnd();
-    return;
-  }
+  const std::string_view text = text_before_nul(bytes);
+  list.clear();
+  list.reserve(count_lines(text));
 
   std::int32_t previous_column = fx(kStartLocator);
   std::int32_t previous_row = fy(kStartLocator);
   int faults = 0;
   bool fault = false;
 
-  // The first line is compared as read, before upper-casing.
-  if (fx(list[0]) != previous_column || fy(list[0]) != previous_row) {
-    sink.ShowMessage(kFirstLineMessage);
-    ++faults;
-    fault = true;
-  }
-
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    std::string& line = list[i];
+  // One pass: each line is checked as it is taken into the list, while it is still in the cache.
+  for_each_line(text, [&](std::string_view read) {
+    // The first line is compared as read, before upper-casing.
+    if (list.empty() && (fx(read) != previous_column || fy(read) != previous_row)) {
+      sink.ShowMessage(kFirstLineMessage);
+      ++faults;
+      fault = true;
+    }
+    std::string& line = list.emplace_back(read);
     upper_case_in_place(line);
     const std::int32_t column = fx(line);
     const std::int32_t row = fy(line);
     if (!touches(column, row, previous_column, previous_row)) fault = true;
     if (fault) {
-      sink.ShowMessage(line_message(i + 1, line));
+      sink.ShowMessage(line_message(list.size(), line));
       ++faults;
       fault = false;
     }
     previous_column = column;
     previous_row = row;
-  }
+  });
 
+  if (list.empty()) {
+    // Nothing to check against: the file cannot be used, and the list keeps its start.
+    list.assign(1, std::string(kStartLocator));
+    sink.ShowMessage(kFirstLineMessage);
+    ++faults;
+  }
   if (faults > 0) {
     sink.ShowMessage(summary_message(faults));
     sink.RequestEnd();
