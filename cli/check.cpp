@@ -23,7 +23,7 @@ int run_check(const QStringList& arguments) {
   CollectingSink sink;
   if (path == kStandardStream) {
     std::string bytes;
-    if (const Status read = read_input(path, bytes); !read.ok())
+    if (const Status read = read_input(path, bytes, kMaxListFileBytes); !read.ok())
       return command_line.error(read.text());
     load_list_bytes(list, bytes, sink);
   } else if (const Status loaded = loaddata2(list, local_path(path), sink); !loaded.ok()) {

@@ -42,7 +42,7 @@ int run_export(const QStringList& arguments) {
   const QString in_path = command_line.positional().at(0);
   const QString out_path = command_line.positional().at(1);
   std::string bytes;
-  if (const Status read = read_input(in_path, bytes); !read.ok())
+  if (const Status read = read_input(in_path, bytes, kMaxListFileBytes); !read.ok())
     return command_line.error(read.text());
   BorderList list;
   CollectingSink ignored;  // the border is exported whether or not it passes the check

@@ -9,12 +9,18 @@ namespace hranovo::cli {
 
 std::string local_path(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
-Status read_input(const QString& path, std::string& bytes) {
-  if (path != kStandardStream) return read_whole_file(local_path(path), bytes);
+Status read_input(const QString& path, std::string& bytes, std::size_t max_bytes) {
+  if (path != kStandardStream) return read_whole_file(local_path(path), bytes, max_bytes);
   bytes.clear();
   char buffer[1 << 16];
   std::size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) bytes.append(buffer, got);
+  while ((got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) {
+    if (got > max_bytes - bytes.size()) {
+      bytes.clear();
+      return Status::Error("Cannot read standard input. File too large");
+    }
+    bytes.append(buffer, got);
+  }
   if (std::ferror(stdin)) {
     bytes.clear();
     return Status::Error("Cannot read standard input");

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -14,8 +16,9 @@ inline const QString kStandardStream = QStringLiteral("-");
 // The path as the file system takes it.
 std::string local_path(const QString& path);
 
-// Reads all bytes of the file at path, or of standard input for "-".
-Status read_input(const QString& path, std::string& bytes);
+// Reads all bytes of the file at path, or of standard input for "-"; refuses more than max_bytes,
+// so that a device or an endless stream cannot exhaust memory.
+Status read_input(const QString& path, std::string& bytes, std::size_t max_bytes = SIZE_MAX);
 
 // Replaces the file at path by bytes atomically, or writes them to standard output for "-".
 Status write_output(const QString& path, std::string_view bytes);

@@ -62,7 +62,8 @@ int run_render(const QStringList& arguments) {
                                         .arg(kLargestCell));
 
   std::string bytes;
-  if (const Status read = read_input(command_line.positional().at(0), bytes); !read.ok())
+  if (const Status read = read_input(command_line.positional().at(0), bytes, kMaxListFileBytes);
+      !read.ok())
     return command_line.error(read.text());
   BorderList list;
   CollectingSink ignored;  // the map shows the border whether or not it passes the check

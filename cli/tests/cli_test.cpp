@@ -301,6 +301,9 @@ class CliTest : public QObject {
     QTest::newRow("check a directory") << QStringList{"check", "@"} << QByteArray("Is a directory");
     QTest::newRow("render a missing file") << QStringList{"render", "@/missing.v6m", "@/map.png"}
                                            << QByteArray("render: Cannot open file");
+    QTest::newRow("render an endless device")
+        << QStringList{"render", "/dev/zero", "@/map.png"}
+        << QByteArray("render: Cannot open file \"/dev/zero\". File too large");
     QTest::newRow("render into a missing directory")
         << QStringList{"render", "@/list.v6m", "@/none/map.png"}
         << QByteArray("render: Cannot create file");
