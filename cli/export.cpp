@@ -4,8 +4,6 @@
 #include "cli/commands.h"
 #include "cli/geodata.h"
 #include "cli/io.h"
-#include "platform/messages.h"
-#include "storage/listfile.h"
 
 namespace hranovo::cli {
 
@@ -41,12 +39,9 @@ int run_export(const QStringList& arguments) {
 
   const QString in_path = command_line.positional().at(0);
   const QString out_path = command_line.positional().at(1);
-  std::string bytes;
-  if (const Status read = read_input(in_path, bytes, kMaxListFileBytes); !read.ok())
+  BorderList list;  // the border is exported whether or not it passes the check
+  if (const Status read = read_border(in_path, list); !read.ok())
     return command_line.error(read.text());
-  BorderList list;
-  CollectingSink ignored;  // the border is exported whether or not it passes the check
-  load_list_bytes(list, bytes, ignored);
 
   BorderGeography geography;
   if (const Status placed = place_border(list, geography); !placed.ok())

@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "platform/files.h"
+#include "platform/messages.h"
+#include "storage/listfile.h"
 
 namespace hranovo::cli {
 
@@ -25,6 +27,14 @@ Status read_input(const QString& path, std::string& bytes, std::size_t max_bytes
     bytes.clear();
     return Status::Error("Cannot read standard input");
   }
+  return Status::Ok();
+}
+
+Status read_border(const QString& path, BorderList& list) {
+  std::string bytes;
+  if (Status read = read_input(path, bytes, kMaxListFileBytes); !read.ok()) return read;
+  CollectingSink ignored;  // the check's verdict does not matter here
+  load_list_bytes(list, bytes, ignored);
   return Status::Ok();
 }
 

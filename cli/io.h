@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/status.h"
+#include "storage/borderlist.h"
 
 namespace hranovo::cli {
 
@@ -19,6 +20,10 @@ std::string local_path(const QString& path);
 // Reads all bytes of the file at path, or of standard input for "-"; refuses more than max_bytes,
 // so that a device or an endless stream cannot exhaust memory.
 Status read_input(const QString& path, std::string& bytes, std::size_t max_bytes = SIZE_MAX);
+
+// The border in the list file at path (or standard input for "-"): its lines upper-cased, as
+// loaded, whether or not they pass the check.
+Status read_border(const QString& path, BorderList& list);
 
 // Replaces the file at path by bytes atomically, or writes them to standard output for "-".
 Status write_output(const QString& path, std::string_view bytes);

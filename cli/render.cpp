@@ -7,8 +7,6 @@
 #include "cli/io.h"
 #include "grid/grid.h"
 #include "platform/bitmap.h"
-#include "platform/messages.h"
-#include "storage/listfile.h"
 #include "view/mapdraw.h"
 
 namespace hranovo::cli {
@@ -61,13 +59,9 @@ int run_render(const QStringList& arguments) {
                                         .arg(kSmallestCell)
                                         .arg(kLargestCell));
 
-  std::string bytes;
-  if (const Status read = read_input(command_line.positional().at(0), bytes, kMaxListFileBytes);
-      !read.ok())
+  BorderList list;  // the map shows the border whether or not it passes the check
+  if (const Status read = read_border(command_line.positional().at(0), list); !read.ok())
     return command_line.error(read.text());
-  BorderList list;
-  CollectingSink ignored;  // the map shows the border whether or not it passes the check
-  load_list_bytes(list, bytes, ignored);
 
   QByteArray png;
   try {
