@@ -44,15 +44,21 @@ int floor_div(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 // runs serve every line of that direction.
 struct Run {
   bool on_grid_line;
-  int column_offset;     // of the cell holding the run from the line's first cell, when not on
-  int row_offset;        // a grid line
+  std::ptrdiff_t cell;   // the cell holding the run, from the line's first cell in cell_index
   std::ptrdiff_t first;  // the run's first pixel from the start pixel, in Bitmap::data()
   std::ptrdiff_t step;
   int length;
 };
 
-// The runs of the lines of each direction, indexed by direction(dc, dr).
-using Strokes = std::array<std::vector<Run>, 9>;
+// A line crosses one grid line of each axis in one pixel each, so it falls into at most five
+// runs: the first cell, a grid line, a cell between (for diagonals), a grid line, the last cell.
+struct Stroke {
+  int count = 0;
+  std::array<Run, 5> runs{};
+};
+
+// The strokes of each direction, indexed by direction(dc, dr).
+using Strokes = std::array<Stroke, 9>;
 
 int direction(int dc, int dr) { return (dc + 1) * 3 + (dr + 1); }
 
@@ -64,19 +70,22 @@ Strokes strokes_for(int cellsize, int width) {
   for (int dc = -1; dc <= 1; ++dc) {
     for (int dr = -1; dr <= 1; ++dr) {
       if (dc == 0 && dr == 0) continue;
-      std::vector<Run>& runs = strokes[direction(dc, dr)];
+      Stroke& stroke = strokes[direction(dc, dr)];
       const std::ptrdiff_t step = std::ptrdiff_t{dr} * width + dc;
       for (int t = 0; t < cellsize; ++t) {
         const int x = centre + dc * t;
         const int y = centre + dr * t;
         const bool on_grid_line = x % cellsize == 0 || y % cellsize == 0;
-        const int column_offset = on_grid_line ? 0 : floor_div(x, cellsize);
-        const int row_offset = on_grid_line ? 0 : floor_div(y, cellsize);
-        if (!runs.empty() && runs.back().on_grid_line == on_grid_line &&
-            runs.back().column_offset == column_offset && runs.back().row_offset == row_offset) {
-          ++runs.back().length;
+        const std::ptrdiff_t cell =
+            on_grid_line
+                ? 0
+                : std::ptrdiff_t{floor_div(y, cellsize)} * kColumns + floor_div(x, cellsize);
+        Run* last = stroke.count > 0 ? &stroke.runs[stroke.count - 1] : nullptr;
+        if (last != nullptr && last->on_grid_line == on_grid_line && last->cell == cell) {
+          ++last->length;
         } else {
-          runs.push_back({on_grid_line, column_offset, row_offset, t * step, step, 1});
+          assert(stroke.count < static_cast<int>(stroke.runs.size()));
+          stroke.runs[stroke.count++] = {on_grid_line, cell, t * step, step, 1};
         }
       }
     }
@@ -84,9 +93,20 @@ Strokes strokes_for(int cellsize, int width) {
   return strokes;
 }
 
+// Copies the n pixels of one cell's row, all of one colour. From four pixels on it moves blocks
+// of four, the last one overlapping the one before, which the compiler turns into 16-byte moves.
+void copy_cell_row(std::uint32_t* to, const std::uint32_t* from, int n) {
+  if (n < 4) {
+    for (int i = 0; i < n; ++i) to[i] = from[i];
+    return;
+  }
+  for (int i = 0; i + 4 < n; i += 4) std::memcpy(to + i, from + i, 4 * sizeof(std::uint32_t));
+  std::memcpy(to + n - 4, from + n - 4, 4 * sizeof(std::uint32_t));
+}
+
 // Fills every cell's painted square in the colour of its last fill; the grid lines keep their
-// pixels. Row by row: one map row of the cell colours is laid out once per row of cells, takes
-// in the grid-line pixels of the bitmap row and is copied over it whole.
+// pixels. Row by row: one map row of the cell colours is laid out once per row of cells and
+// copied into each of its bitmap rows, cell by cell around the grid lines.
 void fill_cells(Bitmap& mapbmp, int cellsize, const LastFills& last_fills, std::size_t entries) {
   if (cellsize < 2) return;  // cells of one pixel are all grid line
   const int width = mapbmp.width();
@@ -101,8 +121,8 @@ void fill_cells(Bitmap& mapbmp, int cellsize, const LastFills& last_fills, std::
     }
     for (int y = (row - 1) * cellsize + 1; y < row * cellsize; ++y) {
       std::uint32_t* target = mapbmp.data() + static_cast<std::size_t>(y) * width;
-      for (int x = 0; x < width; x += cellsize) row_pixels[x] = target[x];
-      std::memcpy(target, row_pixels.data(), row_pixels.size() * sizeof(std::uint32_t));
+      for (int x = 1; x < width; x += cellsize)
+        copy_cell_row(target + x, row_pixels.data() + x, cellsize - 1);
     }
   }
 }
@@ -126,6 +146,7 @@ void vykresli(Bitmap& mapbmp, int cellsize, const BorderList& borderlist) {
   const Strokes strokes = strokes_for(cellsize, width);
   const std::uint32_t red = kRed.pixel();
   std::uint32_t* const pixels = mapbmp.data();
+  std::uint32_t hidden;  // where the pixels of a covered run go
   Canvas canvas(mapbmp);
   canvas.pen_width = 1;
   canvas.pen_color = kRed;
@@ -144,15 +165,15 @@ void vykresli(Bitmap& mapbmp, int cellsize, const BorderList& borderlist) {
       std::uint32_t* const start = pixels + static_cast<std::size_t>(from_y) * width + from_x;
       const int dc = to.column - from.column;
       const int dr = to.row - from.row;
-      if (dc != 0 || dr != 0) {
-        for (const Run& run : strokes[direction(dc, dr)]) {
-          if (!run.on_grid_line &&
-              last_fills[cell_index(from.column + run.column_offset, from.row + run.row_offset)] >
-                  position)
-            continue;
-          std::uint32_t* p = start + run.first;
-          for (int k = 0; k < run.length; ++k, p += run.step) *p = red;
-        }
+      const Stroke& stroke = strokes[direction(dc, dr)];  // no runs when dc = dr = 0
+      const std::size_t from_cell = cell_index(from.column, from.row);
+      for (int r = 0; r < stroke.count; ++r) {
+        const Run& run = stroke.runs[r];
+        // Chosen without a branch: whether a run shows follows no pattern that predicts well.
+        const bool shows = run.on_grid_line || last_fills[from_cell + run.cell] <= position;
+        std::uint32_t* p = shows ? start + run.first : &hidden;
+        const std::ptrdiff_t step = shows ? run.step : 0;
+        for (int k = 0; k < run.length; ++k, p += step) *p = red;
       }
     } else {
       canvas.MoveTo(from_x, from_y);
