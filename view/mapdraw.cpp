@@ -166,11 +166,12 @@ void vykresli(Bitmap& mapbmp, int cellsize, const BorderList& borderlist) {
       const int dc = to.column - from.column;
       const int dr = to.row - from.row;
       const Stroke& stroke = strokes[direction(dc, dr)];  // no runs when dc = dr = 0
-      const std::size_t from_cell = cell_index(from.column, from.row);
+      const auto from_cell = static_cast<std::ptrdiff_t>(cell_index(from.column, from.row));
       for (int r = 0; r < stroke.count; ++r) {
         const Run& run = stroke.runs[r];
         // Chosen without a branch: whether a run shows follows no pattern that predicts well.
-        const bool shows = run.on_grid_line || last_fills[from_cell + run.cell] <= position;
+        const bool shows = run.on_grid_line ||
+                           last_fills[static_cast<std::size_t>(from_cell + run.cell)] <= position;
         std::uint32_t* p = shows ? start + run.first : &hidden;
         const std::ptrdiff_t step = shows ? run.step : 0;
         for (int k = 0; k < run.length; ++k, p += step) *p = red;
