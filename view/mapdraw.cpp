@@ -3,7 +3,6 @@
 #include <array>
 #include <cassert>
 #include <cstddef>
-#include <cstring>
 #include <vector>
 
 #include "grid/grid.h"
@@ -93,36 +92,16 @@ Strokes strokes_for(int cellsize, int width) {
   return strokes;
 }
 
-// Copies the n pixels of one cell's row, all of one colour. From four pixels on it moves blocks
-// of four, the last one overlapping the one before, which the compiler turns into 16-byte moves.
-void copy_cell_row(std::uint32_t* to, const std::uint32_t* from, int n) {
-  if (n < 4) {
-    for (int i = 0; i < n; ++i) to[i] = from[i];
-    return;
-  }
-  for (int i = 0; i + 4 < n; i += 4) std::memcpy(to + i, from + i, 4 * sizeof(std::uint32_t));
-  std::memcpy(to + n - 4, from + n - 4, 4 * sizeof(std::uint32_t));
-}
-
 // Fills every cell's painted square in the colour of its last fill; the grid lines keep their
-// pixels. Row by row: one map row of the cell colours is laid out once per row of cells and
-// copied into each of its bitmap rows, cell by cell around the grid lines.
+// pixels.
 void fill_cells(Bitmap& mapbmp, int cellsize, const LastFills& last_fills, std::size_t entries) {
-  if (cellsize < 2) return;  // cells of one pixel are all grid line
-  const int width = mapbmp.width();
-  std::vector<std::uint32_t> row_pixels(static_cast<std::size_t>(width));
-  for (int row = 1; row <= kRows; ++row) {
-    for (int column = 1; column <= kColumns; ++column) {
+  Canvas canvas(mapbmp);
+  for (int column = 1; column <= kColumns; ++column) {
+    for (int row = 1; row <= kRows; ++row) {
       const std::size_t last = last_fills[cell_index(column, row)];
-      const Colour colour = last == 0 ? kYellow : last == entries ? kRed : kMoneyGreen;
-      const std::uint32_t pixel = colour.pixel();
-      std::uint32_t* run = row_pixels.data() + (column - 1) * cellsize + 1;
-      for (int i = 0; i < cellsize - 1; ++i) run[i] = pixel;
-    }
-    for (int y = (row - 1) * cellsize + 1; y < row * cellsize; ++y) {
-      std::uint32_t* target = mapbmp.data() + static_cast<std::size_t>(y) * width;
-      for (int x = 1; x < width; x += cellsize)
-        copy_cell_row(target + x, row_pixels.data() + x, cellsize - 1);
+      canvas.brush_color = last == 0 ? kYellow : last == entries ? kRed : kMoneyGreen;
+      canvas.FillRect({(column - 1) * cellsize + 1, (row - 1) * cellsize + 1, column * cellsize,
+                       row * cellsize});
     }
   }
 }
