@@ -13,6 +13,12 @@ QPoint pixel_of(const QMouseEvent* event) {
   return {qFloor(position.x()), qFloor(position.y())};
 }
 
+// Whether b's pixels alone, copied into a's memory, make a an equal picture.
+bool same_layout(const QImage& a, const QImage& b) {
+  return a.size() == b.size() && a.format() == b.format() &&
+         a.devicePixelRatio() == b.devicePixelRatio() && a.colorCount() == 0 && b.colorCount() == 0;
+}
+
 }  // namespace
 
 MapImage::MapImage(QWidget* parent) : QWidget(parent) {
@@ -20,14 +26,14 @@ MapImage::MapImage(QWidget* parent) : QWidget(parent) {
 }
 
 void MapImage::setPicture(const QImage& picture) {
-  if (picture.size() != picture_.size() || picture.format() != picture_.format()) {
+  if (!same_layout(picture_, picture)) {
     picture_ = picture.copy();
   } else if (picture.constBits() != picture_.constBits()) {
     // A picture like the last one is copied into the memory that one held: every redraw hands
     // over a map of the same size, and fresh memory would cost more than the copy itself.
     // bits() first parts from any copy of the old picture still held elsewhere.
     uchar* to = picture_.bits();
-    const qsizetype row_bytes = qsizetype{picture.width()} * picture.depth() / 8;
+    const qsizetype row_bytes = (qsizetype{picture.width()} * picture.depth() + 7) / 8;
     for (int y = 0; y < picture.height(); ++y) {
       std::memcpy(to + y * picture_.bytesPerLine(), picture.constScanLine(y), row_bytes);
     }

@@ -19,7 +19,7 @@ class MapImage : public QWidget {
   explicit MapImage(QWidget* parent = nullptr);
 
   const QImage& picture() const { return picture_; }
-  // Shows a copy of picture, which may thus wrap memory that its owner draws on afterwards.
+  // Shows a copy of picture, which may thus wrap memory that its owner goes on drawing into.
   void setPicture(const QImage& picture);
 
  signals:
