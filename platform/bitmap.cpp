@@ -145,7 +145,10 @@ StepRange visible_steps(const Line& line, int width, int height) {
   return range;
 }
 
-void draw_line(Bitmap& target, std::uint32_t colour, int x0, int y0, int x1, int y1) {
+// Calls plot(x, y) for every pixel of the line from (x0, y0) to (x1, y1) inside target, from
+// the start pixel on; the end pixel is left out.
+template <class Plot>
+void walk_line(const Bitmap& target, int x0, int y0, int x1, int y1, Plot plot) {
   const Line line(x0, y0, x1, y1);
   if (line.n == 0) return;
   // A line with both ends inside the bitmap stays inside: no division is needed to clip it.
@@ -164,15 +167,12 @@ void draw_line(Bitmap& target, std::uint32_t colour, int x0, int y0, int x1, int
     quotient = product / line.n;
     remainder = product % line.n;
   }
-  std::uint32_t* const pixels = target.data();
-  const std::int64_t stride = target.width();
   for (std::int64_t i = visible.first; i <= visible.last; ++i) {
     const auto offset = static_cast<std::int64_t>(line.rounded(quotient, remainder));
     const std::int64_t major = line.major0 + line.major_step * i;
     const std::int64_t minor = line.minor0 + line.minor_step * offset;
-    const std::int64_t x = line.x_major ? major : minor;
-    const std::int64_t y = line.x_major ? minor : major;
-    pixels[y * stride + x] = colour;
+    plot(static_cast<int>(line.x_major ? major : minor),
+         static_cast<int>(line.x_major ? minor : major));
     remainder += line.dm;
     if (remainder >= line.n) {
       remainder -= line.n;
@@ -184,7 +184,24 @@ void draw_line(Bitmap& target, std::uint32_t colour, int x0, int y0, int x1, int
 }  // namespace
 
 void Canvas::LineTo(int x, int y) {
-  draw_line(target_, pen_color.pixel(), pen_x_, pen_y_, x, y);
+  std::uint32_t* const pixels = target_.data();
+  const std::size_t stride = static_cast<std::size_t>(target_.width());
+  const std::uint32_t colour = pen_color.pixel();
+  walk_line(target_, pen_x_, pen_y_, x, y, [&](int px, int py) {
+    pixels[static_cast<std::size_t>(py) * stride + static_cast<std::size_t>(px)] = colour;
+  });
+  pen_x_ = x;
+  pen_y_ = y;
+}
+
+void Canvas::LineToWhere(int x, int y, const std::function<bool(int, int)>& keep) {
+  std::uint32_t* const pixels = target_.data();
+  const std::size_t stride = static_cast<std::size_t>(target_.width());
+  const std::uint32_t colour = pen_color.pixel();
+  walk_line(target_, pen_x_, pen_y_, x, y, [&](int px, int py) {
+    if (keep(px, py))
+      pixels[static_cast<std::size_t>(py) * stride + static_cast<std::size_t>(px)] = colour;
+  });
   pen_x_ = x;
   pen_y_ = y;
 }

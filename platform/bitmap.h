@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace hranovo {
@@ -75,6 +76,9 @@ class Canvas {
   // rounded toward the start. The cost grows with the visible part only, however far the
   // endpoints lie. A line of no length paints nothing.
   void LineTo(int x, int y);
+  // Like LineTo, but paints only those of the line's pixels inside the bitmap for which
+  // keep(x, y) is true.
+  void LineToWhere(int x, int y, const std::function<bool(int x, int y)>& keep);
 
  private:
   Bitmap& target_;

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <functional>
+#include <map>
+#include <random>
 #include <string>
+#include <utility>
 
 #include "grid/grid.h"
 
@@ -160,6 +165,139 @@ TEST(Vykresli, EntriesFarOffTheMapAreClipped) {
   vykresli(map, 16,
            {kStart, "jn99jm", "\xFF\xFF\xFF\xFF\xFF\xFF", "\x01\x01\x01\x01\x01\x01", kStart});
   EXPECT_EQ(map.pixel(81 * 16 + 9, 59 * 16 + 9), kRed.pixel());
+}
+
+// The drawing as its rules state it, one fill and one line an entry, to hold vykresli against.
+void draw_literally(Bitmap& mapbmp, int cellsize, const BorderList& borderlist) {
+  Canvas canvas(mapbmp);
+  const auto cell = [cellsize](int column, int row) {
+    return Rect{(column - 1) * cellsize + 1, (row - 1) * cellsize + 1, column * cellsize,
+                row * cellsize};
+  };
+  for (int column = 1; column <= kColumns; ++column) {
+    for (int row = 1; row <= kRows; ++row) {
+      canvas.brush_color = kYellow;
+      canvas.FillRect(cell(column, row));
+    }
+  }
+  canvas.brush_color = kMoneyGreen;
+  canvas.pen_width = 1;
+  canvas.pen_color = kRed;
+  canvas.MoveTo(82 * cellsize, 60 * cellsize);
+  for (std::size_t i = 0; i < borderlist.size(); ++i) {
+    if (i + 1 == borderlist.size()) canvas.brush_color = kRed;
+    const int column = fx(borderlist[i]);
+    const int row = fy(borderlist[i]);
+    canvas.FillRect(cell(column, row));
+    canvas.LineTo((column - 1) * cellsize + cellsize / 2 + 1,
+                  (row - 1) * cellsize + cellsize / 2 + 1);
+  }
+}
+
+// A locator for any column and row within a few hundred cells of the map, found among strings
+// whose characters 1, 3, 5 and 2, 4, 6 run over ranges around the map's own.
+std::string locator_at(int column, int row) {
+  static const auto places = [] {
+    std::map<int, std::array<char, 3>> columns, rows;
+    for (char a = 'H'; a <= 'L'; ++a)
+      for (char d = '0'; d <= '9'; ++d)
+        for (char l = '@'; l <= 'W'; ++l)
+          columns[fx(std::string{a, 'A', d, '0', l, 'A'})] = {a, d, l};
+    for (char a = 'A'; a <= 'X'; ++a)
+      for (char d = '0'; d <= '9'; ++d)
+        for (char l = '@'; l <= 'X'; ++l) rows[fy(std::string{'A', a, '0', d, 'A', l})] = {a, d, l};
+    return std::make_pair(columns, rows);
+  }();
+  const std::array<char, 3> c = places.first.at(column);
+  const std::array<char, 3> r = places.second.at(row);
+  return {c[0], r[0], c[1], r[1], c[2], r[2]};
+}
+
+// Borders of every kind the drawing may meet, from a seeded generator so a failure repeats.
+class BorderMaker {
+ public:
+  explicit BorderMaker(unsigned seed) : random_(seed) {}
+
+  int number(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+
+  // A chain of touching cells that wanders in a small box, so cells are passed many times, lines
+  // revisit cells and the box may hang over the map's edge; now and then an entry repeats, jumps
+  // anywhere near the map, or is any six bytes or a short string.
+  BorderList wander(std::size_t length, int left, int top, int span, int odd_percent) {
+    BorderList border{std::string(kStart)};
+    int column = 82, row = 60;
+    while (border.size() < length) {
+      const int odd = number(1, 100) <= odd_percent ? number(0, 3) : -1;
+      if (odd == 0) {
+        border.push_back(border.back());
+      } else if (odd == 1) {
+        column = number(-3, kColumns + 4);
+        row = number(-3, kRows + 4);
+        border.push_back(locator_at(column, row));
+      } else if (odd == 2) {
+        std::string bytes(static_cast<std::size_t>(number(0, 6)), '\0');
+        for (char& b : bytes) b = static_cast<char>(number(0, 255));
+        border.push_back(bytes);
+      } else {
+        column = std::clamp(column + number(-1, 1), left, left + span);
+        row = std::clamp(row + number(-1, 1), top, top + span);
+        border.push_back(locator_at(column, row));
+      }
+    }
+    return border;
+  }
+
+  // A map of random colours, red and black most often, the colours a grid line can have.
+  Bitmap map_with_history(int cellsize) {
+    Bitmap map(kColumns * cellsize + 1, kRows * cellsize + 1);
+    const Colour palette[] = {kBlack, kRed, kRed, kYellow, kMoneyGreen};
+    std::uint32_t* pixels = map.data();
+    for (std::size_t i = 0; i < std::size_t(map.width()) * std::size_t(map.height()); ++i) {
+      const int pick = number(0, 5);
+      pixels[i] = pick < 5 ? palette[pick].pixel() : 0xFF000000u | std::uint32_t(random_());
+    }
+    return map;
+  }
+
+ private:
+  std::mt19937 random_;
+};
+
+// Every pixel as the literal drawing paints it, whatever the map held before, over a run of
+// redraws into the same map: appends, take-backs, wild entries and an empty list in between.
+TEST(Vykresli, PaintsWhatOneFillAndOneLineAnEntryPaint) {
+  for (const int cellsize : {1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 16}) {
+    BorderMaker maker(static_cast<unsigned>(cellsize));
+    const BorderList dense = maker.wander(1500, 78, 56, 6, 0);
+    const BorderList at_edge = maker.wander(800, -2, 115, 6, 3);
+    const BorderList wild = maker.wander(600, 1, 1, 143, 25);
+    BorderList appended = dense;
+    appended.push_back(locator_at(fx(dense.back()) + 1, fy(dense.back())));
+    const BorderList far_off{
+        std::string(kStart), "\xFF\xFF\xFF\xFF\xFF\xFF", "\x01\x01\x01\x01\x01\x01", "jn99jm", "",
+        std::string(kStart)};
+    const struct {
+      const char* name;
+      const BorderList& borderlist;
+    } steps[] = {
+        {"dense chain", dense},
+        {"appended", appended},
+        {"taken back", dense},
+        {"last cell taken back again", BorderList(dense.begin(), dense.end() - 1)},
+        {"chain over the map's edge", at_edge},
+        {"jumps and garbage", wild},
+        {"far off the map", far_off},
+        {"empty", {}},
+        {"start alone", {std::string(kStart)}},
+    };
+    Bitmap literal = maker.map_with_history(cellsize);
+    Bitmap drawn = literal;
+    for (const auto& step : steps) {
+      draw_literally(literal, cellsize, step.borderlist);
+      vykresli(drawn, cellsize, step.borderlist);
+      ASSERT_EQ(difference(drawn, literal), "") << "cellsize " << cellsize << ", " << step.name;
+    }
+  }
 }
 
 }  // namespace
