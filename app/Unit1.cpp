@@ -125,7 +125,7 @@ void TForm1::vykresli() {
   hranovo::vykresli(*mapbmp, cellsize, borderlist);
   const QImage drawn(reinterpret_cast<const uchar*>(mapbmp->data()), mapbmp->width(),
                      mapbmp->height(), qsizetype{mapbmp->width()} * 4, QImage::Format_RGB32);
-  Image1->setPicture(drawn.copy());  // its own copy: drawing on changes nothing on screen
+  Image1->setPicture(drawn);  // takes its own copy: drawing on changes nothing on screen
 }
 
 bool TForm1::testik(std::int32_t column, std::int32_t row) const {

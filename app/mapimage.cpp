@@ -1,14 +1,22 @@
 #include "mapimage.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QtMath>
+#include <cstring>
 
 namespace {
 
 QPoint pixel_of(const QMouseEvent* event) {
   const QPointF position = event->position();
   return {qFloor(position.x()), qFloor(position.y())};
+}
+
+// Whether b's pixels alone, copied into a's memory, make a an equal picture.
+bool same_layout(const QImage& a, const QImage& b) {
+  return a.size() == b.size() && a.format() == b.format() &&
+         a.devicePixelRatio() == b.devicePixelRatio() && a.colorCount() == 0 && b.colorCount() == 0;
 }
 
 }  // namespace
@@ -18,14 +26,39 @@ MapImage::MapImage(QWidget* parent) : QWidget(parent) {
 }
 
 void MapImage::setPicture(const QImage& picture) {
-  picture_ = picture;
+  if (!same_layout(picture_, picture)) {
+    picture_ = picture.copy();
+  } else if (picture.constBits() != picture_.constBits()) {
+    // A picture like the last one is copied into the memory that one held: every redraw hands
+    // over a map of the same size, and fresh memory would cost more than the copy itself.
+    // bits() first parts from any copy of the old picture still held elsewhere.
+    uchar* to = picture_.bits();
+    const qsizetype row_bytes = (qsizetype{picture.width()} * picture.depth() + 7) / 8;
+    for (int y = 0; y < picture.height(); ++y) {
+      std::memcpy(to + y * picture_.bytesPerLine(), picture.constScanLine(y), row_bytes);
+    }
+  }
+  updateOpacity();
   update();
 }
 
-void MapImage::paintEvent(QPaintEvent*) {
-  if (picture_.isNull()) return;
+void MapImage::updateOpacity() {
+  // Where the picture covers the whole image, Qt need not paint the background under it first.
+  const bool covers =
+      !picture_.hasAlphaChannel() && picture_.width() >= width() && picture_.height() >= height();
+  setAttribute(Qt::WA_OpaquePaintEvent, covers);
+}
+
+void MapImage::resizeEvent(QResizeEvent* event) {
+  updateOpacity();
+  QWidget::resizeEvent(event);
+}
+
+void MapImage::paintEvent(QPaintEvent* event) {
+  const QRect exposed = event->rect() & picture_.rect();
+  if (exposed.isEmpty()) return;
   QPainter painter(this);
-  painter.drawImage(0, 0, picture_);
+  painter.drawImage(exposed.topLeft(), picture_, exposed);
 }
 
 void MapImage::reportPointer(QPoint position) {

@@ -19,6 +19,7 @@ class MapImage : public QWidget {
   explicit MapImage(QWidget* parent = nullptr);
 
   const QImage& picture() const { return picture_; }
+  // Shows a copy of picture, which may thus wrap memory that its owner goes on drawing into.
   void setPicture(const QImage& picture);
 
  signals:
@@ -27,6 +28,7 @@ class MapImage : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -34,6 +36,7 @@ class MapImage : public QWidget {
 
  private:
   void reportPointer(QPoint position);
+  void updateOpacity();
 
   QImage picture_;
   bool dragging_ = false;     // the left button went down over the image and is still down

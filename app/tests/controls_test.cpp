@@ -1,5 +1,5 @@
 // The pieces around the main window: the application's title, the message and error boxes, the
-// request to end, the banner label and the end signals.
+// request to end, the banner label, the map image and the end signals.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
@@ -16,6 +16,7 @@
 #include "bannerlabel.h"
 #include "desktopservices.h"
 #include "endsignals.h"
+#include "mapimage.h"
 
 namespace {
 
@@ -60,6 +61,12 @@ std::pair<int, int> ink_columns(const QImage& image, QColor background) {
     }
   }
   return {first, last};
+}
+
+QImage filled(QSize size, QRgb colour) {
+  QImage image(size, QImage::Format_RGB32);
+  image.fill(colour);
+  return image;
 }
 
 class ClosingCounter : public QWidget {
@@ -225,6 +232,74 @@ class ControlsTest : public QObject {
     const QImage middle =
         wide.grab().toImage().copy(wide_left - narrow_left, 0, narrow.width(), narrow.height());
     QCOMPARE(narrow.grab().toImage(), middle);
+  }
+
+  void mapImageShowsThePictureAtItsCornerAndTheBackgroundElsewhere_data() {
+    QTest::addColumn<QSize>("picture");
+    QTest::newRow("no picture") << QSize();
+    QTest::newRow("smaller than the image") << QSize(10, 5);
+    QTest::newRow("as large as the image") << QSize(20, 10);
+    QTest::newRow("larger than the image") << QSize(30, 15);
+  }
+
+  void mapImageShowsThePictureAtItsCornerAndTheBackgroundElsewhere() {
+    QFETCH(QSize, picture);
+    const QColor background(166, 202, 240);
+    const QColor red(255, 0, 0);
+    QWidget window;
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, background);
+    window.setPalette(palette);
+    window.setAutoFillBackground(true);
+    window.resize(60, 40);
+    auto* image = new MapImage(&window);
+    image->setGeometry(5, 5, 20, 10);
+    if (picture.isValid()) image->setPicture(filled(picture, qRgb(255, 0, 0)));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    // Shown as the window paints it, and again after the image has grown past every picture.
+    for (const QSize size : {QSize(20, 10), QSize(40, 20)}) {
+      image->resize(size);
+      const QImage shown = window.grab().toImage();
+      for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+          const bool covered = x < picture.width() && y < picture.height();
+          QVERIFY2(shown.pixelColor(5 + x, 5 + y) == (covered ? red : background),
+                   qPrintable(QStringLiteral("pixel %1, %2 of an image of %3 x %4")
+                                  .arg(x)
+                                  .arg(y)
+                                  .arg(size.width())
+                                  .arg(size.height())));
+        }
+      }
+    }
+  }
+
+  void mapImageKeepsItsOwnCopyOfEveryPicture() {
+    // The picture handed over wraps memory that its owner goes on drawing into.
+    QImage drawing = filled(QSize(8, 4), qRgb(255, 255, 0));
+    const auto wrapping = [&drawing] {
+      return QImage(drawing.constBits(), drawing.width(), drawing.height(), drawing.bytesPerLine(),
+                    drawing.format());
+    };
+    MapImage image;
+    image.resize(8, 4);
+    image.setPicture(wrapping());
+    const QImage first = image.picture();
+
+    drawing.fill(qRgb(255, 0, 0));
+    QCOMPARE(image.picture().pixel(7, 3), qRgb(255, 255, 0));  // unchanged until handed over
+    image.setPicture(wrapping());
+    QCOMPARE(image.picture(), drawing);
+    QCOMPARE(first.pixel(7, 3), qRgb(255, 255, 0));  // a copy held of the last one stays as it was
+
+    drawing.fill(qRgb(0, 0, 0));
+    QCOMPARE(image.picture().pixel(0, 0), qRgb(255, 0, 0));
+
+    const QImage larger = filled(QSize(9, 5), qRgb(0, 0, 255));
+    image.setPicture(larger);
+    QCOMPARE(image.picture(), larger);
   }
 
   void endSignalsArriveOnTheEventLoop_data() {
