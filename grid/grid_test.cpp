@@ -80,6 +80,23 @@ TEST(LocatorArithmetic, ColumnsAndRowsBeyondAndWithinTheGrid) {
   }
 }
 
+TEST(LocatorArithmetic, RowFollowsTheSearchForEveryByteInEveryPlace) {
+  const std::string_view letters = "XWVUTSRQPONMLKJIHGFEDCBA";
+  const std::string_view digits = "9876543210";
+  const auto row_by_search = [&](const std::string& s) {
+    return 240 * (stfin(letters, s.substr(1, 1)) - 1) + 24 * (stfin(digits, s.substr(3, 1)) - 1) +
+           stfin(letters, s.substr(5, 1)) - 2352;
+  };
+  for (std::size_t place : {1u, 3u, 5u}) {
+    for (int byte = 0; byte < 256; ++byte) {
+      std::string locator = "JN99JM";
+      locator[place] = static_cast<char>(byte);
+      ASSERT_EQ(fy(locator), row_by_search(locator))
+          << "byte " << byte << " in place " << place + 1;
+    }
+  }
+}
+
 TEST(LocatorArithmetic, HighBytesCountAsUnsignedCodes) {
   // 0xC8 is a Windows-1250 capital C with caron: code 200, not negative.
   EXPECT_EQ(fx("\xC8N99JM"), 240 * (200 - 65) + 24 * 9 + 10 - 2304);
