@@ -18,11 +18,14 @@ namespace hranovo {
 // matter: every cell is filled once, in the colour of its last fill, and then of each line only
 // the pixels that no later fill covers are drawn.
 //
-// A line between the centres of two touching cells shows inside its first cell only when that
-// cell is not filled again before the line's own end is filled, and inside its last cell only
-// when that is the cell's last fill. So at most two lines show inside a cell, the one into and
-// the one out of the entry that fills it last: those are drawn cell by cell, and of all other
-// lines only the pixels on grid lines and in cells they merely pass.
+// Most lines join the centres of two touching cells. Such a line shows inside its first cell
+// only when that cell is not filled again before the line's own end is filled, and inside its
+// last cell only when that is the cell's last fill. So at most two of them show inside a cell,
+// the lines into and out of the entry that fills it last, and they are drawn cell by cell; of
+// the others only the pixels on grid lines, drawn as the list is walked, and those in cells they
+// merely pass through, drawn once the fills are known. The few other lines (the first one, and
+// any to or from a cell off the map or not touching) are drawn pixel by pixel once the fills
+// are known.
 
 namespace {
 
@@ -40,10 +43,6 @@ std::size_t cell_index(int column, int row) {
   return static_cast<std::size_t>(row - 1) * kColumns + static_cast<std::size_t>(column - 1);
 }
 std::size_t cell_index(Place p) { return cell_index(p.column, p.row); }
-
-// For every cell of the map, the list position (from 1) of the entry that fills it last; 0 for a
-// cell that only the first, yellow pass fills. Entries off the map fill nothing that shows.
-using LastFills = std::vector<std::uint32_t>;
 
 // A floor division, for offsets that may lie left of or above a cell.
 int floor_div(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
@@ -76,6 +75,7 @@ struct Runs {
 // The runs of a line in one direction, by where they lie.
 struct Stroke {
   std::array<Runs, 4> lying;
+  std::ptrdiff_t end = 0;  // the end pixel from the start pixel, in Bitmap::data()
 
   const Runs& runs(Lies lies) const { return lying[static_cast<std::size_t>(lies)]; }
 };
@@ -96,6 +96,7 @@ Strokes strokes_for(int cellsize, int width) {
       Stroke& stroke = strokes[direction(dc, dr)];
       const std::ptrdiff_t step = std::ptrdiff_t{dr} * width + dc;
       const std::ptrdiff_t last_cell = std::ptrdiff_t{dr} * kColumns + dc;
+      stroke.end = cellsize * step;
       for (int t = 0; t < cellsize; ++t) {
         const int x = centre + dc * t;
         const int y = centre + dr * t;
@@ -123,6 +124,17 @@ Strokes strokes_for(int cellsize, int width) {
   return strokes;
 }
 
+// A direction, or none: a line of no length, or one that is not drawn cell by cell.
+constexpr std::int8_t kNoLine = -1;
+
+// What the walk over the list finds for a cell of the map.
+struct CellFill {
+  std::uint32_t last = 0;  // list position (from 1) of the entry that fills it last, 0 for none
+  std::int8_t line_in = kNoLine;   // direction of the line into that entry
+  std::int8_t line_out = kNoLine;  // direction of the line from that entry to the next
+};
+using CellFills = std::vector<CellFill>;
+
 std::uint32_t fill_colour(std::uint32_t last_fill, std::size_t entries) {
   return last_fill == 0         ? kYellow.pixel()
          : last_fill == entries ? kRed.pixel()
@@ -148,12 +160,15 @@ void fill_span(std::uint32_t* p, int n, const FourPixels& colour) {
 
 // Fills every cell's painted square in the colour of its last fill. Pixel row by pixel row, as
 // the memory lies, and without touching a grid-line pixel: those keep what they hold.
-void fill_cells(Bitmap& mapbmp, int cellsize, const LastFills& last_fills, std::size_t entries) {
+// Kept out of line: inlined into the drawing, g++ 12 spills this loop's registers and the fill
+// runs at half its speed.
+[[gnu::noinline]] void fill_cells(Bitmap& mapbmp, int cellsize, const CellFills& fills,
+                                  std::size_t entries) {
   const std::size_t width = static_cast<std::size_t>(mapbmp.width());
   std::array<FourPixels, kColumns> colours;
   for (int row = 1; row <= kRows; ++row) {
     for (int column = 1; column <= kColumns; ++column) {
-      colours[column - 1].pixels.fill(fill_colour(last_fills[cell_index(column, row)], entries));
+      colours[column - 1].pixels.fill(fill_colour(fills[cell_index(column, row)].last, entries));
     }
     for (int y = (row - 1) * cellsize + 1; y < row * cellsize; ++y) {
       std::uint32_t* const cell_start = mapbmp.data() + static_cast<std::size_t>(y) * width + 1;
@@ -164,95 +179,121 @@ void fill_cells(Bitmap& mapbmp, int cellsize, const LastFills& last_fills, std::
   }
 }
 
-// The border line, given the entries' cells and the fills.
-class LineDrawing {
+// A line whose pixels are drawn once the fills are known.
+struct LaterLine {
+  std::uint32_t position;  // the list position of the entry it leads into
+  int from_x, from_y, to_x, to_y;
+};
+
+// A line between touching cells that passes through a cell between them.
+struct PassingLine {
+  std::uint32_t position;
+  std::size_t first_cell;
+  std::uint32_t* start;
+  std::int8_t direction;
+};
+
+class MapDrawing {
  public:
-  LineDrawing(Bitmap& mapbmp, int cellsize, const std::vector<Place>& places,
-              const LastFills& last_fills)
+  MapDrawing(Bitmap& mapbmp, int cellsize)
       : mapbmp_(mapbmp),
         cellsize_(cellsize),
-        places_(places),
-        last_fills_(last_fills),
-        strokes_(strokes_for(cellsize, mapbmp.width())) {}
+        strokes_(strokes_for(cellsize, mapbmp.width())),
+        fills_(kCellCount) {}
 
-  // The visible pixels of every line that does not join two touching cells of the map, and of
-  // the others those on grid lines and in the cells they pass.
-  void draw_all_but_cells_ends() {
-    Canvas canvas(mapbmp_);
-    canvas.pen_width = 1;
-    canvas.pen_color = kRed;
-    // The border line starts at the bottom-right corner of the start cell, not at its centre.
-    int from_x = fx(kStartLocator) * cellsize_;
-    int from_y = fy(kStartLocator) * cellsize_;
-    for (std::size_t i = 0; i < places_.size(); ++i) {
-      const std::uint32_t position = static_cast<std::uint32_t>(i + 1);
-      if (joins_touching_cells(i)) {
-        const Place from = places_[i - 1];
-        std::uint32_t* const start = start_pixel(i);
-        const Stroke& stroke = stroke_into(i);
-        for (const Run& run : stroke.runs(Lies::kOnGridLine)) paint(run, start);
-        for (const Run& run : stroke.runs(Lies::kInPassedCell)) {
-          if (last_fills_[cell_index(from) + run.cell] <= position) paint(run, start);
-        }
-      } else {
-        const Place to = places_[i];
-        const int to_x = centre(to.column);
-        const int to_y = centre(to.row);
-        canvas.MoveTo(from_x, from_y);
-        canvas.LineToWhere(to_x, to_y, [&](int px, int py) {
-          return px % cellsize_ == 0 || py % cellsize_ == 0 ||
-                 last_fills_[cell_index(px / cellsize_ + 1, py / cellsize_ + 1)] <= position;
-        });
-      }
-      from_x = centre(places_[i].column);
-      from_y = centre(places_[i].row);
-    }
-  }
-
-  // Inside each cell that an entry fills last, the ends of the lines into and out of it.
-  void draw_cells_ends() {
-    for (std::size_t cell = 0; cell < last_fills_.size(); ++cell) {
-      const std::size_t last = last_fills_[cell];
-      if (last == 0) continue;
-      const std::size_t entry = last - 1;
-      if (joins_touching_cells(entry)) {
-        for (const Run& run : stroke_into(entry).runs(Lies::kInLastCell)) {
-          paint(run, start_pixel(entry));
-        }
-      }
-      if (entry + 1 < places_.size() && joins_touching_cells(entry + 1)) {
-        for (const Run& run : stroke_into(entry + 1).runs(Lies::kInFirstCell)) {
-          paint(run, start_pixel(entry + 1));
-        }
-      }
-    }
+  void draw(const BorderList& borderlist) {
+    walk(borderlist);
+    fill_cells(mapbmp_, cellsize_, fills_, borderlist.size());
+    draw_cells_line_ends();
+    draw_passing_lines();
+    draw_later_lines();
   }
 
  private:
+  // Takes each entry's fill, draws the grid-line pixels of the lines between touching cells and
+  // notes the lines that are drawn later.
+  void walk(const BorderList& borderlist) {
+    // The border line starts at the bottom-right corner of the start cell, not at its centre.
+    int from_x = fx(kStartLocator) * cellsize_;
+    int from_y = fy(kStartLocator) * cellsize_;
+    Place from{};
+    for (std::size_t i = 0; i < borderlist.size(); ++i) {
+      const auto position = static_cast<std::uint32_t>(i + 1);
+      const Place to{fx(borderlist[i]), fy(borderlist[i])};
+      const int to_x = centre(to.column);
+      const int to_y = centre(to.row);
+      std::int8_t line = kNoLine;
+      if (i > 0 && on_map(from) && on_map(to) &&
+          touches(from.column, from.row, to.column, to.row)) {
+        // Everything between two centres of the map lies on the map too.
+        line = static_cast<std::int8_t>(direction(to.column - from.column, to.row - from.row));
+        const Stroke& stroke = strokes_[line];
+        std::uint32_t* const start = pixel_at(from_x, from_y);
+        for (const Run& run : stroke.runs(Lies::kOnGridLine)) paint(run, start);
+        if (stroke.runs(Lies::kInPassedCell).count > 0) {
+          passing_lines_.push_back({position, cell_index(from), start, line});
+        }
+        fills_[cell_index(from)].line_out = line;  // from's fill is still its last
+      } else {
+        later_lines_.push_back({position, from_x, from_y, to_x, to_y});
+      }
+      if (on_map(to)) fills_[cell_index(to)] = {position, line, kNoLine};
+      from = to;
+      from_x = to_x;
+      from_y = to_y;
+    }
+  }
+
+  // Inside each cell, the lines into and out of the entry that fills it last.
+  void draw_cells_line_ends() {
+    for (int row = 1; row <= kRows; ++row) {
+      for (int column = 1; column <= kColumns; ++column) {
+        const CellFill& fill = fills_[cell_index(column, row)];
+        if (fill.line_in == kNoLine && fill.line_out == kNoLine) continue;
+        std::uint32_t* const centre_pixel = pixel_at(centre(column), centre(row));
+        if (fill.line_in != kNoLine) {
+          const Stroke& stroke = strokes_[fill.line_in];
+          for (const Run& run : stroke.runs(Lies::kInLastCell)) {
+            paint(run, centre_pixel - stroke.end);
+          }
+        }
+        if (fill.line_out != kNoLine) {
+          for (const Run& run : strokes_[fill.line_out].runs(Lies::kInFirstCell)) {
+            paint(run, centre_pixel);
+          }
+        }
+      }
+    }
+  }
+
+  void draw_passing_lines() {
+    for (const PassingLine& line : passing_lines_) {
+      for (const Run& run : strokes_[line.direction].runs(Lies::kInPassedCell)) {
+        if (fills_[line.first_cell + run.cell].last <= line.position) paint(run, line.start);
+      }
+    }
+  }
+
+  void draw_later_lines() {
+    Canvas canvas(mapbmp_);
+    canvas.pen_width = 1;
+    canvas.pen_color = kRed;
+    for (const LaterLine& line : later_lines_) {
+      canvas.MoveTo(line.from_x, line.from_y);
+      canvas.LineToWhere(line.to_x, line.to_y, [&](int px, int py) {
+        return px % cellsize_ == 0 || py % cellsize_ == 0 ||
+               fills_[cell_index(px / cellsize_ + 1, py / cellsize_ + 1)].last <= line.position;
+      });
+    }
+  }
+
   int centre(int column_or_row) const {
     return (column_or_row - 1) * cellsize_ + cellsize_ / 2 + 1;
   }
 
-  // Whether the line into entry i runs between the centres of two touching cells of the map;
-  // then everything between them lies on the map too.
-  bool joins_touching_cells(std::size_t i) const {
-    if (i == 0) return false;
-    const Place from = places_[i - 1];
-    const Place to = places_[i];
-    return on_map(from) && on_map(to) && touches(from.column, from.row, to.column, to.row);
-  }
-
-  // The start pixel and the runs of the line into entry i, no runs for a line of no length.
-  // REQUIRES: joins_touching_cells(i)
-  std::uint32_t* start_pixel(std::size_t i) {
-    const Place from = places_[i - 1];
-    return mapbmp_.data() + static_cast<std::size_t>(centre(from.row)) * mapbmp_.width() +
-           centre(from.column);
-  }
-  const Stroke& stroke_into(std::size_t i) const {
-    const Place from = places_[i - 1];
-    const Place to = places_[i];
-    return strokes_[direction(to.column - from.column, to.row - from.row)];
+  // REQUIRES: (x, y) lies on the map
+  std::uint32_t* pixel_at(int x, int y) {
+    return mapbmp_.data() + static_cast<std::size_t>(y) * mapbmp_.width() + x;
   }
 
   static void paint(const Run& run, std::uint32_t* start) {
@@ -262,9 +303,10 @@ class LineDrawing {
 
   Bitmap& mapbmp_;
   int cellsize_;
-  const std::vector<Place>& places_;
-  const LastFills& last_fills_;
   Strokes strokes_;
+  CellFills fills_;
+  std::vector<PassingLine> passing_lines_;
+  std::vector<LaterLine> later_lines_;
 };
 
 }  // namespace
@@ -272,17 +314,7 @@ class LineDrawing {
 void vykresli(Bitmap& mapbmp, int cellsize, const BorderList& borderlist) {
   assert(cellsize >= 1 && mapbmp.width() == kColumns * cellsize + 1 &&
          mapbmp.height() == kRows * cellsize + 1);
-  const std::size_t entries = borderlist.size();
-  std::vector<Place> places(entries);
-  LastFills last_fills(kCellCount, 0);
-  for (std::size_t i = 0; i < entries; ++i) {
-    places[i] = {fx(borderlist[i]), fy(borderlist[i])};
-    if (on_map(places[i])) last_fills[cell_index(places[i])] = static_cast<std::uint32_t>(i + 1);
-  }
-  fill_cells(mapbmp, cellsize, last_fills, entries);
-  LineDrawing lines(mapbmp, cellsize, places, last_fills);
-  lines.draw_all_but_cells_ends();
-  lines.draw_cells_ends();
+  MapDrawing(mapbmp, cellsize).draw(borderlist);
 }
 
 }  // namespace hranovo
