@@ -13,10 +13,12 @@ QPoint pixel_of(const QMouseEvent* event) {
   return {qFloor(position.x()), qFloor(position.y())};
 }
 
-// Whether b's pixels alone, copied into a's memory, make a an equal picture.
+// Whether b's pixels alone, copied into a's memory, make a an equal picture, and its pixels are
+// whole bytes.
 bool same_layout(const QImage& a, const QImage& b) {
   return a.size() == b.size() && a.format() == b.format() &&
-         a.devicePixelRatio() == b.devicePixelRatio() && a.colorCount() == 0 && b.colorCount() == 0;
+         a.devicePixelRatio() == b.devicePixelRatio() && a.colorCount() == 0 &&
+         b.colorCount() == 0 && a.depth() >= 8 && a.depth() % 8 == 0;
 }
 
 }  // namespace
@@ -26,20 +28,41 @@ MapImage::MapImage(QWidget* parent) : QWidget(parent) {
 }
 
 void MapImage::setPicture(const QImage& picture) {
+  QRect changed;
   if (!same_layout(picture_, picture)) {
     picture_ = picture.copy();
+    changed = rect();
   } else if (picture.constBits() != picture_.constBits()) {
-    // A picture like the last one is copied into the memory that one held: every redraw hands
-    // over a map of the same size, and fresh memory would cost more than the copy itself.
-    // bits() first parts from any copy of the old picture still held elsewhere.
-    uchar* to = picture_.bits();
-    const qsizetype row_bytes = (qsizetype{picture.width()} * picture.depth() + 7) / 8;
-    for (int y = 0; y < picture.height(); ++y) {
-      std::memcpy(to + y * picture_.bytesPerLine(), picture.constScanLine(y), row_bytes);
-    }
+    changed = copyChanges(picture);
   }
   updateOpacity();
-  update();
+  // Painted at once, so the new map is on screen before whatever the handler does next (a save
+  // may wait for the disk); only what changed, which after a click is a few cells.
+  if (!changed.isEmpty()) repaint(changed);
+}
+
+QRect MapImage::copyChanges(const QImage& picture) {
+  // A picture like the last one is copied into the memory that one held: every redraw hands
+  // over a map of the same size, and fresh memory would cost more than the copy itself. Only
+  // rows that differ are written. bits() first parts from any copy of the old picture still
+  // held elsewhere.
+  uchar* const to = picture_.bits();
+  const int pixel_bytes = picture.depth() / 8;
+  const qsizetype row_bytes = qsizetype{picture.width()} * pixel_bytes;
+  QRect changed;
+  for (int y = 0; y < picture.height(); ++y) {
+    uchar* const old_row = to + y * picture_.bytesPerLine();
+    const uchar* const new_row = picture.constScanLine(y);
+    if (std::memcmp(old_row, new_row, row_bytes) == 0) continue;
+    qsizetype first = 0;
+    while (std::memcmp(old_row + first, new_row + first, pixel_bytes) == 0) first += pixel_bytes;
+    qsizetype end = row_bytes;
+    while (std::memcmp(old_row + end - pixel_bytes, new_row + end - pixel_bytes, pixel_bytes) == 0)
+      end -= pixel_bytes;
+    std::memcpy(old_row + first, new_row + first, end - first);
+    changed |= QRect(int(first / pixel_bytes), y, int((end - first) / pixel_bytes), 1);
+  }
+  return changed;
 }
 
 void MapImage::updateOpacity() {

@@ -20,6 +20,7 @@ class MapImage : public QWidget {
 
   const QImage& picture() const { return picture_; }
   // Shows a copy of picture, which may thus wrap memory that its owner goes on drawing into.
+  // Paints what changed before it returns.
   void setPicture(const QImage& picture);
 
  signals:
@@ -35,6 +36,9 @@ class MapImage : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
+  // Copies into picture_ the pixels in which picture differs from it, which must have the same
+  // layout; returns the rectangle that holds them.
+  QRect copyChanges(const QImage& picture);
   void reportPointer(QPoint position);
   void updateOpacity();
 

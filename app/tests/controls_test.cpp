@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <csignal>
 #include <functional>
+#include <vector>
 
 #include "apptitle.h"
 #include "bannerlabel.h"
@@ -300,6 +301,55 @@ class ControlsTest : public QObject {
     const QImage larger = filled(QSize(9, 5), qRgb(0, 0, 255));
     image.setPicture(larger);
     QCOMPARE(image.picture(), larger);
+  }
+
+  // What the window system shows, read back from the window's own backing store.
+  static QImage on_screen(QWidget& window) {
+    return window.screen()
+        ->grabWindow(window.winId())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+  }
+
+  void mapImageHasPaintedEveryPictureWhenTheHandOverReturns() {
+    // Hand-overs that change a few pixels, as a click does, at the corners and edges where a
+    // search for the changed part could stop one pixel short, and none or all of them.
+    const QSize size(30, 20);
+    const QRgb yellow = qRgb(255, 255, 0);
+    const QRgb red = qRgb(255, 0, 0);
+    const QRgb green = qRgb(192, 220, 192);
+    const struct {
+      const char* name;
+      std::vector<QRect> changed;
+      QRgb colour;
+    } steps[] = {
+        {"first pixel", {QRect(0, 0, 1, 1)}, red},
+        {"last pixel", {QRect(29, 19, 1, 1)}, red},
+        {"first and last pixel of a row", {QRect(0, 7, 1, 1), QRect(29, 7, 1, 1)}, green},
+        {"two cells far apart", {QRect(3, 2, 4, 4), QRect(21, 14, 4, 4)}, green},
+        {"nothing", {}, red},
+        {"a whole column", {QRect(12, 0, 1, 20)}, red},
+        {"everything", {QRect(QPoint(0, 0), size)}, green},
+    };
+    QWidget window;
+    window.resize(size);
+    auto* image = new MapImage(&window);
+    image->setGeometry(QRect(QPoint(0, 0), size));
+    QImage drawing = filled(size, yellow);
+    image->setPicture(drawing);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(on_screen(window), drawing);
+    for (const auto& step : steps) {
+      for (const QRect& rect : step.changed) {
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+          for (int x = rect.left(); x <= rect.right(); ++x) drawing.setPixel(x, y, step.colour);
+        }
+      }
+      image->setPicture(drawing);  // no event is processed before the screen is read
+      QVERIFY2(on_screen(window) == drawing, step.name);
+      QVERIFY2(image->picture() == drawing, step.name);
+    }
   }
 
   void endSignalsArriveOnTheEventLoop_data() {
