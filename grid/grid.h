@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cassert>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -56,13 +57,54 @@ class Grid {
 // Fills every cell with its column, row and locator; the start cell gets order 1, the rest 0.
 void build_grid(Grid& cells);
 
+namespace locator_lookup {
+
+// Letters of places 2 and 6 from north to south, digits of place 4 from north to south.
+inline constexpr std::string_view kLettersNorthToSouth = "XWVUTSRQPONMLKJIHGFEDCBA";
+inline constexpr std::string_view kDigitsNorthToSouth = "9876543210";
+
+// stfin(text, c) for every byte c, looked up instead of searched. fx and fy run for every line of
+// a list file, so they and their tables are here, inline in the caller's loop.
+using PositionTable = std::array<std::int8_t, 256>;
+
+constexpr PositionTable positions_in(std::string_view text) {
+  PositionTable table{};
+  for (std::size_t i = 0; i < text.size(); ++i)
+    table[static_cast<unsigned char>(text[i])] = static_cast<std::int8_t>(i + 1);
+  return table;
+}
+
+inline constexpr PositionTable kLetterPositions = positions_in(kLettersNorthToSouth);
+inline constexpr PositionTable kDigitPositions = positions_in(kDigitsNorthToSouth);
+
+// Character code at 1-based place, 0 past the end of the string.
+inline std::int32_t code_at(std::string_view s, std::size_t place) {
+  return place <= s.size() ? static_cast<unsigned char>(s[place - 1]) : 0;
+}
+
+// The table's position of the character at 1-based place, 0 past the end of the string.
+inline std::int32_t position_at(const PositionTable& table, std::string_view s, std::size_t place) {
+  return place <= s.size() ? table[static_cast<unsigned char>(s[place - 1])] : 0;
+}
+
+}  // namespace locator_lookup
+
 // The grid column of a locator, from its characters 1, 3 and 5; not clamped to the grid. A
 // character missing from a short string counts as code 0.
-std::int32_t fx(std::string_view locator);
+inline std::int32_t fx(std::string_view locator) {
+  using locator_lookup::code_at;
+  return 240 * (code_at(locator, 1) - 65) + 24 * (code_at(locator, 3) - 48) +
+         (code_at(locator, 5) - 64) - 2304;
+}
 
 // The grid row of a locator, from its characters 2, 4 and 6; not clamped to the grid. A
 // character that the lookup does not know, or that is missing, counts as position 0.
-std::int32_t fy(std::string_view locator);
+inline std::int32_t fy(std::string_view locator) {
+  using namespace locator_lookup;
+  return 240 * (position_at(kLetterPositions, locator, 2) - 1) +
+         24 * (position_at(kDigitPositions, locator, 4) - 1) +
+         position_at(kLetterPositions, locator, 6) - 2352;
+}
 
 // The 1-based position of the last occurrence of pattern in text, compared byte for byte; 0 when
 // pattern is not exactly one character long or does not occur.
