@@ -208,9 +208,9 @@ int run(int argc, char** argv) {
   std::string goals;
 
   std::printf(
-      "Click to screen, median of %d clicks, in ms. handler: until the picture is handed over;\n"
-      "painted: until the map image has painted it. The take-back leaves a length that is a\n"
-      "multiple of 5 and so also writes the list file.\n",
+      "Click to screen, median of %d clicks, in ms. handler: until the click's handler has\n"
+      "returned; painted: until the map image has painted the new map. The take-back leaves a\n"
+      "length that is a multiple of 5, so its handler also writes the list file.\n",
       runs);
   std::printf("%-18s %10s %10s %10s %10s\n", "", "append", "", "take-back", "");
   std::printf("%-18s %10s %10s %10s %10s\n", "border/cellsize", "handler", "painted", "handler",
