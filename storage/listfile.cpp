@@ -45,11 +45,7 @@ class ChainCheck {
     const std::int32_t column = fx(line);
     const std::int32_t row = fy(line);
     if (!touches(column, row, column_, row_)) fault_ = true;
-    if (fault_) {
-      sink_.ShowMessage(line_message(line_number, line));
-      ++faults_;
-      fault_ = false;
-    }
+    if (fault_) report(line_number, line);
     column_ = column;
     row_ = row;
   }
@@ -68,6 +64,13 @@ class ChainCheck {
   }
 
  private:
+  // Rare, and kept out of the loops that call line().
+  [[gnu::cold]] void report(std::size_t line_number, std::string_view line) {
+    sink_.ShowMessage(line_message(line_number, line));
+    ++faults_;
+    fault_ = false;
+  }
+
   MessageSink& sink_;
   std::int32_t column_ = fx(kStartLocator);  // of the line before, at first the start locator
   std::int32_t row_ = fy(kStartLocator);
@@ -156,24 +159,30 @@ std::string upst(std::string_view s) {
 }
 
 void load_list_bytes(BorderList& list, std::string_view bytes, MessageSink& sink) {
-  const std::string_view text = text_before_nul(bytes);
   list.clear();
-  list.reserve(count_lines(text));
+  // Room for a file of usual lines after a first line of any form. Once another line comes, the
+  // lines after it are counted, so that the list never grows more than once.
+  list.reserve(bytes.size() / kUsualLineBytes + 1);
+  bool counted = false;
   ChainCheck check(sink);
 
   // One pass: each line is checked as it is taken into the list, while it is still in the cache.
-  for (std::size_t start = 0; start < text.size();) {
+  for (std::size_t start = 0; text_goes_on(bytes, start);) {
+    if (!list.empty() && !counted) {
+      list.reserve(list.size() + count_lines(text_before_nul(bytes.substr(start))));
+      counted = true;
+    }
     // A line of any form, by the general rules; the first line always comes this way.
-    const TextLine read = line_at(text, start);
+    const TextLine read = line_at(bytes, start);
     if (list.empty()) check.first_line(read.bytes);
     std::string& line = list.emplace_back(read.bytes);
     upper_case_in_place(line);
     check.line(list.size(), line);
     start = read.next;
 
-    // The usual lines that follow it.
-    while (text.size() - start >= kUsualLineBytes) {
-      const std::uint64_t word = word_at(text.data() + start);
+    // The usual lines that follow it. None holds a NUL byte, so none goes past the text's end.
+    while (bytes.size() - start >= kUsualLineBytes) {
+      const std::uint64_t word = word_at(bytes.data() + start);
       if (!is_usual_line(word)) break;
       char usual[kUsualLineBytes];
       put_word(usual, upper_case_word(word));
