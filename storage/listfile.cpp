@@ -115,6 +115,13 @@ constexpr bool has_byte_below(std::uint64_t word, unsigned char n) {
   return ((word - kEveryByte * n) & ~word & kHighBits) != 0;
 }
 
+// True iff some byte of word is n or above.
+// REQUIRES: n <= 0x80
+constexpr bool has_byte_from(std::uint64_t word, unsigned char n) {
+  // The high bit of each byte: its low 7 bits are at least n, or it is set already.
+  return ((((word & ~kHighBits) + kEveryByte * (0x80 - n)) | word) & kHighBits) != 0;
+}
+
 // True iff word is six bytes from the blank up (so no CR, LF or NUL), then CR, then LF. A line
 // with a control character in it is not usual and takes the general way.
 constexpr bool is_usual_line(std::uint64_t word) {
@@ -126,12 +133,14 @@ constexpr bool is_usual_line(std::uint64_t word) {
 
 // upper_case_in_place on the bytes of a word: the bytes from a to z lose 32, all others stay.
 constexpr std::uint64_t upper_case_word(std::uint64_t word) {
+  // Capitals and digits, all below a, are the usual case: nothing to change.
+  if (!has_byte_from(word, 'a')) return word;
   const std::uint64_t low7 = word & ~kHighBits;
   // The high bit of each byte: its low 7 bits are at least 'a', and more than 'z'.
   const std::uint64_t from_a = low7 + kEveryByte * (0x80 - 'a');
   const std::uint64_t past_z = low7 + kEveryByte * (0x80 - 'z' - 1);
   const std::uint64_t lower = from_a & ~past_z & ~word & kHighBits;
-  return word ^ (lower >> 2);
+  return word ^ (lower >> 2);  // 0x80 >> 2 is 32
 }
 
 }  // namespace
