@@ -169,10 +169,14 @@ std::string upst(std::string_view s) {
 
 void load_list_bytes(BorderList& list, std::string_view bytes, MessageSink& sink) {
   list.clear();
-  // Room for a file of usual lines after a first line of any form. Once another line comes, the
-  // lines after it are counted, so that the list never grows more than once.
-  list.reserve(bytes.size() / kUsualLineBytes + 1);
-  bool counted = false;
+  // Room for every line. A file that begins with a usual line is taken for one that savedata
+  // wrote, of eight bytes a line, which spares a pass over it; any other file is counted. Should a
+  // line that is not usual come later, the lines from there on are counted, so that the list grows
+  // at most once.
+  const bool looks_usual = bytes.size() >= kUsualLineBytes && is_usual_line(word_at(bytes.data()));
+  list.reserve(looks_usual ? bytes.size() / kUsualLineBytes + 1
+                           : count_lines(text_before_nul(bytes)));
+  bool counted = !looks_usual;
   ChainCheck check(sink);
 
   // One pass: each line is checked as it is taken into the list, while it is still in the cache.
