@@ -31,9 +31,16 @@ TEST(SplitLines, LineEndsNulAndTheLastLine) {
       {"A\r\nB\0C\r\nD"s, {"A", "B"}},
       {"\0A\r\n"s, {}},
       {"A\r\n\0"s, {"A"}},
+      {"A\r\0\nB"s, {"A"}},
+      {"AB\0\r\nC"s, {"AB"}},
   };
-  for (const auto& c : cases)
+  for (const auto& c : cases) {
     EXPECT_EQ(split_lines(c.bytes), c.lines) << testing::PrintToString(c.bytes);
+    // Straight from the bytes, NUL and all.
+    Lines visited;
+    for_each_line(c.bytes, [&visited](std::string_view line) { visited.emplace_back(line); });
+    EXPECT_EQ(visited, c.lines) << testing::PrintToString(c.bytes);
+  }
 }
 
 TEST(Cp1250, BytesBecomeTheirCharacters) {

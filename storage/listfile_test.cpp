@@ -99,6 +99,74 @@ TEST(LoadList, MessagesInFileOrder) {
   }
 }
 
+// Lines of six characters and CR LF are taken eight bytes at a time; every other line line by
+// line. Lines at the edge of that: the result must not show which way a line went.
+TEST(LoadList, LinesNearTheUsualSixCharactersAndCrLf) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    Messages messages;
+    std::vector<std::string> list;
+  } cases[] = {
+      {"lower case", "JN99JM\r\njn99jn\r\n", {}, {"JN99JM", "JN99JN"}},
+      {"seven characters", "JN99JM\r\nJN99JNx\r\n", {}, {"JN99JM", "JN99JNX"}},
+      {"CR without LF", "JN99JM\r\nJN99JN\rJN99JO\r\n", {}, {"JN99JM", "JN99JN", "JN99JO"}},
+      {"last line without a line end", "JN99JM\r\nJN99JN", {}, {"JN99JM", "JN99JN"}},
+      {"last line ending in CR", "JN99JM\r\nJN99JN\r", {}, {"JN99JM", "JN99JN"}},
+      {"NUL inside the line",
+       "JN99JM\r\nJN\0"
+       "99JN\r\nJN99JO\r\n"s,
+       {line_report(2, "JN"), summary(1)},
+       {"JN99JM", "JN"}},
+      {"NUL after a line", "JN99JM\r\nJN99JN\r\n\0JN99JX\r\n"s, {}, {"JN99JM", "JN99JN"}},
+      {"a tab",
+       "JN99JM\r\nJN99\tN\r\n",
+       {line_report(2, "JN99\tN"), summary(1)},
+       {"JN99JM", "JN99\tN"}},
+      {"Windows-1250 letters stay as they are",
+       "JN99JM\r\nJN99J\xE1\r\n",
+       {line_report(2, "JN99Já"), summary(1)},
+       {"JN99JM", "JN99J\xE1"}},
+      {"usual lines after others",
+       "JN99JM\nJN99JN\njn99jo\r\nJN99JP\r\n",
+       {},
+       {"JN99JM", "JN99JN", "JN99JO", "JN99JP"}},
+  };
+  for (const auto& c : cases) {
+    BorderList list{"JN99JM"};
+    CollectingSink sink;
+    load_list_bytes(list, c.bytes, sink);
+    EXPECT_EQ(sink.messages, c.messages) << c.name;
+    EXPECT_EQ(list, c.list) << c.name;
+  }
+}
+
+// Any byte in any place of a line: the line loads alike whether it ends in CR LF, as a usual line,
+// or in LF alone, line by line. Only a CR is left out: in the last place it would make one line
+// end with the LF after it.
+TEST(LoadList, EveryByteInEveryPlaceLoadsAsWithLfAlone) {
+  for (std::size_t place = 0; place < 6; ++place) {
+    for (int byte = 0; byte < 256; ++byte) {
+      if (byte == '\r') continue;
+      std::string line = "JN99JN";
+      line[place] = static_cast<char>(byte);
+      const std::string lines[] = {"JN99JM", line, "JN99JO"};
+      std::string crlf, lf;
+      for (const std::string& l : lines) {
+        crlf += l + "\r\n";
+        lf += l + "\n";
+      }
+      BorderList usual, general;
+      CollectingSink usual_sink, general_sink;
+      load_list_bytes(usual, crlf, usual_sink);
+      load_list_bytes(general, lf, general_sink);
+      ASSERT_EQ(usual, general) << "byte " << byte << " in place " << place + 1;
+      ASSERT_EQ(usual_sink.messages, general_sink.messages)
+          << "byte " << byte << " in place " << place + 1;
+    }
+  }
+}
+
 TEST(LoadList, AFileWithoutLinesIsOneFaultAndKeepsTheStart) {
   for (const std::string& bytes : {""s, "\0JN99JM\r\n"s}) {
     BorderList list{"JN99JM", "JN99JN"};
