@@ -123,9 +123,14 @@ hranovo::Status TForm1::loaddata2() {
 
 void TForm1::vykresli() {
   hranovo::vykresli(*mapbmp, cellsize, borderlist);
-  const QImage drawn(reinterpret_cast<const uchar*>(mapbmp->data()), mapbmp->width(),
-                     mapbmp->height(), qsizetype{mapbmp->width()} * 4, QImage::Format_RGB32);
-  Image1->setPicture(drawn);  // takes its own copy: drawing on changes nothing on screen
+  // The picture holds a share of the bitmap's pixels as drawn, which the next drawing leaves as
+  // they are: whatever the image keeps of it, drawing on changes nothing on screen.
+  auto* const share = new hranovo::Bitmap::Share(mapbmp->share());
+  const QImage drawn(
+      reinterpret_cast<const uchar*>(share->get()), mapbmp->width(), mapbmp->height(),
+      qsizetype{mapbmp->width()} * 4, QImage::Format_RGB32,
+      [](void* held) { delete static_cast<hranovo::Bitmap::Share*>(held); }, share);
+  Image1->setPicture(drawn);
 }
 
 bool TForm1::testik(std::int32_t column, std::int32_t row) const {

@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QtMath>
 #include <cstring>
 
@@ -30,7 +31,11 @@ MapImage::MapImage(QWidget* parent) : QWidget(parent) {
 void MapImage::setPicture(const QImage& picture) {
   QRect changed;
   if (!same_layout(picture_, picture)) {
-    picture_ = picture.copy();
+    // Shown as handed over, without a copy: the first map is on screen without first writing
+    // a copy into fresh memory, which costs as much as drawing the map. The image takes its own
+    // copy once it has painted.
+    picture_ = picture;
+    borrowed_ = true;
     changed = rect();
   } else if (picture.constBits() != picture_.constBits()) {
     changed = copyChanges(picture);
@@ -41,11 +46,18 @@ void MapImage::setPicture(const QImage& picture) {
   if (!changed.isEmpty()) repaint(changed);
 }
 
+void MapImage::takeOwnCopy() {
+  if (!borrowed_) return;
+  picture_ = picture_.copy();
+  borrowed_ = false;
+}
+
 QRect MapImage::copyChanges(const QImage& picture) {
   // A picture like the last one is copied into the memory that one held: every redraw hands
   // over a map of the same size, and fresh memory would cost more than the copy itself. Only
   // rows that differ are written. bits() first parts from any copy of the old picture still
   // held elsewhere.
+  takeOwnCopy();
   uchar* const to = picture_.bits();
   const int pixel_bytes = picture.depth() / 8;
   const qsizetype row_bytes = qsizetype{picture.width()} * pixel_bytes;
@@ -82,6 +94,9 @@ void MapImage::paintEvent(QPaintEvent* event) {
   if (exposed.isEmpty()) return;
   QPainter painter(this);
   painter.drawImage(exposed.topLeft(), picture_, exposed);
+  // Once the picture is on screen, and before the next click can come, when the event loop
+  // has nothing else to do.
+  if (borrowed_) QTimer::singleShot(0, this, &MapImage::takeOwnCopy);
 }
 
 void MapImage::reportPointer(QPoint position) {

@@ -2,26 +2,42 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstddef>
 #include <cstdlib>
+#include <memory>
 
 namespace hranovo {
+
+namespace {
+
+std::size_t pixel_count(int width, int height) {
+  return static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+}
+
+}  // namespace
 
 Bitmap::Bitmap(int width, int height)
     : width_(std::max(width, 0)),
       height_(std::max(height, 0)),
-      pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_),
-              kBlack.pixel()) {
+      pixels_(std::make_shared<std::uint32_t[]>(pixel_count(width_, height_), kBlack.pixel())) {
   assert(width >= 0 && height >= 0);
 }
 
 std::uint32_t Bitmap::pixel(int x, int y) const {
   assert(x >= 0 && x < width_ && y >= 0 && y < height_);
-  return pixels_[static_cast<std::size_t>(y) * width_ + x];
+  return data()[static_cast<std::size_t>(y) * width_ + x];
 }
 
 void Bitmap::set_pixel(int x, int y, Colour colour) {
   assert(x >= 0 && x < width_ && y >= 0 && y < height_);
-  pixels_[static_cast<std::size_t>(y) * width_ + x] = colour.pixel();
+  data()[static_cast<std::size_t>(y) * width_ + x] = colour.pixel();
+}
+
+void Bitmap::take_own_pixels() {
+  const std::size_t count = pixel_count(width_, height_);
+  auto own = std::make_shared_for_overwrite<std::uint32_t[]>(count);
+  std::copy_n(pixels_.get(), count, own.get());
+  pixels_ = std::move(own);
 }
 
 namespace {

@@ -165,13 +165,14 @@ void fill_span(std::uint32_t* p, int n, const FourPixels& colour) {
 [[gnu::noinline]] void fill_cells(Bitmap& mapbmp, int cellsize, const CellFills& fills,
                                   std::size_t entries) {
   const std::size_t width = static_cast<std::size_t>(mapbmp.width());
+  std::uint32_t* const pixels = mapbmp.data();
   std::array<FourPixels, kColumns> colours;
   for (int row = 1; row <= kRows; ++row) {
     for (int column = 1; column <= kColumns; ++column) {
       colours[column - 1].pixels.fill(fill_colour(fills[cell_index(column, row)].last, entries));
     }
     for (int y = (row - 1) * cellsize + 1; y < row * cellsize; ++y) {
-      std::uint32_t* const cell_start = mapbmp.data() + static_cast<std::size_t>(y) * width + 1;
+      std::uint32_t* const cell_start = pixels + static_cast<std::size_t>(y) * width + 1;
       for (int column = 0; column < kColumns; ++column) {
         fill_span(cell_start + column * cellsize, cellsize - 1, colours[column]);
       }
@@ -197,6 +198,7 @@ class MapDrawing {
  public:
   MapDrawing(Bitmap& mapbmp, int cellsize)
       : mapbmp_(mapbmp),
+        pixels_(mapbmp.data()),
         cellsize_(cellsize),
         strokes_(strokes_for(cellsize, mapbmp.width())),
         fills_(kCellCount) {}
@@ -293,7 +295,7 @@ class MapDrawing {
 
   // REQUIRES: (x, y) lies on the map
   std::uint32_t* pixel_at(int x, int y) {
-    return mapbmp_.data() + static_cast<std::size_t>(y) * mapbmp_.width() + x;
+    return pixels_ + static_cast<std::size_t>(y) * mapbmp_.width() + x;
   }
 
   static void paint(const Run& run, std::uint32_t* start) {
@@ -302,6 +304,7 @@ class MapDrawing {
   }
 
   Bitmap& mapbmp_;
+  std::uint32_t* const pixels_;  // taken once: data() checks for shares on every call
   int cellsize_;
   Strokes strokes_;
   CellFills fills_;

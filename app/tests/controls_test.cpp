@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <vector>
@@ -277,23 +278,20 @@ class ControlsTest : public QObject {
     }
   }
 
-  void mapImageKeepsItsOwnCopyOfEveryPicture() {
-    // The picture handed over wraps memory that its owner goes on drawing into.
-    QImage drawing = filled(QSize(8, 4), qRgb(255, 255, 0));
-    const auto wrapping = [&drawing] {
-      return QImage(drawing.constBits(), drawing.width(), drawing.height(), drawing.bytesPerLine(),
-                    drawing.format());
-    };
+  void mapImageKeepsEveryPictureAsItWasHandedOver() {
+    // The owner draws on in the picture it handed over, which Qt's images share until written.
+    const QRgb yellow = qRgb(255, 255, 0);
+    QImage drawing = filled(QSize(8, 4), yellow);
     MapImage image;
     image.resize(8, 4);
-    image.setPicture(wrapping());
+    image.setPicture(drawing);
     const QImage first = image.picture();
 
     drawing.fill(qRgb(255, 0, 0));
-    QCOMPARE(image.picture().pixel(7, 3), qRgb(255, 255, 0));  // unchanged until handed over
-    image.setPicture(wrapping());
+    QCOMPARE(image.picture().pixel(7, 3), yellow);  // unchanged until handed over
+    image.setPicture(drawing);
     QCOMPARE(image.picture(), drawing);
-    QCOMPARE(first.pixel(7, 3), qRgb(255, 255, 0));  // a copy held of the last one stays as it was
+    QCOMPARE(first.pixel(7, 3), yellow);  // a copy held of the last one stays as it was
 
     drawing.fill(qRgb(0, 0, 0));
     QCOMPARE(image.picture().pixel(0, 0), qRgb(255, 0, 0));
@@ -301,6 +299,38 @@ class ControlsTest : public QObject {
     const QImage larger = filled(QSize(9, 5), qRgb(0, 0, 255));
     image.setPicture(larger);
     QCOMPARE(image.picture(), larger);
+  }
+
+  void mapImageNeverWritesIntoMemoryItWasHanded() {
+    // A picture over memory of its owner's that Qt would let the image write into.
+    // Held by the image alone, as a picture handed over and let go of at once.
+    std::vector<QRgb> owners(8 * 4, qRgb(255, 255, 0));
+    MapImage image;
+    image.resize(8, 4);
+    image.setPicture(QImage(reinterpret_cast<uchar*>(owners.data()), 8, 4, 8 * sizeof(QRgb),
+                            QImage::Format_RGB32));
+    const QImage next = filled(QSize(8, 4), qRgb(255, 0, 0));
+    image.setPicture(next);  // before the image has painted
+    QCOMPARE(image.picture(), next);
+    QVERIFY(
+        std::all_of(owners.begin(), owners.end(), [](QRgb p) { return p == qRgb(255, 255, 0); }));
+  }
+
+  void mapImageLetsGoOfThePictureHandedOverOnceItHasPainted() {
+    QImage drawing = filled(QSize(8, 4), qRgb(255, 255, 0));
+    bool let_go = false;
+    QWidget window;
+    window.resize(8, 4);
+    auto* image = new MapImage(&window);
+    image->resize(8, 4);
+    image->setPicture(QImage(
+        drawing.constBits(), 8, 4, drawing.bytesPerLine(), drawing.format(),
+        [](void* flag) { *static_cast<bool*>(flag) = true; }, &let_go));
+    QVERIFY(!let_go);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(let_go);
+    QCOMPARE(image->picture(), drawing);
   }
 
   // What the window system shows, read back from the window's own backing store.

@@ -307,6 +307,9 @@ class WindowTest : public QObject {
   void clickRedrawsTheMap() {
     const auto form = start();
     QVERIFY(showAndWait(*form));
+    // Once the map is on screen the image lets go of the bitmap's pixels (only the bitmap and
+    // this share hold them), so the click draws in place instead of copying them first.
+    QTRY_COMPARE(form->mapbmp->share().use_count(), 2L);
     play(*form, {{Step::Click, centre(83, 60)}, {Step::Click, centre(83, 60)}});
     // The taken-back cell is yellow again; the grid-line pixel its line crossed stays red.
     const QImage picture = form->Image1->picture();
