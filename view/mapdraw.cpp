@@ -166,15 +166,26 @@ void fill_span(std::uint32_t* p, int n, const FourPixels& colour) {
                                   std::size_t entries) {
   const std::size_t width = static_cast<std::size_t>(mapbmp.width());
   std::uint32_t* const pixels = mapbmp.data();
+  const int span_length = cellsize - 1;
+  // The usual cell sizes, 5 to 9, fill a cell's pixel row with two stores, the second ending at
+  // its last pixel, without the loop of unknown length that fill_span needs for any size.
+  const bool two_stores = span_length >= 4 && span_length <= 8;
   std::array<FourPixels, kColumns> colours;
   for (int row = 1; row <= kRows; ++row) {
     for (int column = 1; column <= kColumns; ++column) {
       colours[column - 1].pixels.fill(fill_colour(fills[cell_index(column, row)].last, entries));
     }
     for (int y = (row - 1) * cellsize + 1; y < row * cellsize; ++y) {
-      std::uint32_t* const cell_start = pixels + static_cast<std::size_t>(y) * width + 1;
-      for (int column = 0; column < kColumns; ++column) {
-        fill_span(cell_start + column * cellsize, cellsize - 1, colours[column]);
+      std::uint32_t* span = pixels + static_cast<std::size_t>(y) * width + 1;
+      if (two_stores) {
+        for (int column = 0; column < kColumns; ++column, span += cellsize) {
+          colours[column].write_to(span);
+          colours[column].write_to(span + span_length - 4);
+        }
+      } else {
+        for (int column = 0; column < kColumns; ++column, span += cellsize) {
+          fill_span(span, span_length, colours[column]);
+        }
       }
     }
   }
