@@ -28,8 +28,8 @@ inline constexpr Colour kSkyBlue{166, 202, 240};
 // An off-screen picture, created black. Pixel (0, 0) is the top-left corner.
 //
 // Copies and shares of a bitmap hold the same pixels until one of them is written: the bitmap
-// then draws on in pixels of its own and the others keep what they held. A pointer from data()
-// stays valid until the bitmap is copied or shared again.
+// then draws on in pixels of its own and the others keep what they held. So write only through
+// a pointer that data() gave after the bitmap was last copied or shared.
 class Bitmap {
  public:
   // Pixels held as they were: they never change while the share is held.
