@@ -40,14 +40,27 @@ TEST(FormatList, EveryEntryEndsInCrLf) {
   EXPECT_EQ(format_list({}), "");
 }
 
+// A list file's bytes and what loading them shows, requests and keeps: any message comes with
+// the request to end.
+struct LoadCase {
+  const char* name;
+  std::string bytes;
+  Messages messages;
+  std::vector<std::string> list;
+};
+
+void expect_loads(const LoadCase& c) {
+  BorderList list{"JN99JM"};
+  CollectingSink sink;
+  load_list_bytes(list, c.bytes, sink);
+  EXPECT_EQ(sink.messages, c.messages) << c.name;
+  EXPECT_EQ(sink.end_requested, !c.messages.empty()) << c.name;
+  EXPECT_EQ(list, c.list) << c.name;
+}
+
 // Loading a list file's bytes: the messages in order, the end request and the list kept.
 TEST(LoadList, MessagesInFileOrder) {
-  const struct {
-    const char* name;
-    std::string bytes;
-    Messages messages;
-    std::vector<std::string> list;
-  } cases[] = {
+  const LoadCase cases[] = {
       {"start alone", "JN99JM\r\n", {}, {"JN99JM"}},
       {"lower case after the start",
        "JN99JM\r\nJN99JN\r\njn99jo\r\n",
@@ -89,25 +102,13 @@ TEST(LoadList, MessagesInFileOrder) {
        {line_report(2, "<B>X</B>"), summary(1)},
        {"JN99JM", "<B>X</B>"}},
   };
-  for (const auto& c : cases) {
-    BorderList list{"JN99JM"};
-    CollectingSink sink;
-    load_list_bytes(list, c.bytes, sink);
-    EXPECT_EQ(sink.messages, c.messages) << c.name;
-    EXPECT_EQ(sink.end_requested, !c.messages.empty()) << c.name;
-    EXPECT_EQ(list, c.list) << c.name;
-  }
+  for (const LoadCase& c : cases) expect_loads(c);
 }
 
 // Lines of six characters and CR LF are taken eight bytes at a time; every other line line by
 // line. Lines at the edge of that: the result must not show which way a line went.
 TEST(LoadList, LinesNearTheUsualSixCharactersAndCrLf) {
-  const struct {
-    const char* name;
-    std::string bytes;
-    Messages messages;
-    std::vector<std::string> list;
-  } cases[] = {
+  const LoadCase cases[] = {
       {"lower case", "JN99JM\r\njn99jn\r\n", {}, {"JN99JM", "JN99JN"}},
       {"seven characters", "JN99JM\r\nJN99JNx\r\n", {}, {"JN99JM", "JN99JNX"}},
       {"CR without LF", "JN99JM\r\nJN99JN\rJN99JO\r\n", {}, {"JN99JM", "JN99JN", "JN99JO"}},
@@ -132,13 +133,7 @@ TEST(LoadList, LinesNearTheUsualSixCharactersAndCrLf) {
        {},
        {"JN99JM", "JN99JN", "JN99JO", "JN99JP"}},
   };
-  for (const auto& c : cases) {
-    BorderList list{"JN99JM"};
-    CollectingSink sink;
-    load_list_bytes(list, c.bytes, sink);
-    EXPECT_EQ(sink.messages, c.messages) << c.name;
-    EXPECT_EQ(list, c.list) << c.name;
-  }
+  for (const LoadCase& c : cases) expect_loads(c);
 }
 
 // Any byte in any place of a line: the line loads alike whether it ends in CR LF, as a usual line,
