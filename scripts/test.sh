@@ -4,7 +4,7 @@
 # every test of the normal build, the window's on a virtual display included.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh --test
 scripts/build.sh
 scripts/sanitize.sh
 scripts/fuzz.sh
