@@ -1,5 +1,8 @@
 #include "Unit1.h"
 
+#include "accessibility.h"
+#include "mapkeys.h"
+
 #include <QCloseEvent>
 #include <QFile>
 #include <QFont>
@@ -43,6 +46,7 @@ TForm1::TForm1(const QString& executable_directory, QSize screen, WindowServices
       screen_(screen),
       services_(services) {
   Form1 = this;
+  install_accessibility();  // before anything asks for the controls' accessible interfaces
   setWindowTitle(caption());
   QPalette background = palette();
   background.setColor(QPalette::Window, kSkyBlue);
@@ -57,8 +61,19 @@ TForm1::TForm1(const QString& executable_directory, QSize screen, WindowServices
   Label1->setFont(banner_font());
   Label1->setText(QString::fromUtf8("Tvorba hranic republik pomocí lokátorů"));
 
+  Label1->setAccessibleName(QString::fromUtf8("Stav"));
+  Label1->setAccessibleDescription(QString::fromUtf8(
+      "Poslední lokátor hranice, lokátor pod ukazatelem, pořadí, které by v hranici měl, a :-), "
+      "když se posledního lokátoru dotýká."));
+  Image1->setAccessibleName(QString::fromUtf8("Mapa"));
+  Image1->setAccessibleDescription(QString::fromUtf8(
+      "Mapa 144 × 120 lokátorů. Šipky posunou ukazatel o buňku, mezera nebo Enter klikne na "
+      "buňku pod ukazatelem, Backspace vezme zpět poslední buňku hranice."));
+
   connect(Image1, &MapImage::pointerMoved, this, &TForm1::Image1MouseMove);
   connect(Image1, &MapImage::clicked, this, [this] { reported(Image1Click()); });
+  connect(new MapKeys(Image1), &MapKeys::pressed, this, &TForm1::Image1KeyDown);
+  Image1->setFocus();
 
   reported(FormCreate());
 }
@@ -111,6 +126,14 @@ bool TForm1::testik(std::int32_t column, std::int32_t row) const {
 void TForm1::Image1MouseMove(int x, int y) { editor.pointer_moved(x, y); }
 
 hranovo::Status TForm1::Image1Click() { return editor.clicked(); }
+
+void TForm1::Image1KeyDown(hranovo::MapKey key) {
+  if (editor.cellsize < 1) return;  // start-up has not sized the map
+  const hranovo::KeyAction action =
+      hranovo::key_action(key, editor.curx, editor.cury, editor.cellsize, editor.borderlist);
+  if (action.move) Image1MouseMove(action.move->x, action.move->y);
+  if (action.click) reported(Image1Click());
+}
 
 hranovo::Status TForm1::saveBeforeEnd() { return editor.save(); }
 

@@ -12,6 +12,7 @@
 #include "platform/status.h"
 #include "services.h"
 #include "view/editor.h"
+#include "view/keys.h"
 
 // The main window: the banner label over the map image, around the program's state and its
 // editing rules in editor. Creating it builds the whole state (FormCreate) while the window is
@@ -52,6 +53,9 @@ class TForm1 : public QWidget, private hranovo::EditorWindow {
   // A click on the map: edits the border at the pointer cell, redraws, saves at every fifth
   // length.
   hranovo::Status Image1Click();
+  // A key pressed on the map: moves the pointer and clicks through Image1MouseMove and
+  // Image1Click, as the mouse would (hranovo::key_action), so every rule of both holds.
+  void Image1KeyDown(hranovo::MapKey key);
 
   // Writes the list file when the program is made to end without its window being closed (the
   // session ends, a signal). Writes nothing when start-up has already asked to end, since the
