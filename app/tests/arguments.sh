@@ -5,13 +5,7 @@
 # which is made private when missing, and nowhere else.
 set -uo pipefail
 program=$1
-work=$(mktemp -d)
-app_pid=
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/testlib.sh"
 mkdir "$work/bin" "$work/cwd"
 cp "$program" "$work/bin/hranovo"
 cd "$work/cwd"
@@ -63,12 +57,12 @@ runs_with_list_at() {  # runs_with_list_at LIST ENV-ARGS... -- ARGUMENTS...
   env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen "${environment[@]}" \
     "$work/bin/hranovo" "$@" 2>"$work/err" &
   app_pid=$!
+  ends_with_test "$app_pid"
   for _ in $(seq 100); do [ -s "$list" ] && break; sleep 0.1; done
   [ "$(cat "$list" 2>/dev/null)" = "$(printf 'JN99JM\r\n')" ] ||
     fail "$*: no list file at $list: $(cat "$work/err")"
   kill -TERM "$app_pid"
   wait "$app_pid" || fail "$*: exit status $?"
-  app_pid=
   [ ! -e "$work/bin/zapiscl6.v6m" ] || fail "$*: a list file beside the executable too"
 }
 mode() { stat -c %a "$1"; }

@@ -6,19 +6,8 @@
 set -euo pipefail
 program=$1
 
-for tool in weston Xwayland; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
-work=$(mktemp -d)
-weston_pid=
-app_pid=
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-  [ -n "$weston_pid" ] && kill "$weston_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/testlib.sh"
+needs weston Xwayland
 fail() {
   echo "FAIL: $*"
   [ -s "$work/err" ] && sed 's/^/  program: /' "$work/err"
@@ -30,7 +19,7 @@ mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime"
 weston --backend=headless-backend.so --socket=wayland-hranovo --xwayland --idle-time=0 \
   >"$work/weston.log" 2>&1 </dev/null &
-weston_pid=$!
+ends_with_test $!
 x_display=
 for _ in $(seq 100); do
   x_display=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$work/weston.log")
@@ -49,6 +38,7 @@ starts() {  # starts WHAT ENV-ARGS...: the window starts and ends as a signal as
   rm -rf "$work/data"
   env "$@" "$program" --data-dir "$work/data" 2>"$work/err" &
   app_pid=$!
+  ends_with_test "$app_pid"
   for _ in $(seq 150); do [ -s "$work/data/zapiscl6.v6m" ] && break; sleep 0.1; done
   [ "$(cat "$work/data/zapiscl6.v6m" 2>/dev/null)" = "$(printf 'JN99JM\r\n')" ] ||
     fail "$what: the window did not start"
@@ -57,7 +47,6 @@ starts() {  # starts WHAT ENV-ARGS...: the window starts and ends as a signal as
   kill -TERM "$app_pid"
   local status=0
   wait "$app_pid" || status=$?
-  app_pid=
   [ "$status" -eq 0 ] || fail "$what: exit status $status"
   ! grep -Eq 'cannot be opened|Could not (find|load)' "$work/err" || fail "$what: platform fault"
   echo "ok: $what$( [ -s "$work/err" ] && printf "; it said: %s" "$(tr "\n" " " <"$work/err")")"
@@ -68,7 +57,7 @@ starts "on XWayland" QT_QPA_PLATFORM=xcb
 starts "with the platform Qt picks in a Wayland session"
 # On XWayland the window is an X11 window like any other.
 env QT_QPA_PLATFORM=xcb "$program" --data-dir "$work/data" 2>"$work/err" &
-app_pid=$!
+ends_with_test $!
 if command -v xdotool >/dev/null; then
   timeout 20 xdotool search --sync --onlyvisible --name '^Hranovo - ' >/dev/null ||
     fail "no window on XWayland"

@@ -4,19 +4,7 @@
 # loaded at run time, and each is a package that Debian has; the programs it holds run on this
 # system's libraries, and its window starts.
 set -euo pipefail
-source=$1
-build=$2
-id=$3
-. "$(dirname "$0")/expected_files.sh"
-
-work=$(mktemp -d)
-app_pid=
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+. "$(dirname "$0")/installed.sh"
 
 cpack --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/log" 2>&1 ||
   { cat "$work/log"; fail "cpack"; }
@@ -50,11 +38,11 @@ done
 # The packaged window starts: its start-up writes the first list file, and a signal ends it.
 QT_QPA_PLATFORM=offscreen "$work/root/usr/bin/hranovo" --data-dir "$work/data" 2>"$work/err" &
 app_pid=$!
+ends_with_test "$app_pid"
 for _ in $(seq 100); do [ -s "$work/data/zapiscl6.v6m" ] && break; sleep 0.1; done
 [ "$(cat "$work/data/zapiscl6.v6m" 2>/dev/null)" = "$(printf 'JN99JM\r\n')" ] ||
   fail "the packaged window wrote no list file: $(cat "$work/err")"
 kill -TERM "$app_pid"
 wait "$app_pid" || fail "the packaged window ended with status $?: $(cat "$work/err")"
-app_pid=
 
 echo "ok: $(basename "$deb"): the expected files; Depends: $depends; Recommends: $recommends"

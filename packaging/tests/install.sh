@@ -4,14 +4,7 @@
 # names the installed icon; each manual page holds its program's help, the command-line tool's
 # with every command's.
 set -euo pipefail
-source=$1
-build=$2
-id=$3
-. "$(dirname "$0")/expected_files.sh"
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+. "$(dirname "$0")/installed.sh"
 
 cmake --install "$build" --prefix "$work/prefix" >"$work/log" || { cat "$work/log"; fail "install"; }
 diff <(expected_files "$source" "$id" "$work/prefix") \

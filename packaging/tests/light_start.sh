@@ -7,18 +7,8 @@ set -euo pipefail
 source=$1
 close_request=$2
 
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
-work=$(mktemp -d)
-xvfb_pid=
-start_pid=
-cleanup() {
-  [ -n "$start_pid" ] && kill "$start_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/../../app/tests/testlib.sh"
+needs Xvfb xdotool
 fail() {
   echo "FAIL: $*"
   sed 's/^/  start.sh: /' "$work/out"
@@ -30,20 +20,18 @@ mkdir "$work/project" "$work/home"
 (cd "$source" && git ls-files -z --cached --others --exclude-standard |
   xargs -0 cp --parents -t "$work/project")
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+start_xvfb
 
 : >"$work/out"
 (
   cd "$work/project"
   exec env -u XDG_DATA_HOME -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM HOME="$work/home" \
     CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-4}" \
-    DISPLAY=":$(cat "$work/display")" scripts/start.sh
+    scripts/start.sh
 ) >"$work/out" 2>&1 </dev/null &
 start_pid=$!
-wid=$(DISPLAY=":$(cat "$work/display")" timeout 900 xdotool search --sync --onlyvisible \
+ends_with_test "$start_pid"
+wid=$(timeout 900 xdotool search --sync --onlyvisible \
   --name '^Hranovo - ' | head -1) || fail "no window appeared"
 
 list="$work/home/.local/share/hranovo/zapiscl6.v6m"
@@ -55,8 +43,7 @@ grep -qF "$list" "$work/out" || fail "start.sh does not say where the border is"
 built=$(cd "$work/project/build" && find . -type f -executable ! -path '*/CMakeFiles/*' | sort)
 [ "$built" = "$(printf './app/hranovo\n./cli/hranovo-cli')" ] || fail "built: $built"
 
-DISPLAY=":$(cat "$work/display")" "$close_request" "$wid" || fail "the close request"
+"$close_request" "$wid" || fail "the close request"
 wait "$start_pid" || fail "the window ended with status $?"
-start_pid=
 echo "ok: start.sh built hranovo and hranovo-cli alone, in $(wc -l <"$work/out") lines of output," \
   "and opened the window with the border in ~/.local/share/hranovo"

@@ -9,8 +9,7 @@ set -euo pipefail
 source=$1
 build=$2
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/../../app/tests/testlib.sh"
 fail() { echo "FAIL: $*"; exit 1; }
 
 mkdir "$work/project" "$work/home"

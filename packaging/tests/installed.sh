@@ -1,5 +1,13 @@
+# Sourced by the tests of what an install holds, called with SOURCE_DIR BUILD_DIR APP_ID: sets
+# source, build and id from them, and gives what the program tests share (testlib.sh).
+source=$1
+build=$2
+id=$3
+. "$(dirname "${BASH_SOURCE[0]}")/../../app/tests/testlib.sh"
+fail() { echo "FAIL: $*"; exit 1; }
+
 # expected_files SOURCE_DIR APP_ID PREFIX: prints, sorted, every file that an install into
-# PREFIX must hold and no other. Sourced by the packaging tests.
+# PREFIX must hold and no other.
 expected_files() {
   local source=$1 id=$2 prefix=$3 file
   {
