@@ -35,14 +35,13 @@ QFont banner_font() {
 
 }  // namespace
 
-TForm1::TForm1(const QString& executable_directory, QSize screen, WindowServices& services,
-               QWidget* parent)
+TForm1::TForm1(const QString& data_folder, QSize screen, WindowServices& services, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       editor(*this, services),
       Image1(new MapImage(this)),
       Label1(new BannerLabel(this)),
-      executable_directory_(executable_directory),
+      data_folder_(data_folder),
       screen_(screen),
       services_(services) {
   Form1 = this;
@@ -84,7 +83,7 @@ TForm1::~TForm1() {
 
 hranovo::Status TForm1::FormCreate() {
   return editor.start_up(screen_.width(), screen_.height(),
-                         QFile::encodeName(executable_directory_).toStdString());
+                         QFile::encodeName(data_folder_).toStdString());
 }
 
 void TForm1::place(int cellsize) {

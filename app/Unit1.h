@@ -26,9 +26,10 @@
 class TForm1 : public QWidget, private hranovo::EditorWindow {
   Q_OBJECT
  public:
-  // executable_directory holds the list file and the grid file; screen is the primary
-  // display's size in pixels. Messages, errors and the request to end go through services.
-  TForm1(const QString& executable_directory, QSize screen, WindowServices& services,
+  // data_folder holds the list file and the grid file (the executable's folder, or the one the
+  // command line names); screen is the primary display's size in pixels. Messages, errors and
+  // the request to end go through services.
+  TForm1(const QString& data_folder, QSize screen, WindowServices& services,
          QWidget* parent = nullptr);
   ~TForm1() override;
 
@@ -89,7 +90,7 @@ class TForm1 : public QWidget, private hranovo::EditorWindow {
   void show_map(const hranovo::Bitmap& mapbmp) override;
   void show_status(std::string_view line) override;
 
-  QString executable_directory_;
+  QString data_folder_;
   QSize screen_;
   WindowServices& services_;
   QSize outer_size_;
