@@ -1,6 +1,8 @@
 #include "storage/listfile.h"
 
+#include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 
@@ -157,7 +159,33 @@ std::string format_list(const BorderList& list) {
   return text;
 }
 
+bool list_fits(const BorderList& list) {
+  if (list.size() > kMaxListLines) return false;
+  std::size_t size = 0;
+  for (const std::string& entry : list) size += entry.size() + 2;
+  return size <= kMaxListFileBytes;
+}
+
+bool list_bytes_fit(std::string_view bytes) {
+  const std::string_view text = text_before_nul(bytes);
+  // Every line takes at least one byte of the text, and at most two more when saved.
+  if (text.size() <= kMaxListLines && 2 * text.size() <= kMaxListFileBytes) return true;
+  const std::size_t lines = count_lines(text);
+  if (lines > kMaxListLines) return false;
+  // Saved, the line ends (every CR and LF) become one CR LF a line.
+  const auto line_end_bytes = static_cast<std::size_t>(
+      std::count_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }));
+  return text.size() - line_end_bytes + 2 * lines <= kMaxListFileBytes;
+}
+
+Status check_list_fits(const BorderList& list, const std::string& listfilename) {
+  if (list_fits(list)) return Status::Ok();
+  return Status::Error("Cannot create file \"" + path_text(listfilename) + "\". " +
+                       std::strerror(EFBIG));
+}
+
 Status savedata(const BorderList& list, const std::string& listfilename) {
+  if (Status fits = check_list_fits(list, listfilename); !fits.ok()) return fits;
   return write_file_atomically(listfilename, format_list(list));
 }
 
@@ -213,14 +241,23 @@ void load_list_bytes(BorderList& list, std::string_view bytes, MessageSink& sink
   check.finish();
 }
 
-Status loaddata2(BorderList& list, const std::string& listfilename, MessageSink& sink) {
+Status loaddata2(BorderList& list, const std::string& listfilename, MessageSink& sink,
+                 FileIdentity* loaded) {
   list.clear();
-  std::string bytes;
-  if (Status status = read_whole_file(listfilename, bytes, kMaxListFileBytes); !status.ok()) {
+  const auto refuse = [&](Status status) {
     list.assign(1, std::string(kStartLocator));
     sink.RequestEnd();
     return status;
-  }
+  };
+  const auto cannot_open = [&](int error) {
+    return Status::Error("Cannot open file \"" + path_text(listfilename) + "\". " +
+                         std::strerror(error));
+  };
+  if (link_refused_to_superuser(listfilename)) return refuse(cannot_open(EACCES));
+  std::string bytes;
+  if (Status status = read_whole_file(listfilename, bytes, kMaxListFileBytes, loaded); !status.ok())
+    return refuse(status);
+  if (!list_bytes_fit(bytes)) return refuse(cannot_open(EFBIG));
   load_list_bytes(list, bytes, sink);
   return Status::Ok();
 }
