@@ -238,7 +238,9 @@ Status write_file(const std::string& path, std::string_view bytes, const FileIde
   if (!write_all(fd.get(), bytes) || ::fsync(fd.get()) != 0 || ::fstat(fd.get(), &full) != 0)
     return fail(Status::Error("Stream write error"));
 
-  if (expected != nullptr && identity_of(path) != *expected) {
+  // A file that is gone is written anew: nothing of anyone's is lost by that.
+  if (const FileIdentity now = identity_of(path);
+      expected != nullptr && now.exists && now != *expected) {
     *changed = true;
     return fail(Status::Ok());
   }

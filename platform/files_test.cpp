@@ -138,6 +138,12 @@ TEST_F(FilesTest, ConditionalReplaceWritesOnlyOverTheFileAsLastSeen) {
   ASSERT_TRUE(replace_file_if_unchanged(p, "fourth", FileIdentity{}, written, changed).ok());
   EXPECT_TRUE(changed);
   EXPECT_EQ(read(p), "someone else's");
+
+  // Removed meanwhile: written anew, nobody's content is lost.
+  ASSERT_TRUE(fs::remove(p));
+  ASSERT_TRUE(replace_file_if_unchanged(p, "fifth", before, written, changed).ok());
+  EXPECT_FALSE(changed);
+  EXPECT_EQ(read(p), "fifth");
 }
 
 TEST_F(FilesTest, AtomicWriteThroughALinkReplacesTheFileItPointsTo) {

@@ -22,8 +22,9 @@ Status save_list_locked(const BorderList& list, const std::string& listfilename)
 
 // One run's hold on its list file. It keeps the lock beside the file for as long as it lives, and
 // the identity of the file as this run loaded or last saved it. A save replaces the file only
-// while it is still that file in that state; when another program changed it, removed it in
-// favour of another file or put a link to another file in its place, the border goes to a copy
+// while it is still that file in that state, or writes it anew when it is gone; when another
+// program changed it, replaced it or put a link to another file in its place, the border goes to
+// a copy
 // "<list file>.conflict-<YYYYMMDD-HHMMSS>" beside it, and so do all later saves, so that neither
 // border is lost.
 class ListFileSession {
@@ -43,7 +44,7 @@ class ListFileSession {
   Status load(BorderList& list, MessageSink& sink);
 
   // Writes list as savedata does, to save_path(). The list file is replaced only while it is the
-  // file as loaded or last saved (or while none stands there, when none did); otherwise the
+  // file as loaded or last saved, or written anew when none stands there; otherwise the
   // border goes to a new copy, and the error says where:
   // "Soubor "<list file>" mezitím změnil jiný program. Hranice je uložena do "<copy>"."
   Status save(const BorderList& list);
