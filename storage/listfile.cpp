@@ -1,6 +1,5 @@
 #include "storage/listfile.h"
 
-#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstdint>
@@ -166,16 +165,12 @@ bool list_fits(const BorderList& list) {
   return size <= kMaxListFileBytes;
 }
 
-bool list_bytes_fit(std::string_view bytes) {
-  const std::string_view text = text_before_nul(bytes);
-  // Every line takes at least one byte of the text, and at most two more when saved.
-  if (text.size() <= kMaxListLines && 2 * text.size() <= kMaxListFileBytes) return true;
-  const std::size_t lines = count_lines(text);
-  if (lines > kMaxListLines) return false;
-  // Saved, the line ends (every CR and LF) become one CR LF a line.
-  const auto line_end_bytes = static_cast<std::size_t>(
-      std::count_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }));
-  return text.size() - line_end_bytes + 2 * lines <= kMaxListFileBytes;
+bool loaded_list_fits(const BorderList& list, std::string_view bytes) {
+  if (list.size() > kMaxListLines) return false;
+  // Saved, every line's end becomes CR LF, at most one byte more than in the text but for the
+  // last line's, which may be missing.
+  if (text_before_nul(bytes).size() + list.size() + 1 <= kMaxListFileBytes) return true;
+  return list_fits(list);
 }
 
 Status check_list_fits(const BorderList& list, const std::string& listfilename) {
@@ -257,8 +252,12 @@ Status loaddata2(BorderList& list, const std::string& listfilename, MessageSink&
   std::string bytes;
   if (Status status = read_whole_file(listfilename, bytes, kMaxListFileBytes, loaded); !status.ok())
     return refuse(status);
-  if (!list_bytes_fit(bytes)) return refuse(cannot_open(EFBIG));
-  load_list_bytes(list, bytes, sink);
+  // The checks' messages are told only for a list that is not refused as a whole.
+  CollectingSink checked;
+  load_list_bytes(list, bytes, checked);
+  if (!loaded_list_fits(list, bytes)) return refuse(cannot_open(EFBIG));
+  for (const std::string& message : checked.messages) sink.ShowMessage(message);
+  if (checked.end_requested) sink.RequestEnd();
   return Status::Ok();
 }
 

@@ -22,9 +22,8 @@ inline constexpr std::size_t kMaxListFileBytes = 16 * 1024 * 1024;
 // True iff list is within both limits.
 bool list_fits(const BorderList& list);
 
-// True iff the list that the list file's bytes give is within both limits. A file larger than
-// kMaxListFileBytes is refused before this; its text is never longer than as savedata writes it.
-bool list_bytes_fit(std::string_view bytes);
+// list_fits for a list just loaded from bytes, mostly without a pass over it.
+bool loaded_list_fits(const BorderList& list, std::string_view bytes);
 
 // The list file's text: every entry's bytes followed by CR LF.
 std::string format_list(const BorderList& list);
