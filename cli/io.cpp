@@ -4,6 +4,7 @@
 
 #include "platform/files.h"
 #include "platform/messages.h"
+#include "platform/text.h"
 #include "storage/listfile.h"
 #include "storage/listsession.h"
 
@@ -13,39 +14,12 @@ namespace {
 
 constexpr char16_t kFirstByteUnit = 0xDC00;  // + the byte, which is 0x80 or above
 
-// The length of the UTF-8 sequence at the start of bytes, or 0 when none starts there.
-std::size_t utf8_length(std::string_view bytes) {
-  const auto lead = static_cast<unsigned char>(bytes[0]);
-  std::size_t length;
-  char32_t code;
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, code = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, code = lead & 0x0F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, code = lead & 0x07;
-  } else {
-    return 0;
-  }
-  if (bytes.size() < length) return 0;
-  for (std::size_t k = 1; k < length; ++k) {
-    const auto next = static_cast<unsigned char>(bytes[k]);
-    if ((next & 0xC0) != 0x80) return 0;
-    code = code << 6 | (next & 0x3F);
-  }
-  // Overlong forms, surrogates and code points past U+10FFFF are no UTF-8.
-  if ((length == 3 && code < 0x800) || (length == 4 && (code < 0x10000 || code > 0x10FFFF)) ||
-      (code >= 0xD800 && code <= 0xDFFF))
-    return 0;
-  return length;
-}
-
 QString argument_text(std::string_view bytes) {
   QString text;
   while (!bytes.empty()) {
     std::size_t run = 0;
-    for (std::size_t length; run < bytes.size() && (length = utf8_length(bytes.substr(run))) > 0;)
+    for (std::size_t length;
+         run < bytes.size() && (length = utf8_sequence_length(bytes.substr(run))) > 0;)
       run += length;
     text += QString::fromUtf8(bytes.data(), static_cast<qsizetype>(run));
     bytes.remove_prefix(run);

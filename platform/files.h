@@ -69,8 +69,8 @@ Status write_file_atomically(const std::string& path, std::string_view bytes);
 
 // write_file_atomically, but the file is replaced only when what stands at path just before the
 // rename still has the identity expected, or nothing stands there; otherwise nothing is written,
-// changed is set and the result is ok. On success written holds the identity of the new file, also when only the flush
-// of the folder failed.
+// changed is set and the result is ok. On success written holds the identity of the new file, also
+// when only the flush of the folder failed.
 Status replace_file_if_unchanged(const std::string& path, std::string_view bytes,
                                  const FileIdentity& expected, FileIdentity& written,
                                  bool& changed);

@@ -43,6 +43,18 @@ TEST_F(FilesTest, ExistenceCountsRegularFilesOnly) {
   EXPECT_FALSE(file_exists(path("missing")));
 }
 
+TEST(PathText, UTF8StaysAndOtherBytesReadAsWindows1250) {
+  const struct {
+    std::string path, shown;
+  } cases[] = {
+      {"/home/ji\xc5\x99\xc3\xad/hranice", "/home/jiří/hranice"},  // UTF-8
+      {"/opt/hranice \xe8\xe1st", "/opt/hranice část"},            // Windows-1250
+      {"/a/\xc5", "/a/Ĺ"},                                         // a UTF-8 lead cut short
+      {"/a/\xed\xa0\x80", "/a/í\xc2\xa0€"},                        // a surrogate is no UTF-8
+  };
+  for (const auto& c : cases) EXPECT_EQ(path_text(c.path), c.shown) << c.path;
+}
+
 TEST_F(FilesTest, ReadsEveryByte) {
   std::string bytes;
   for (int i = 0; i < 200000; ++i) bytes.push_back(static_cast<char>(i * 7));

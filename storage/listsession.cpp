@@ -19,16 +19,8 @@ std::string free_name(const std::string& base, const std::string& suffix) {
   return name;
 }
 
-}  // namespace
-
-std::string lock_file_for(const std::string& listfilename) { return listfilename + ".lock"; }
-
-Status lock_held_error(const std::string& listfilename) {
-  return Status::Error("Soubor \"" + path_text(listfilename) + "\" už má otevřený jiný Hranovo.");
-}
-
-Status save_list_locked(const BorderList& list, const std::string& listfilename) {
-  FileLock lock;
+// Takes lock on the list file's lock file; where none can be made, goes on without.
+Status take_lock(FileLock& lock, const std::string& listfilename) {
   Status error = Status::Ok();
   switch (lock.take(lock_file_for(listfilename), error)) {
     case FileLock::Outcome::kHeld:
@@ -39,25 +31,27 @@ Status save_list_locked(const BorderList& list, const std::string& listfilename)
     case FileLock::Outcome::kNoLockFile:
       break;
   }
+  return Status::Ok();
+}
+
+}  // namespace
+
+std::string lock_file_for(const std::string& listfilename) { return listfilename + ".lock"; }
+
+Status lock_held_error(const std::string& listfilename) {
+  return Status::Error("Soubor \"" + path_text(listfilename) + "\" už má otevřený jiný Hranovo.");
+}
+
+Status save_list_locked(const BorderList& list, const std::string& listfilename) {
+  FileLock lock;
+  if (Status locked = take_lock(lock, listfilename); !locked.ok()) return locked;
   return savedata(list, listfilename);
 }
 
 ListFileSession::ListFileSession(std::string listfilename)
     : listfilename_(std::move(listfilename)), save_path_(listfilename_) {}
 
-Status ListFileSession::lock() {
-  Status error = Status::Ok();
-  switch (lock_.take(lock_file_for(listfilename_), error)) {
-    case FileLock::Outcome::kHeld:
-      return lock_held_error(listfilename_);
-    case FileLock::Outcome::kFailed:
-      return error;
-    case FileLock::Outcome::kTaken:
-    case FileLock::Outcome::kNoLockFile:
-      break;
-  }
-  return Status::Ok();
-}
+Status ListFileSession::lock() { return take_lock(lock_, listfilename_); }
 
 Status ListFileSession::load(BorderList& list, MessageSink& sink) {
   FileIdentity loaded;
