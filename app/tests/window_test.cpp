@@ -16,6 +16,7 @@
 #include "Unit1.h"
 #include "grid/grid.h"
 #include "services.h"
+#include "storage/listfile.h"
 
 namespace {
 
@@ -492,6 +493,27 @@ class WindowTest : public QObject {
     QVERIFY(again.open(QIODevice::ReadOnly));
     QCOMPARE(again.readAll(), chain_east(7));
     QCOMPARE(listBytes(), theirs);
+  }
+
+  void borderPastTheLimitsIsNotSavedAndTheWindowStays() {
+    // The largest border that loads: the start cell again and again, as a chain may hold it.
+    QByteArray largest;
+    largest.reserve(qsizetype{hranovo::kMaxListFileBytes});
+    for (std::size_t i = 0; i < hranovo::kMaxListLines; ++i) largest += "JN99JM\r\n";
+    writeList(largest);
+    const auto form = start();
+    QVERIFY(services_.messages.empty());
+    QVERIFY(services_.errors.empty());
+    QVERIFY(showAndWait(*form));
+    play(*form, {{Step::Click, centre(83, 60)}});  // one entry more, no save due yet
+
+    QVERIFY(!form->close());
+    QCOMPARE(texts(services_.errors),
+             QStringList{QString::fromStdString("Cannot create file \"" +
+                                                form->editor.listfilename + "\". File too large")});
+    QCOMPARE(services_.questions.size(), std::size_t{1});
+    QVERIFY(form->isVisible());
+    QVERIFY(listBytes() == largest);
   }
 
   void rescueCopyHoldsTheBorderWhenTheEndCannotSave() {
