@@ -12,10 +12,11 @@
 #include "grid/grid.h"
 #include "platform/bitmap.h"
 #include "platform/text.h"
+#include "tests/support/fixtures.h"
 #include "view/mapdraw.h"
 #include "view/pointer.h"
 
-using hranovo::fuzz::built_grid;
+using hranovo::built_grid;
 using hranovo::fuzz::is_utf8;
 using hranovo::fuzz::require;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "grid/grid.h"
@@ -25,6 +26,14 @@ namespace hranovo {
 //       16    4  order   signed 32-bit: place in the border from 1; 0 or less: not on it
 inline constexpr std::size_t kGridRecordSize = 20;
 inline constexpr std::size_t kGridFileSize = kGridRecordSize * kCellCount;  // 345,600 bytes
+
+// The cell that a record holds, as the table above reads it.
+// REQUIRES: record.size() >= kGridRecordSize
+TCell decode_grid_record(std::string_view record);
+
+// The record of cell, as the table above lays it out, with the alignment byte 0. The program
+// only reads grid files; the tests, benchmarks and fuzzers write theirs with this.
+std::string encode_grid_record(const TCell& cell);
 
 // Reads the grid file's bytes over cells in storage order and, when all records are whole,
 // appends to list (after what it holds) the locators of the cells whose order is 1 or more, by

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/files.h"
-#include "tests/scratch_dir.h"
+#include "tests/support/fixtures.h"
 
 namespace hranovo {
 namespace {

@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
-#include "tests/scratch_dir.h"
+#include "tests/support/fixtures.h"
 
 namespace hranovo {
 namespace {
@@ -14,10 +15,7 @@ namespace fs = std::filesystem;
 
 class StartupFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(scratch_.ok());
-    build_grid(cells_);
-  }
+  void SetUp() override { ASSERT_TRUE(scratch_.ok()); }
 
   static void write(const std::string& path, const std::string& bytes) { write_file(path, bytes); }
   static std::string contents(const std::string& path) { return file_contents(path); }
@@ -25,7 +23,7 @@ class StartupFiles : public ::testing::Test {
   ScratchDir scratch_;
   const std::string& dir_ = scratch_.path();
   FilePaths paths_ = file_paths_in(dir_);
-  Grid cells_;
+  std::unique_ptr<Grid> cells_ = new_built_grid();
   BorderList list_{std::string(kStartLocator)};
   CollectingSink sink_;
 };
@@ -37,7 +35,7 @@ TEST_F(StartupFiles, PathsAreBesideTheExecutable) {
 }
 
 TEST_F(StartupFiles, NoFileWritesTheStartAndLoadsItBack) {
-  ASSERT_TRUE(fill_border_list(paths_, list_, cells_, sink_).ok());
+  ASSERT_TRUE(fill_border_list(paths_, list_, *cells_, sink_).ok());
   EXPECT_EQ(contents(paths_.listfilename), "JN99JM\r\n");
   EXPECT_EQ(list_, (BorderList{"JN99JM"}));
   EXPECT_TRUE(sink_.messages.empty());
@@ -47,7 +45,7 @@ TEST_F(StartupFiles, NoFileWritesTheStartAndLoadsItBack) {
 TEST_F(StartupFiles, ListFileIsLoadedAndAGridFileBesideItIsLeftAlone) {
   write(paths_.listfilename, "JN99JM\r\njn99jn\r\n");
   write(paths_.gridfilename, "not read");
-  ASSERT_TRUE(fill_border_list(paths_, list_, cells_, sink_).ok());
+  ASSERT_TRUE(fill_border_list(paths_, list_, *cells_, sink_).ok());
   EXPECT_EQ(list_, (BorderList{"JN99JM", "JN99JN"}));
   EXPECT_EQ(contents(paths_.listfilename), "JN99JM\r\njn99jn\r\n") << "loading writes nothing";
   EXPECT_EQ(contents(paths_.gridfilename), "not read");
@@ -57,14 +55,14 @@ TEST_F(StartupFiles, DirectoriesOfThoseNamesDoNotCount) {
   fs::create_directory(paths_.gridfilename);
   fs::create_directory(paths_.listfilename);
   // Neither counts as a file, so the list file is to be written, and a directory stands there.
-  const Status status = fill_border_list(paths_, list_, cells_, sink_);
+  const Status status = fill_border_list(paths_, list_, *cells_, sink_);
   EXPECT_EQ(status.text(), "Cannot create file \"" + paths_.listfilename + "\". Is a directory");
   EXPECT_EQ(list_, (BorderList{"JN99JM"}));
 }
 
 TEST_F(StartupFiles, FaultyListFileAsksToEndWithoutWriting) {
   write(paths_.listfilename, "JN99KM\r\n");
-  ASSERT_TRUE(fill_border_list(paths_, list_, cells_, sink_).ok());
+  ASSERT_TRUE(fill_border_list(paths_, list_, *cells_, sink_).ok());
   EXPECT_EQ(sink_.messages.size(), 3u);
   EXPECT_TRUE(sink_.end_requested);
   EXPECT_EQ(contents(paths_.listfilename), "JN99KM\r\n");
