@@ -25,7 +25,7 @@ bool save_before_end(TForm1& form) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (!display_named(argv[0])) return 1;
+  if (!require_display(argv[0])) return 1;
 
   std::unique_ptr<QApplication> application;
   {

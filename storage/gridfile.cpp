@@ -70,10 +70,11 @@ Status convert_grid_bytes(std::string_view bytes, Grid& cells, BorderList& list)
   return Status::Ok();
 }
 
-Status loaddata(const FilePaths& paths, BorderList& list, Grid& cells, MessageSink& sink) {
+Status loaddata(const std::string& gridfilename, const std::string& listfilename, BorderList& list,
+                Grid& cells, MessageSink& sink) {
   RecordFile gridfile;
-  if (!gridfile.open(paths.gridfilename).ok()) {
-    sink.ShowMessage("Chyba I/O při čtení souboru : " + paths.gridfilename);
+  if (!gridfile.open(gridfilename).ok()) {
+    sink.ShowMessage("Chyba I/O při čtení souboru : " + gridfilename);
     return Status::Ok();
   }
   std::string bytes;
@@ -85,8 +86,8 @@ Status loaddata(const FilePaths& paths, BorderList& list, Grid& cells, MessageSi
   if (!read.ok()) return read;
   if (!converted.ok()) return converted;
 
-  if (Status saved = savedata(list, paths.listfilename); !saved.ok()) return saved;
-  remove_file(paths.gridfilename);
+  if (Status saved = savedata(list, listfilename); !saved.ok()) return saved;
+  remove_file(gridfilename);
   return Status::Ok();
 }
 

@@ -264,7 +264,7 @@ TEST_F(GridFileOnDisk, ConversionWritesListFileThenDeletesGridFile) {
     std::filesystem::remove(paths_.listfilename);
     BorderList list{kStart};
 
-    const Status status = loaddata(paths_, list, *cells_, sink_);
+    const Status status = loaddata(paths_.gridfilename, paths_.listfilename, list, *cells_, sink_);
     EXPECT_TRUE(status.ok()) << c.what << ": " << status.text();
     EXPECT_EQ(contents(paths_.listfilename), c.list_file) << c.what;
     EXPECT_FALSE(exists(paths_.gridfilename)) << c.what;
@@ -298,7 +298,7 @@ TEST_F(GridFileOnDisk, UnopenableGridFileIsReportedAndLeftAlone) {
     CollectingSink sink;
     BorderList list{kStart};
 
-    const Status status = loaddata(paths_, list, *cells_, sink);
+    const Status status = loaddata(paths_.gridfilename, paths_.listfilename, list, *cells_, sink);
     EXPECT_TRUE(status.ok()) << c.what << ": " << status.text();
     EXPECT_EQ(sink.messages,
               std::vector<std::string>{"Chyba I/O při čtení souboru : " + paths_.gridfilename})
@@ -322,7 +322,7 @@ TEST_F(GridFileOnDisk, ShortGridFileFailsAndStays) {
   const std::string file = source.bytes().substr(0, kGridFileSize - 1);
   write(paths_.gridfilename, file);
 
-  const Status status = loaddata(paths_, list_, *cells_, sink_);
+  const Status status = loaddata(paths_.gridfilename, paths_.listfilename, list_, *cells_, sink_);
   EXPECT_EQ(status.text(), "Read beyond end of file");
   EXPECT_EQ(list_, BorderList{kStart});
   EXPECT_EQ(contents(paths_.gridfilename), file);
@@ -336,7 +336,7 @@ TEST_F(GridFileOnDisk, FailedSaveKeepsGridFileForNextStart) {
   write(paths_.gridfilename, source.bytes());
   std::filesystem::create_directory(paths_.listfilename);
 
-  const Status status = loaddata(paths_, list_, *cells_, sink_);
+  const Status status = loaddata(paths_.gridfilename, paths_.listfilename, list_, *cells_, sink_);
   EXPECT_EQ(status.text().rfind("Cannot create file \"" + paths_.listfilename + "\". ", 0), 0u)
       << status.text();
   EXPECT_EQ(contents(paths_.gridfilename), source.bytes());

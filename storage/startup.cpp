@@ -17,7 +17,7 @@ Status fill_border_list(const FilePaths& paths, BorderList& list, Grid& cells, M
     if (Status status = savedata(list, paths.listfilename); !status.ok()) return status;
   }
   if (file_exists(paths.listfilename)) return loaddata2(list, paths.listfilename, sink);
-  return loaddata(paths, list, cells, sink);
+  return loaddata(paths.gridfilename, paths.listfilename, list, cells, sink);
 }
 
 }  // namespace hranovo

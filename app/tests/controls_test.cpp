@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -14,13 +15,23 @@
 #include <functional>
 #include <vector>
 
+#include "Unit1.h"
 #include "apptitle.h"
 #include "bannerlabel.h"
 #include "desktopservices.h"
 #include "endsignals.h"
 #include "mapimage.h"
+#include "services.h"
 
 namespace {
+
+// Shows nothing and ends nothing: for a window that is only looked at.
+class SilentServices final : public WindowServices {
+ public:
+  void ShowMessage(std::string_view) override {}
+  void ShowError(std::string_view) override {}
+  void RequestEnd() override {}
+};
 
 // What a message box showed.
 struct ShownBox {
@@ -183,14 +194,11 @@ class ControlsTest : public QObject {
   }
 
   void bannerFont() {
-    BannerLabel label;
-    label.setFont([] {
-      QFont font(QStringLiteral("Arial"));
-      font.setBold(true);
-      font.setPixelSize(29);
-      return font;
-    }());
-    const QFontInfo info(label.font());
+    const QTemporaryDir directory;
+    QVERIFY(directory.isValid());
+    SilentServices services;
+    const TForm1 form(directory.path(), {1024, 768}, services);
+    const QFontInfo info(form.Label1->font());
     QCOMPARE(info.pixelSize(), 29);
     QVERIFY(info.bold());
     // fontconfig stands a metric-compatible face in for Arial where Arial itself is missing.
