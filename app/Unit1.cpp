@@ -4,7 +4,6 @@
 #include "mapkeys.h"
 
 #include <QCloseEvent>
-#include <QFile>
 #include <QFont>
 #include <QImage>
 #include <QPalette>
@@ -14,9 +13,7 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
-const QColor kSkyBlue(166, 202, 240);
-const QColor kYellow(255, 255, 0);
-const QColor kRed(255, 0, 0);
+QColor qt_colour(hranovo::Colour colour) { return {colour.red, colour.green, colour.blue}; }
 
 QString caption() {
   return QString::fromUtf8(
@@ -35,7 +32,8 @@ QFont banner_font() {
 
 }  // namespace
 
-TForm1::TForm1(const QString& data_folder, QSize screen, WindowServices& services, QWidget* parent)
+TForm1::TForm1(const std::string& data_folder, QSize screen, WindowServices& services,
+               QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       editor(*this, services),
@@ -48,7 +46,7 @@ TForm1::TForm1(const QString& data_folder, QSize screen, WindowServices& service
   install_accessibility();  // before anything asks for the controls' accessible interfaces
   setWindowTitle(caption());
   QPalette background = palette();
-  background.setColor(QPalette::Window, kSkyBlue);
+  background.setColor(QPalette::Window, qt_colour(hranovo::kSkyBlue));
   setPalette(background);
   setAutoFillBackground(true);
 
@@ -56,7 +54,7 @@ TForm1::TForm1(const QString& data_folder, QSize screen, WindowServices& service
   resize(734, 647);
   Image1->setGeometry(5, 40, 722, 603);
   Label1->setGeometry(2, 2, 729, 33);
-  Label1->setColours(kYellow, kRed);
+  Label1->setColours(qt_colour(hranovo::kYellow), qt_colour(hranovo::kRed));
   Label1->setFont(banner_font());
   Label1->setText(QString::fromUtf8("Tvorba hranic republik pomocí lokátorů"));
 
@@ -70,11 +68,11 @@ TForm1::TForm1(const QString& data_folder, QSize screen, WindowServices& service
       "buňku pod ukazatelem, Backspace vezme zpět poslední buňku hranice."));
 
   connect(Image1, &MapImage::pointerMoved, this, &TForm1::Image1MouseMove);
-  connect(Image1, &MapImage::clicked, this, [this] { reported(Image1Click()); });
+  connect(Image1, &MapImage::clicked, this, [this] { showIfError(Image1Click()); });
   connect(new MapKeys(Image1), &MapKeys::pressed, this, &TForm1::Image1KeyDown);
   Image1->setFocus();
 
-  reported(FormCreate());
+  showIfError(FormCreate());
 }
 
 TForm1::~TForm1() {
@@ -82,8 +80,7 @@ TForm1::~TForm1() {
 }
 
 hranovo::Status TForm1::FormCreate() {
-  return editor.start_up(screen_.width(), screen_.height(),
-                         QFile::encodeName(data_folder_).toStdString());
+  return editor.start_up(screen_.width(), screen_.height(), data_folder_);
 }
 
 void TForm1::place(int cellsize) {
@@ -131,12 +128,12 @@ void TForm1::Image1KeyDown(hranovo::MapKey key) {
   const hranovo::KeyAction action =
       hranovo::key_action(key, editor.curx, editor.cury, editor.cellsize, editor.borderlist);
   if (action.move) Image1MouseMove(action.move->x, action.move->y);
-  if (action.click) reported(Image1Click());
+  if (action.click) showIfError(Image1Click());
 }
 
 hranovo::Status TForm1::saveBeforeEnd() { return editor.save(); }
 
-bool TForm1::reported(const hranovo::Status& status) {
+bool TForm1::showIfError(const hranovo::Status& status) {
   if (status.ok()) return false;
   services_.ShowError(status.text());
   return true;
@@ -173,8 +170,10 @@ void TForm1::resizeEvent(QResizeEvent* event) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-  if (reported(FormClose())) {
-    event->ignore();  // the window stays open; the next close tries again
+  // After a failed save the user decides: the window stays open unless they give the changes up.
+  if (showIfError(FormClose()) &&
+      !services_.Ask("Hranici se nepodařilo uložit. Zavřít přesto a přijít o neuložené změny?")) {
+    event->ignore();  // the next close tries again
     return;
   }
   event->accept();

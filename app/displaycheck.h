@@ -4,7 +4,7 @@
 // named by DISPLAY or WAYLAND_DISPLAY, or a platform chosen by QT_QPA_PLATFORM. When there is
 // none, prints one sentence saying so, how to run the program and how to get a picture of the
 // border without it, and returns false.
-bool display_named(const char* program);
+bool require_display(const char* program);
 
 // While it lives, a display that is named but cannot be opened ends the program with the same
 // kind of sentence and exit status 1, in place of Qt's abort; when the platform plugin asked for

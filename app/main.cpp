@@ -16,31 +16,49 @@
 #include "desktopservices.h"
 #include "displaycheck.h"
 #include "endsignals.h"
+#include "platform/files.h"
 #include "platform/folders.h"
+#include "platform/places.h"
 
 namespace {
 
 // The list file is written before the program is made to end from outside; a failure can only
-// be told on the terminal then, since no one may be there to read a box. True iff nothing failed.
+// be told on the terminal then, since no one may be there to read a box, and the border goes to
+// a rescue copy, whose path is told there too. True iff the list file was written.
 bool save_before_end(TForm1& form) {
   const hranovo::Status status = form.saveBeforeEnd();
-  if (!status.ok()) std::fprintf(stderr, "hranovo: %s\n", status.text().c_str());
-  return status.ok();
+  if (status.ok()) return true;
+  std::fprintf(stderr, "hranovo: %s\n", status.text().c_str());
+  std::string rescue;
+  if (const hranovo::Status rescued = form.saveRescueCopy(rescue); rescued.ok()) {
+    std::fprintf(stderr, "hranovo: Hranice je uložena do \"%s\".\n",
+                 hranovo::path_text(rescue).c_str());
+  } else {
+    std::fprintf(stderr, "hranovo: %s\n", rescued.text().c_str());
+  }
+  return false;
+}
+
+// The folder of the executable as the file system names it, whatever bytes its name holds.
+std::string executable_folder() {
+  std::string folder = hranovo::executable_directory();
+  if (folder.empty())
+    folder = QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
+  return folder;
 }
 
 // The folder that holds the list file, the grid file and the lock file: the executable's, or
 // the one the arguments name, made when missing. nullopt, after saying why on the terminal and
 // in the error box (a launcher has no terminal), when there is none.
-std::optional<QString> data_folder(const Arguments& arguments, WindowServices& services) {
-  if (!arguments.data_dir && !arguments.user_data) return QCoreApplication::applicationDirPath();
-  std::optional<std::string> folder = arguments.data_dir;
-  if (!folder) folder = hranovo::user_data_folder("hranovo");
+std::optional<std::string> data_folder(const Arguments& arguments, WindowServices& services) {
+  if (!arguments.data_dir && !arguments.user_data) return executable_folder();
+  const std::string folder = arguments.data_dir ? *arguments.data_dir : hranovo::data_directory();
   const hranovo::Status status =
-      folder ? hranovo::make_private_folder(*folder)
-             : hranovo::Status::Error(
-                   "The home folder is not known (HOME is not an absolute path), so there is no "
-                   "data folder; name one with --data-dir DIR");
-  if (status.ok()) return QFile::decodeName(QByteArray::fromStdString(*folder));
+      !folder.empty() ? hranovo::make_private_folder(folder)
+                      : hranovo::Status::Error(
+                            "The home folder is not known, so there is no data folder; name one "
+                            "with --data-dir DIR");
+  if (status.ok()) return folder;
   std::fprintf(stderr, "hranovo: %s\n", status.text().c_str());
   services.ShowError(status.text());
   return std::nullopt;
@@ -63,7 +81,7 @@ int main(int argc, char* argv[]) {
     case Arguments::Action::kRun:
       break;
   }
-  if (!display_named(argv[0])) return 1;
+  if (!require_display(argv[0])) return 1;
 
   // Qt sees the program's name alone: every argument was the program's own, and a folder named
   // like one of Qt's options ("-reverse") must not be taken for it.
@@ -80,9 +98,11 @@ int main(int argc, char* argv[]) {
   QApplication::setWindowIcon(application_icon());
 
   DesktopServices services;
-  const std::optional<QString> folder = data_folder(arguments, services);
+  const std::optional<std::string> folder = data_folder(arguments, services);
   if (!folder) return 1;
   TForm1 form(*folder, QGuiApplication::primaryScreen()->size(), services);
+  // Another Hranovo has the list file open: its error box has been shown, nothing was written.
+  if (form.startRefused()) return 1;
 
   // Log-off, shutdown and end signals write the list file as closing the window does.
   QObject::connect(qApp, &QGuiApplication::commitDataRequest, &form,

@@ -1,19 +1,19 @@
 #include "platform/folders.h"
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
+
+#include "platform/files.h"
 
 namespace hranovo {
 
 namespace {
 
 Status cannot_create(const std::string& path, int error) {
-  return Status::Error("Cannot create folder \"" + path + "\". " + std::strerror(error));
+  return Status::Error("Cannot create folder \"" + path_text(path) + "\". " + std::strerror(error));
 }
 
 // Makes one folder; true when it is there as a folder afterwards, made now or before.
@@ -26,18 +26,6 @@ bool make_one(const std::string& path, int& error) {
     error = ENOTDIR;
   }
   return false;
-}
-
-std::optional<std::string> absolute(const char* path) {
-  if (path == nullptr || path[0] != '/') return std::nullopt;
-  return std::string(path);
-}
-
-std::optional<std::string> home_folder() {
-  const char* home = std::getenv("HOME");
-  if (home != nullptr && home[0] != '\0') return absolute(home);
-  const struct passwd* entry = ::getpwuid(::getuid());
-  return absolute(entry != nullptr ? entry->pw_dir : nullptr);
 }
 
 }  // namespace
@@ -54,17 +42,6 @@ Status make_private_folder(const std::string& path) {
   if (!path.empty() && path.back() != '/' && !make_one(path, error))
     return cannot_create(path, error);
   return Status::Ok();
-}
-
-std::optional<std::string> user_data_folder(std::string_view name) {
-  std::optional<std::string> data_home = absolute(std::getenv("XDG_DATA_HOME"));
-  if (!data_home) {
-    const std::optional<std::string> home = home_folder();
-    if (!home) return std::nullopt;
-    data_home = *home + (home->back() == '/' ? "" : "/") + ".local/share";
-  }
-  if (data_home->back() != '/') *data_home += '/';
-  return *data_home + std::string(name);
 }
 
 }  // namespace hranovo

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <optional>
 #include <string>
-#include <string_view>
 
 #include "platform/status.h"
 
@@ -13,11 +11,5 @@ namespace hranovo {
 // with "Cannot create folder "<path>". <reason>" when a part of the path cannot be made or is not
 // a folder.
 Status make_private_folder(const std::string& path);
-
-// The folder of this user's data files for the program called name: $XDG_DATA_HOME/name, or
-// ~/.local/share/name when XDG_DATA_HOME is unset, empty or not an absolute path. The home folder
-// is $HOME, or the user database's entry when HOME is unset or empty; nullopt when neither
-// names an absolute path.
-std::optional<std::string> user_data_folder(std::string_view name);
 
 }  // namespace hranovo

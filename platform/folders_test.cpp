@@ -1,4 +1,5 @@
 #include "platform/folders.h"
+#include "platform/places.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "tests/scratch_dir.h"
+#include "tests/support/fixtures.h"
 
 namespace hranovo {
 namespace {
@@ -67,39 +68,38 @@ class ScopedVariable {
   std::optional<std::string> old_;
 };
 
-TEST(FoldersTest, UserDataFolderFollowsXdgDataHome) {
+TEST(FoldersTest, DataAndStateFoldersFollowXdgAndHome) {
   struct Case {
-    const char* data_home;
+    const char* xdg;
     const char* home;
-    const char* expected;
+    const char* data;   // expected data_directory()
+    const char* state;  // expected state_directory()
   };
   const Case cases[] = {
-      {"/data", "/home/u", "/data/hranovo"},
-      {"/data/", "/home/u", "/data/hranovo"},
-      {nullptr, "/home/u", "/home/u/.local/share/hranovo"},
-      {"", "/home/u/", "/home/u/.local/share/hranovo"},
-      {"relative/data", "/home/u", "/home/u/.local/share/hranovo"},
-      {nullptr, "relative", nullptr},
+      {"/x", "/home/u", "/x/hranovo", "/x/hranovo"},
+      {nullptr, "/home/u", "/home/u/.local/share/hranovo", "/home/u/.local/state/hranovo"},
+      {"", "/home/u", "/home/u/.local/share/hranovo", "/home/u/.local/state/hranovo"},
+      {"relative", "/home/u", "/home/u/.local/share/hranovo", "/home/u/.local/state/hranovo"},
   };
   for (const Case& c : cases) {
-    const ScopedVariable data_home("XDG_DATA_HOME", c.data_home);
+    const ScopedVariable data_home("XDG_DATA_HOME", c.xdg);
+    const ScopedVariable state_home("XDG_STATE_HOME", c.xdg);
     const ScopedVariable home("HOME", c.home);
-    const std::optional<std::string> folder = user_data_folder("hranovo");
-    SCOPED_TRACE(std::string(c.data_home ? c.data_home : "(unset)") + " " + c.home);
-    if (c.expected == nullptr)
-      EXPECT_FALSE(folder);
-    else
-      EXPECT_EQ(folder.value_or("(none)"), c.expected);
+    SCOPED_TRACE(std::string(c.xdg ? c.xdg : "(unset)") + " " + c.home);
+    EXPECT_EQ(data_directory(), c.data);
+    EXPECT_EQ(state_directory(), c.state);
   }
 }
 
-TEST(FoldersTest, WithoutHomeTheUserDatabaseNamesTheHomeFolder) {
+TEST(FoldersTest, WithoutAnAbsoluteHomeTheUserDatabaseNamesTheHomeFolder) {
   const ScopedVariable data_home("XDG_DATA_HOME", nullptr);
-  const ScopedVariable home("HOME", nullptr);
-  const std::optional<std::string> folder = user_data_folder("hranovo");
-  ASSERT_TRUE(folder);
-  EXPECT_EQ(folder->front(), '/');
-  EXPECT_TRUE(folder->ends_with("/.local/share/hranovo")) << *folder;
+  for (const char* value : {static_cast<const char*>(nullptr), "relative"}) {
+    const ScopedVariable home("HOME", value);
+    const std::string folder = data_directory();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(folder.front(), '/');
+    EXPECT_TRUE(folder.ends_with("/.local/share/hranovo")) << folder;
+  }
 }
 
 }  // namespace

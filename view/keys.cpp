@@ -13,12 +13,12 @@ KeyAction key_action(MapKey key, std::int32_t curx, std::int32_t cury, int cells
                      const BorderList& borderlist) {
   const std::int32_t last_column = fx(borderlist.back());
   const std::int32_t last_row = fy(borderlist.back());
-  if (!names_cell(last_column, last_row)) return {};
+  if (!is_grid_cell(last_column, last_row)) return {};
   const MapPixel last = cell_centre(last_column, last_row, cellsize);
-  const bool on_map = names_cell(curx, cury);
+  const bool on_map = is_grid_cell(curx, cury);
   const auto step = [&](std::int32_t columns, std::int32_t rows) -> KeyAction {
     if (!on_map) return {last, false};
-    if (!names_cell(curx + columns, cury + rows)) return {};
+    if (!is_grid_cell(curx + columns, cury + rows)) return {};
     return {cell_centre(curx + columns, cury + rows, cellsize), false};
   };
   switch (key) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/scratch_dir.h"
+#include "tests/support/fixtures.h"
 #include "view/editor.h"
 #include "view/pointer.h"
 

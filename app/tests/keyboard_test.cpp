@@ -3,6 +3,7 @@
 // them.
 #include <QAccessible>
 #include <QAccessibleInterface>
+#include <QFile>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -21,6 +22,7 @@ class QuietServices final : public WindowServices {
  public:
   void ShowMessage(std::string_view text) override { messages.emplace_back(text); }
   void ShowError(std::string_view text) override { errors.emplace_back(text); }
+  bool Ask(std::string_view) override { return false; }
   void RequestEnd() override {}
   std::vector<std::string> messages;
   std::vector<std::string> errors;
@@ -39,7 +41,8 @@ class KeyboardTest : public QObject {
 
  private:
   std::unique_ptr<TForm1> startShown() {
-    auto form = std::make_unique<TForm1>(directory_->path(), QSize(1024, 768), services_);
+    auto form = std::make_unique<TForm1>(QFile::encodeName(directory_->path()).toStdString(),
+                                         QSize(1024, 768), services_);
     form->show();
     if (!QTest::qWaitForWindowExposed(form.get())) return nullptr;
     form->activateWindow();

@@ -25,5 +25,8 @@ startup_class=$(sed -n 's/^StartupWMClass=//p' "$desktop")
 # WM_CLASS(STRING) = "instance", "class"; the desktop matches StartupWMClass against the class.
 [[ "$wm_class" == *", \"$startup_class\"" ]] ||
   fail "WM_CLASS is $wm_class, the desktop entry says $startup_class"
-xprop -id "$wid" _NET_WM_ICON | grep -q '_NET_WM_ICON(CARDINAL) = ' || fail "the window has no icon"
+# The icon may reach the X server a moment after the window is mapped.
+has_icon() { xprop -id "$wid" _NET_WM_ICON | grep -q '_NET_WM_ICON(CARDINAL) = '; }
+for _ in $(seq 50); do has_icon && break; sleep 0.1; done
+has_icon || fail "the window has no icon"
 echo "ok: $wm_class matches StartupWMClass=$startup_class, and the window has its icon"
