@@ -73,6 +73,8 @@ for folder in data data/a data/a/b; do
 done
 # A folder named like one of Qt's own options is a folder, relative to where the program starts.
 runs_with_list_at "$work/cwd/-reverse/zapiscl6.v6m" -- --data-dir=-reverse
+# A folder named in bytes that are not UTF-8 is that folder, byte for byte.
+runs_with_list_at "$work/"$'data-\xe9'"/zapiscl6.v6m" -- --data-dir "$work/"$'data-\xe9'
 # A folder that is there keeps its mode.
 mkdir -m 755 "$work/open"
 runs_with_list_at "$work/open/zapiscl6.v6m" -- --data-dir "$work/open"
