@@ -66,11 +66,28 @@ Comparison compare_border(const BorderList& list, const Country& country, std::i
         edge.push_back(entry.cell);
   }
 
+  // A border away from the start cell needs a way there and back: the entries before the first
+  // and after the last that reach the border within the tolerance are that way, and not counted.
+  std::size_t begin = 0;
+  std::size_t end = list.size();
+  {
+    auto reaches = [&](const std::string& entry) {
+      const Cell cell = cell_of_entry(entry);
+      return within(cell, border, tolerance) || within(cell, edge, tolerance);
+    };
+    while (begin < end && !reaches(list[begin])) ++begin;
+    while (end > begin && !reaches(list[end - 1])) --end;
+    if (begin == end) {
+      begin = 0;
+      end = list.size();
+    }
+  }
   std::vector<Cell> listed;
   std::vector<const std::string*> entries;
   {
     std::set<Cell> seen;
-    for (const std::string& entry : list) {
+    for (std::size_t i = begin; i < end; ++i) {
+      const std::string& entry = list[i];
       const Cell cell = cell_of_entry(entry);
       if (seen.insert(cell).second) {
         listed.push_back(cell);
