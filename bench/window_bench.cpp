@@ -103,7 +103,8 @@ ClickFigures measure_clicks(std::size_t entries, int cellsize, int runs) {
   NoBoxes services;
   TForm1 form(QString::fromStdString(directory_with_border(entries)), screen_for(cellsize),
               services);
-  if (form.cellsize != cellsize || form.borderlist.size() != entries) fail("unexpected start-up");
+  if (form.editor.cellsize != cellsize || form.editor.borderlist.size() != entries)
+    fail("unexpected start-up");
   PaintClock paint;
   form.Image1->installEventFilter(&paint);
   Clock::time_point handled_at;
@@ -113,7 +114,7 @@ ClickFigures measure_clicks(std::size_t entries, int cellsize, int runs) {
   wait_for_paint(paint, 0);
 
   // A neighbour of the last entry, at its centre pixel.
-  const std::string& last = form.borderlist.back();
+  const std::string& last = form.editor.borderlist.back();
   const int column = fx(last) < kColumns ? fx(last) + 1 : fx(last) - 1;
   const int row = fy(last);
   const QPoint at = form.Image1->pos() + QPoint((column - 1) * cellsize + cellsize / 2 + 1,
@@ -128,7 +129,7 @@ ClickFigures measure_clicks(std::size_t entries, int cellsize, int runs) {
     const Clock::time_point start = Clock::now();
     QTest::mouseClick(window, Qt::LeftButton, {}, at);
     wait_for_paint(paint, paints_before);
-    if (form.borderlist.size() != length_after) fail("the click did not act on the border");
+    if (form.editor.borderlist.size() != length_after) fail("the click did not act on the border");
     handler.push_back(milliseconds(handled_at - start));
     painted.push_back(milliseconds(paint.painted_at - start));
   };

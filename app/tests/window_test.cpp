@@ -46,7 +46,7 @@ QStringList texts(const std::vector<std::string>& strings) {
   return list;
 }
 
-QStringList entries_of(const TForm1& form) { return texts(form.borderlist); }
+QStringList entries_of(const TForm1& form) { return texts(form.editor.borderlist); }
 
 // One thing the user does with the mouse, at a pixel of the map image.
 struct Step {
@@ -164,10 +164,11 @@ class WindowTest : public QObject {
     QFETCH(QSize, screen);
     QFETCH(int, cellsize);
     const auto form = start(screen);
-    QCOMPARE(form->cellsize, cellsize);
+    QCOMPARE(form->editor.cellsize, cellsize);
     QCOMPARE(form->outerSize(), QSize(144 * cellsize + 20, 120 * cellsize + 70));
     QCOMPARE(form->Image1->geometry(), QRect(5, 40, 144 * cellsize + 1, 120 * cellsize + 1));
-    QCOMPARE(QSize(form->mapbmp->width(), form->mapbmp->height()), form->Image1->size());
+    QCOMPARE(QSize(form->editor.mapbmp->width(), form->editor.mapbmp->height()),
+             form->Image1->size());
   }
 
   void shownWindowKeepsItsOuterGeometryAndLayout() {
@@ -190,8 +191,9 @@ class WindowTest : public QObject {
     const auto form = start();
     const QImage picture = form->Image1->picture();
     QCOMPARE(picture.format(), QImage::Format_RGB32);
-    const QImage map(reinterpret_cast<const uchar*>(form->mapbmp->data()), form->mapbmp->width(),
-                     form->mapbmp->height(), form->mapbmp->width() * 4, QImage::Format_RGB32);
+    const QImage map(reinterpret_cast<const uchar*>(form->editor.mapbmp->data()),
+                     form->editor.mapbmp->width(), form->editor.mapbmp->height(),
+                     form->editor.mapbmp->width() * 4, QImage::Format_RGB32);
     QCOMPARE(picture, map);
 
     // The start cell red, with the diagonal from its bottom-right corner into it.
@@ -202,7 +204,7 @@ class WindowTest : public QObject {
     QCOMPARE(picture.pixelColor(1, 1), QColor(255, 255, 0));
 
     // Drawing on changes nothing shown until the next hand-over.
-    form->mapbmp->set_pixel(1, 1, hranovo::kRed);
+    form->editor.mapbmp->set_pixel(1, 1, hranovo::kRed);
     QCOMPARE(form->Image1->picture().pixelColor(1, 1), QColor(255, 255, 0));
 
     // Shown unscaled at the image's top-left corner.
@@ -250,9 +252,9 @@ class WindowTest : public QObject {
       QTest::mouseRelease(form->windowHandle(), Qt::RightButton, {}, {1, 1});
     });
     play(*form, steps);
-    QCOMPARE(QPoint(form->curx, form->cury), cell);
+    QCOMPARE(QPoint(form->editor.curx, form->editor.cury), cell);
     QCOMPARE(form->Label1->text(), status);
-    QCOMPARE(form->testik(form->curx, form->cury), status.endsWith(":-)"));
+    QCOMPARE(form->testik(form->editor.curx, form->editor.cury), status.endsWith(":-)"));
     QCOMPARE(entries_of(*form), QStringList{"JN99JM"});  // moving changes no border
   }
 
@@ -309,7 +311,7 @@ class WindowTest : public QObject {
     QVERIFY(showAndWait(*form));
     // Once the map is on screen the image lets go of the bitmap's pixels (only the bitmap and
     // this share hold them), so the click draws in place instead of copying them first.
-    QTRY_COMPARE(form->mapbmp->share().use_count(), 2L);
+    QTRY_COMPARE(form->editor.mapbmp->share().use_count(), 2L);
     play(*form, {{Step::Click, centre(83, 60)}, {Step::Click, centre(83, 60)}});
     // The taken-back cell is yellow again; the grid-line pixel its line crossed stays red.
     const QImage picture = form->Image1->picture();
@@ -368,7 +370,8 @@ class WindowTest : public QObject {
     QVERIFY(!form->close());
     QVERIFY(form->isVisible());
     QCOMPARE(services_.errors.size(), std::size_t{1});
-    QVERIFY2(services_.errors[0].starts_with("Cannot create file \"" + form->listfilename + "\". "),
+    QVERIFY2(services_.errors[0].starts_with("Cannot create file \"" + form->editor.listfilename +
+                                             "\". "),
              services_.errors[0].c_str());
 
     // Every further close writes again.
