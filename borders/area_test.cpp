@@ -59,7 +59,9 @@ TEST(BorderArea, Cases) {
   for (const Case& c : cases) {
     const auto area = border_area(list_of(c.border));
     EXPECT_EQ(area.has_value(), c.area.has_value()) << c.what;
-    if (area && c.area) EXPECT_EQ(text_of(*area), *c.area) << c.what;
+    if (area && c.area) {
+      EXPECT_EQ(text_of(*area), *c.area) << c.what;
+    }
   }
   EXPECT_FALSE(border_area({}).has_value());
 }
