@@ -118,17 +118,13 @@ Comparison compare_border(const BorderList& list, const Country& country, std::i
   }
   for (std::size_t i = 0; i < border.size(); ++i) {
     if (!missed[i]) continue;
-    if (i > 0 && missed[i - 1]) {
-      result.missed.back().last = border[i];
-      ++result.missed.back().count;
-    } else {
-      result.missed.push_back({border[i], border[i], 1});
-    }
+    if (i == 0 || !missed[i - 1]) result.missed.emplace_back();
+    result.missed.back().cells.push_back(border[i]);
   }
   // The ring is closed: a run that reaches the trace's end goes on at its beginning.
   if (result.missed.size() > 1 && missed.front() && missed.back()) {
-    result.missed.front().first = result.missed.back().first;
-    result.missed.front().count += result.missed.back().count;
+    std::vector<Cell>& head = result.missed.front().cells;
+    head.insert(head.begin(), result.missed.back().cells.begin(), result.missed.back().cells.end());
     result.missed.pop_back();
   }
 

@@ -14,9 +14,10 @@ namespace hranovo {
 
 // Real border cells that the list misses, one stretch of them in trace order.
 struct MissedRun {
-  Cell first;
-  Cell last;
-  std::size_t count = 0;
+  std::vector<Cell> cells;  // never empty
+
+  Cell first() const { return cells.front(); }
+  Cell last() const { return cells.back(); }
 };
 
 // A cell of the list farther than the tolerance from the real border.

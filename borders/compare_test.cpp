@@ -17,8 +17,8 @@ BorderList czech_trace() { return traced_list(trace_country(czechia(), {})); }
 std::string runs_of(const Comparison& result) {
   std::string text;
   for (const MissedRun& run : result.missed)
-    text +=
-        locator_of(run.first) + "-" + locator_of(run.last) + ":" + std::to_string(run.count) + " ";
+    text += locator_of(run.first()) + "-" + locator_of(run.last()) + ":" +
+            std::to_string(run.cells.size()) + " ";
   return text;
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "platform/bitmap.h"
 #include "platform/status.h"
 #include "storage/borderlist.h"
 
@@ -27,6 +29,12 @@ Status read_border(const QString& path, BorderList& list);
 
 // Replaces the file at path by bytes atomically, or writes them to standard output for "-".
 Status write_output(const QString& path, std::string_view bytes);
+
+// True iff anything stands at path, a dangling link included.
+bool something_at(const std::string& path);
+
+// The map as PNG; empty when the encoder fails.
+QByteArray png_of(const Bitmap& map);
 
 // Bytes for standard output and standard error, as they are.
 void print_output(std::string_view bytes);
