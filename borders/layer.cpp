@@ -3,6 +3,7 @@
 
 #include <cassert>
 #include <cstdlib>
+#include <cstring>
 
 #include "grid/grid.h"
 
@@ -65,6 +66,16 @@ void BordersLayer::draw(Bitmap& map) const {
   std::uint32_t* data = map.data();
   const std::uint32_t blue = kBorderBlue.pixel();
   for (const std::uint32_t offset : pixels_) data[offset] = blue;
+}
+
+const Bitmap& MapWithBorders::over(const Bitmap& map, int cellsize) {
+  if (!layer_ || layer_->cellsize() != cellsize) layer_.emplace(builtin_borders(), cellsize);
+  if (!copy_ || copy_->width() != map.width() || copy_->height() != map.height())
+    copy_.emplace(map.width(), map.height());
+  std::memcpy(copy_->data(), map.data(),
+              sizeof(std::uint32_t) * static_cast<std::size_t>(map.width()) * map.height());
+  layer_->draw(*copy_);
+  return *copy_;
 }
 
 }  // namespace hranovo

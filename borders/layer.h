@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "borders/borderdata.h"
@@ -30,6 +31,20 @@ class BordersLayer {
  private:
   int cellsize_;
   std::vector<std::uint32_t> pixels_;  // offsets into the map's pixels, each once
+};
+
+// The finished map with the built-in borders over it, in a copy of its own: the map's bitmap
+// is never drawn into, so turning the layer off shows the map exactly as it was drawn.
+class MapWithBorders {
+ public:
+  // The copy of map with the layer for cellsize over it, valid until the next call. The layer is
+  // worked out on the first call for a cell size, and the copy's memory is kept between calls.
+  // REQUIRES: map is 144 * cellsize + 1 by 120 * cellsize + 1 pixels
+  const Bitmap& over(const Bitmap& map, int cellsize);
+
+ private:
+  std::optional<BordersLayer> layer_;
+  std::optional<Bitmap> copy_;
 };
 
 }  // namespace hranovo
