@@ -107,6 +107,18 @@ TEST(ParseBorders, NearMissesNameTheirLine) {
   }
 }
 
+TEST(ParseBorders, EveryTruncationOfASmallFileFailsAndNamesALine) {
+  const std::string file =
+      kHeader + "# c\ncountry AT A\n" + kSquare + kSquare + "country SK B\n" + kSquare + "end\n";
+  Borders borders;
+  ASSERT_TRUE(parse_borders(file, borders).ok());
+  for (std::size_t length = 0; length < file.size(); ++length) {
+    const Status status = parse_borders(std::string_view(file).substr(0, length), borders);
+    EXPECT_FALSE(status.ok()) << length;
+    EXPECT_EQ(status.text().rfind("line ", 0), 0u) << length << " " << status.text();
+  }
+}
+
 TEST(ParseBorders, EveryTruncationOfTheEmbeddedFileFailsAndNamesALine) {
   const std::string_view file = embedded_borders_file();
   Borders borders;
