@@ -64,6 +64,16 @@ QString kml_coordinates(const Positions& positions) {
   return tuples.join(u' ');
 }
 
+// The XML declaration, the kml element and the start of its Document named name.
+void begin_kml_document(QXmlStreamWriter& xml, const QString& name) {
+  xml.setAutoFormatting(true);
+  xml.writeStartDocument();
+  xml.writeDefaultNamespace(QStringLiteral("http://www.opengis.net/kml/2.2"));
+  xml.writeStartElement(QStringLiteral("kml"));
+  xml.writeStartElement(QStringLiteral("Document"));
+  xml.writeTextElement(QStringLiteral("name"), name);
+}
+
 void write_kml_data(QXmlStreamWriter& xml, const QString& name, const QString& value) {
   xml.writeStartElement(QStringLiteral("Data"));
   xml.writeAttribute(QStringLiteral("name"), name);
@@ -142,12 +152,7 @@ QByteArray to_geojson(const BorderGeography& geography) {
 QByteArray to_kml(const BorderGeography& geography, const QString& name) {
   QByteArray bytes;
   QXmlStreamWriter xml(&bytes);
-  xml.setAutoFormatting(true);
-  xml.writeStartDocument();
-  xml.writeDefaultNamespace(QStringLiteral("http://www.opengis.net/kml/2.2"));
-  xml.writeStartElement(QStringLiteral("kml"));
-  xml.writeStartElement(QStringLiteral("Document"));
-  xml.writeTextElement(QStringLiteral("name"), name);
+  begin_kml_document(xml, name);
 
   QStringList locators;
   for (const PlacedCell& entry : geography.entries) locators << text_of(entry.locator);
@@ -212,12 +217,7 @@ QByteArray area_to_kml(const std::vector<std::vector<GridCorner>>& outlines, std
                        const QString& name) {
   QByteArray bytes;
   QXmlStreamWriter xml(&bytes);
-  xml.setAutoFormatting(true);
-  xml.writeStartDocument();
-  xml.writeDefaultNamespace(QStringLiteral("http://www.opengis.net/kml/2.2"));
-  xml.writeStartElement(QStringLiteral("kml"));
-  xml.writeStartElement(QStringLiteral("Document"));
-  xml.writeTextElement(QStringLiteral("name"), name);
+  begin_kml_document(xml, name);
   xml.writeStartElement(QStringLiteral("Placemark"));
   xml.writeTextElement(QStringLiteral("name"), QStringLiteral("area"));
   xml.writeStartElement(QStringLiteral("ExtendedData"));
