@@ -5,7 +5,6 @@
 #include "cli/commands.h"
 #include "cli/countries.h"
 #include "cli/io.h"
-#include "storage/listfile.h"
 
 namespace hranovo::cli {
 
@@ -20,7 +19,8 @@ int run_trace(const QStringList& arguments) {
           "that the real border passes through is in the list, unless --thin leaves out those "
           "it only cuts at a corner or dips into by less than a quarter of a cell. The clip at "
           "the map's edge is no border: along it the list follows the edge. An existing OUT is "
-          "only replaced with --force; it is replaced whole or not at all.\n\n"
+          "only replaced with --force; it is replaced whole or not at all, and not while a window "
+          "has it open.\n\n"
           "Exit status: 0, or 2 for an unknown country, an existing OUT or another error."));
   const QCommandLineOption country = country_option();
   const QCommandLineOption clockwise(QStringList{QStringLiteral("clockwise")},
@@ -45,9 +45,8 @@ int run_trace(const QStringList& arguments) {
 
   const BorderList list = traced_list(trace_country(
       *chosen, {command_line.parser().isSet(clockwise), command_line.parser().isSet(thin)}));
-  const Status written = out_path == kStandardStream ? write_output(out_path, format_list(list))
-                                                     : savedata(list, local_path(out_path));
-  if (!written.ok()) return command_line.error(written.text());
+  if (const Status written = write_list_file(out_path, list); !written.ok())
+    return command_line.error(written.text());
   return kExitOk;
 }
 
