@@ -10,7 +10,7 @@ namespace hranovo {
 
 namespace {
 
-const Grid& built_grid() {
+const Grid& locator_grid() {
   static const Grid cells = [] {
     Grid grid;
     build_grid(grid);
@@ -50,7 +50,7 @@ void add_visit(std::vector<CellVisit>& visits, Cell cell, double enter, double l
 
 Cell cell_of_entry(const std::string& entry) { return {fx(entry), fy(entry)}; }
 
-std::string locator_of(Cell cell) { return built_grid()(cell.column, cell.row).loc.str(); }
+std::string locator_of(Cell cell) { return locator_grid()(cell.column, cell.row).loc.str(); }
 
 std::int64_t cell_distance(Cell a, Cell b) {
   return std::max(std::llabs(std::int64_t{a.column} - b.column),
