@@ -13,12 +13,6 @@ namespace hranovo::cli {
 
 namespace {
 
-// True iff anything stands at path, a dangling link included.
-bool something_at(const std::string& path) {
-  std::error_code error;
-  return std::filesystem::exists(std::filesystem::symlink_status(path, error));
-}
-
 bool same_file(const std::string& a, const std::string& b) {
   std::error_code error;
   return std::filesystem::equivalent(a, b, error);

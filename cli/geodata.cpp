@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QXmlStreamWriter>
+#include <algorithm>
 #include <array>
 #include <set>
 #include <utility>
@@ -63,11 +64,35 @@ QString kml_coordinates(const Positions& positions) {
   return tuples.join(u' ');
 }
 
+// The XML declaration, the kml element and the start of its Document named name.
+void begin_kml_document(QXmlStreamWriter& xml, const QString& name) {
+  xml.setAutoFormatting(true);
+  xml.writeStartDocument();
+  xml.writeDefaultNamespace(QStringLiteral("http://www.opengis.net/kml/2.2"));
+  xml.writeStartElement(QStringLiteral("kml"));
+  xml.writeStartElement(QStringLiteral("Document"));
+  xml.writeTextElement(QStringLiteral("name"), name);
+}
+
 void write_kml_data(QXmlStreamWriter& xml, const QString& name, const QString& value) {
   xml.writeStartElement(QStringLiteral("Data"));
   xml.writeAttribute(QStringLiteral("name"), name);
   xml.writeTextElement(QStringLiteral("value"), value);
   xml.writeEndElement();
+}
+
+// The place of a grid corner, on the same edges as the cells' polygons.
+Position corner_position(const GridCorner& corner) {
+  const GeoBox west_of = cell_box(std::max(corner.column_line, 1), 1);
+  const GeoBox north_of = cell_box(1, std::max(corner.row_line, 1));
+  return {corner.column_line == 0 ? west_of.west : west_of.east,
+          corner.row_line == 0 ? north_of.north : north_of.south};
+}
+
+std::vector<Position> outline_positions(const std::vector<GridCorner>& outline) {
+  std::vector<Position> positions;
+  for (const GridCorner& corner : outline) positions.push_back(corner_position(corner));
+  return positions;
 }
 
 }  // namespace
@@ -127,12 +152,7 @@ QByteArray to_geojson(const BorderGeography& geography) {
 QByteArray to_kml(const BorderGeography& geography, const QString& name) {
   QByteArray bytes;
   QXmlStreamWriter xml(&bytes);
-  xml.setAutoFormatting(true);
-  xml.writeStartDocument();
-  xml.writeDefaultNamespace(QStringLiteral("http://www.opengis.net/kml/2.2"));
-  xml.writeStartElement(QStringLiteral("kml"));
-  xml.writeStartElement(QStringLiteral("Document"));
-  xml.writeTextElement(QStringLiteral("name"), name);
+  begin_kml_document(xml, name);
 
   QStringList locators;
   for (const PlacedCell& entry : geography.entries) locators << text_of(entry.locator);
@@ -165,6 +185,57 @@ QByteArray to_kml(const BorderGeography& geography, const QString& name) {
     xml.writeEndElement();
   }
 
+  xml.writeEndDocument();
+  return bytes;
+}
+
+QByteArray area_to_geojson(const std::vector<std::vector<GridCorner>>& outlines,
+                           std::size_t cells) {
+  QJsonArray polygons;
+  for (const std::vector<GridCorner>& outline : outlines) {
+    QJsonArray ring;
+    for (const Position& position : outline_positions(outline))
+      ring.append(json_position(position));
+    polygons.append(QJsonArray{ring});
+  }
+  const QJsonObject geometry =
+      polygons.size() == 1 ? QJsonObject{{QStringLiteral("type"), QStringLiteral("Polygon")},
+                                         {QStringLiteral("coordinates"), polygons.first()}}
+                           : QJsonObject{{QStringLiteral("type"), QStringLiteral("MultiPolygon")},
+                                         {QStringLiteral("coordinates"), polygons}};
+  const QJsonObject feature{{QStringLiteral("type"), QStringLiteral("Feature")},
+                            {QStringLiteral("properties"),
+                             QJsonObject{{QStringLiteral("cells"), static_cast<qint64>(cells)}}},
+                            {QStringLiteral("geometry"), geometry}};
+  return QJsonDocument(QJsonObject{{QStringLiteral("type"), QStringLiteral("FeatureCollection")},
+                                   {QStringLiteral("features"), QJsonArray{feature}}})
+             .toJson(QJsonDocument::Compact) +
+         '\n';
+}
+
+QByteArray area_to_kml(const std::vector<std::vector<GridCorner>>& outlines, std::size_t cells,
+                       const QString& name) {
+  QByteArray bytes;
+  QXmlStreamWriter xml(&bytes);
+  begin_kml_document(xml, name);
+  xml.writeStartElement(QStringLiteral("Placemark"));
+  xml.writeTextElement(QStringLiteral("name"), QStringLiteral("area"));
+  xml.writeStartElement(QStringLiteral("ExtendedData"));
+  write_kml_data(xml, QStringLiteral("cells"), QString::number(cells));
+  xml.writeEndElement();
+  if (outlines.size() != 1) xml.writeStartElement(QStringLiteral("MultiGeometry"));
+  for (const std::vector<GridCorner>& outline : outlines) {
+    xml.writeStartElement(QStringLiteral("Polygon"));
+    xml.writeStartElement(QStringLiteral("outerBoundaryIs"));
+    xml.writeStartElement(QStringLiteral("LinearRing"));
+    xml.writeTextElement(QStringLiteral("coordinates"),
+                         kml_coordinates(outline_positions(outline)));
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeEndElement();
+  }
+  if (outlines.size() != 1) xml.writeEndElement();
+  xml.writeEndElement();
   xml.writeEndDocument();
   return bytes;
 }

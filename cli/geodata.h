@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "borders/area.h"
 #include "platform/status.h"
 #include "storage/borderlist.h"
 
@@ -38,5 +39,14 @@ QByteArray to_geojson(const BorderGeography& geography);
 // KML 2.2 with the same content: a Document named name, a Placemark with the LineString and one
 // Placemark named by its locator with the Polygon for each cell.
 QByteArray to_kml(const BorderGeography& geography, const QString& name);
+
+// The outlines of an area, each a closed ring of grid corners counter-clockwise on the map, as
+// one RFC 7946 Feature in a FeatureCollection: a Polygon for one ring, a MultiPolygon of one
+// Polygon a ring for more (property "cells": the area's number of cells).
+QByteArray area_to_geojson(const std::vector<std::vector<GridCorner>>& outlines, std::size_t cells);
+
+// The same as KML 2.2: a Document named name with one Placemark, a Polygon or a MultiGeometry.
+QByteArray area_to_kml(const std::vector<std::vector<GridCorner>>& outlines, std::size_t cells,
+                       const QString& name);
 
 }  // namespace hranovo::cli

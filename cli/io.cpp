@@ -1,6 +1,9 @@
 #include "cli/io.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <cstdio>
+#include <filesystem>
 
 #include "platform/files.h"
 #include "platform/messages.h"
@@ -90,6 +93,22 @@ Status write_output(const QString& path, std::string_view bytes) {
   if (path != kStandardStream) return write_file_atomically(local_path(path), bytes);
   print_output(bytes);
   return finish_output();
+}
+
+bool something_at(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+}
+
+QByteArray png_of(const Bitmap& map) {
+  // Bitmap pixels are 0xFFRRGGBB words without row padding, the layout of Format_RGB32.
+  const QImage image(reinterpret_cast<const uchar*>(map.data()), map.width(), map.height(),
+                     static_cast<qsizetype>(map.width()) * 4, QImage::Format_RGB32);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  if (!image.save(&buffer, "PNG")) png.clear();
+  return png;
 }
 
 Status write_list_file(const QString& path, const BorderList& list) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <cstddef>
@@ -7,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/bitmap.h"
 #include "platform/status.h"
 #include "storage/borderlist.h"
 
@@ -33,6 +35,12 @@ Status read_border(const QString& path, BorderList& list);
 
 // Replaces the file at path by bytes atomically, or writes them to standard output for "-".
 Status write_output(const QString& path, std::string_view bytes);
+
+// True iff anything stands at path, a dangling link included.
+bool something_at(const std::string& path);
+
+// The map as PNG; empty when the encoder fails.
+QByteArray png_of(const Bitmap& map);
 
 // Writes list as a list file at path, or to standard output for "-". A file is written under
 // the list file's lock, as the window holds it: while a window has it open this fails with

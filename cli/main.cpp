@@ -6,6 +6,7 @@
 
 #include "cli/command_line.h"
 #include "cli/commands.h"
+#include "cli/countries.h"
 #include "cli/io.h"
 
 namespace hranovo::cli {
@@ -24,6 +25,9 @@ constexpr std::array kCommands{
     Command{"convert", "converts a grid file into a list file", run_convert},
     Command{"locate", "gives the column, row and place of locators", run_locate},
     Command{"export", "writes a list file's border as GeoJSON or KML", run_export},
+    Command{"trace", "writes a country's real border as a list file", run_trace},
+    Command{"compare", "compares a list file's border with a country's real border", run_compare},
+    Command{"area", "gives the cells on and inside a closed border", run_area},
 };
 
 QString tool_description() {
@@ -38,6 +42,11 @@ QString tool_description() {
               "\n\"%1 COMMAND --help\" shows a command's arguments. \"-\" in place of a file "
               "name stands for standard input or output.")
               .arg(QString::fromLatin1(kToolName));
+  text += QStringLiteral(
+              "\n\nThe real borders of trace, compare and render --borders come from the Digital "
+              "Chart of the World (DCW-GMT 2.1.1, LGPL-3.0-or-later) and are built into the "
+              "program. Countries: %1.")
+              .arg(country_list());
   return text;
 }
 

@@ -1,7 +1,7 @@
-#include <QBuffer>
-#include <QImage>
 #include <new>
 
+#include "borders/borderdata.h"
+#include "borders/layer.h"
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/io.h"
@@ -15,18 +15,6 @@ namespace {
 
 constexpr int kSmallestCell = 1;
 constexpr int kLargestCell = 64;
-
-// The map as PNG; empty when the encoder fails.
-QByteArray png_of(const Bitmap& map) {
-  // Bitmap pixels are 0xFFRRGGBB words without row padding, the layout of Format_RGB32.
-  const QImage image(reinterpret_cast<const uchar*>(map.data()), map.width(), map.height(),
-                     static_cast<qsizetype>(map.width()) * 4, QImage::Format_RGB32);
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  if (!image.save(&buffer, "PNG")) png.clear();
-  return png;
-}
 
 }  // namespace
 
@@ -46,6 +34,11 @@ int run_render(const QStringList& arguments) {
           .arg(kLargestCell),
       QStringLiteral("N"), QStringLiteral("5"));
   command_line.parser().addOption(cell_size);
+  const QCommandLineOption borders(
+      QStringList{QStringLiteral("borders")},
+      QStringLiteral("Draws the real country borders over the map in blue, as the window's key H "
+                     "shows them."));
+  command_line.parser().addOption(borders);
   command_line.add_argument(QStringLiteral("FILE"),
                             QStringLiteral("The list file, or - for standard input."));
   command_line.add_argument(QStringLiteral("OUT.png"),
@@ -67,6 +60,7 @@ int run_render(const QStringList& arguments) {
   try {
     Bitmap map(kColumns * cellsize + 1, kRows * cellsize + 1);
     vykresli(map, cellsize, list);
+    if (command_line.parser().isSet(borders)) BordersLayer(builtin_borders(), cellsize).draw(map);
     png = png_of(map);
   } catch (const std::bad_alloc&) {
     return command_line.error("not enough memory for a map of this cell size");

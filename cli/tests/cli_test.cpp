@@ -16,6 +16,8 @@
 #include <map>
 #include <memory>
 
+#include "borders/borderdata.h"
+#include "borders/layer.h"
 #include "grid/grid.h"
 #include "platform/bitmap.h"
 #include "platform/filelock.h"
@@ -189,7 +191,8 @@ class CliTest : public QObject {
                                << QByteArray();
     QTest::newRow("version") << QStringList{"--version"} << QByteArray("hranovo-cli 2.0\n")
                              << QByteArray();
-    for (const char* command : {"check", "render", "convert", "locate", "export"}) {
+    for (const char* command :
+         {"check", "render", "convert", "locate", "export", "trace", "compare", "area"}) {
       QTest::addRow("%s help", command)
           << QStringList{command, "--help"}
           << "Usage: hranovo-cli " + QByteArray(command) + " [options] " << QByteArray();
@@ -219,6 +222,24 @@ class CliTest : public QObject {
         << QStringList{"locate"} << QByteArray() << QByteArray("missing arguments");
     QTest::newRow("export format") << QStringList{"export", "--format", "gpx", "a", "b"}
                                    << QByteArray() << QByteArray("unknown format \"gpx\"");
+    QTest::newRow("trace unknown country") << QStringList{"trace", "--country", "XY", "-"}
+                                           << QByteArray() << QByteArray("unknown country \"XY\"");
+    QTest::newRow("trace without output")
+        << QStringList{"trace"} << QByteArray() << QByteArray("missing arguments");
+    QTest::newRow("compare unknown country") << QStringList{"compare", "-c", "cz1", "a"}
+                                             << QByteArray() << QByteArray("unknown country");
+    for (const char* tolerance : {"-1", "145", "one", ""}) {
+      QTest::addRow("tolerance \"%s\"", tolerance)
+          << QStringList{"compare", "--tolerance", tolerance, "a"} << QByteArray()
+          << QByteArray("the tolerance must be a number from 0 to 144");
+    }
+    QTest::newRow("compare picture to standard output")
+        << QStringList{"compare", "--png", "-", "a"} << QByteArray()
+        << QByteArray("--png needs a file");
+    QTest::newRow("area format") << QStringList{"area", "--format", "gpx", "a"} << QByteArray()
+                                 << QByteArray("unknown format \"gpx\"");
+    QTest::newRow("area with three files")
+        << QStringList{"area", "a", "b", "c"} << QByteArray() << QByteArray("too many arguments");
   }
 
   void helpAndUsageErrors() {
@@ -650,6 +671,176 @@ class CliTest : public QObject {
     QCOMPARE(coordinates.size(), 3);
     QVERIFY(same_positions(coordinates[0], {kJn99jmCentre, kJn99kmCentre, kJn99jmCentre}));
     QVERIFY(same_positions(coordinates[2], kJn99kmRing));
+  }
+  void helpListsTheCountries() {
+    const Run run = run_cli({"--help"});
+    QCOMPARE(run.exit_code, 0);
+    QVERIFY2(run.out.contains("AT Austria, BY Belarus, CZ Czech Republic, DE Germany, HU\n"
+                              "Hungary, IT Italy, PL Poland, RO Romania, SK Slovakia, UA Ukraine."),
+             run.out.constData());
+  }
+
+  void traceToStandardOutputPassesTheCheck() {
+    const Run trace = run_cli({"trace", "-"});
+    QCOMPARE(trace.exit_code, 0);
+    QCOMPARE(trace.err, QByteArray());
+    QCOMPARE(trace.out.count("\r\n"), 411);
+    QVERIFY(trace.out.startsWith("JN99JM\r\n"));
+    QVERIFY(trace.out.endsWith("\r\nJN99JM\r\n"));
+    const Run check = run_cli({"check", "-"}, trace.out);
+    QCOMPARE(check.exit_code, 0);
+    QCOMPARE(check.out + check.err, QByteArray());
+
+    for (const QStringList& options :
+         {QStringList{"--country", "sk", "--clockwise"}, QStringList{"-c", "PL", "--thin"}}) {
+      const Run other = run_cli(QStringList{"trace"} + options + QStringList{"-"});
+      QCOMPARE(other.exit_code, 0);
+      QCOMPARE(run_cli({"check", "-"}, other.out).exit_code, 0);
+      QVERIFY(other.out != trace.out);
+    }
+  }
+
+  void traceReplacesAFileOnlyWithForce() {
+    QTemporaryDir dir;
+    const QString out = write_fixture(dir, QStringLiteral("trace.v6m"), "mine\r\n");
+    const Run refused = run_cli({"trace", out});
+    const QString problem = error_problem(refused, "exists; --force replaces it");
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QCOMPARE(read_file(out), QByteArray("mine\r\n"));
+
+    const Run forced = run_cli({"trace", "--force", "--country", "SK", out});
+    QCOMPARE(forced.exit_code, 0);
+    QCOMPARE(forced.out + forced.err, QByteArray());
+    QCOMPARE(read_file(out), run_cli({"trace", "-c", "SK", "-"}).out);
+    QCOMPARE(read_file(out).count("\r\n"), 301);
+  }
+
+  void compare_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("exit_code");
+    QTest::addColumn<QByteArray>("head");  // the output's first lines
+
+    const QByteArray czechia = run_cli({"trace", "-"}).out;
+    const QByteArray slovakia = run_cli({"trace", "-c", "SK", "-"}).out;
+    QTest::newRow("a trace") << QStringList{} << czechia << 0
+                             << QByteArray(
+                                    "coverage\t1.0000\t1.0000\nnear\t1.0000\n"
+                                    "farthest\t0\t0.0\n");
+    QTest::newRow("a trace, exactly, clockwise")
+        << QStringList{"-t", "0"} << run_cli({"trace", "--clockwise", "-"}).out << 0
+        << QByteArray("coverage\t1.0000\t1.0000\n");
+    QTest::newRow("an unfinished trace")
+        << QStringList{"--tolerance", "1"} << czechia.left(300 * 8) << 1
+        << QByteArray("coverage\t0.7335\t0.7433\nnear\t1.0000\nfarthest\t25\t");
+    QTest::newRow("Slovakia against Czechia's border")
+        << QStringList{"--country", "CZ"} << slovakia << 1 << QByteArray("coverage\t0.1");
+    QTest::newRow("small letters are upper-cased")
+        << QStringList{"-c", "sk"} << slovakia.toLower() << 0 << QByteArray("coverage\t1.0000");
+  }
+
+  void compare() {
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, file);
+    QFETCH(int, exit_code);
+    QFETCH(QByteArray, head);
+    const Run run = run_cli(QStringList{"compare"} + options + QStringList{"-"}, file);
+    QCOMPARE(run.exit_code, exit_code);
+    QCOMPARE(run.err, QByteArray());
+    QVERIFY2(run.out.startsWith(head), run.out.constData());
+    for (const QByteArray& line : run.out.split('\n')) {
+      static const QRegularExpression kLine(QStringLiteral(
+          "^(coverage\t[01]\\.\\d{4}\t[01]\\.\\d{4}|near\t[01]\\.\\d{4}|farthest\t\\d+\t\\d+\\.\\d|"
+          "missed\t[A-X]{2}\\d\\d[A-X]{2}\t[A-X]{2}\\d\\d[A-X]{2}\t\\d+|far\t\\S+\t\\d+\t\\d+\\."
+          "\\d|)$"));
+      QVERIFY2(kLine.match(QString::fromUtf8(line)).hasMatch(), line.constData());
+    }
+  }
+
+  void comparePictureMarksFarCells() {
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("compare.png"));
+    // Czechia's trace with a detour four columns east of JN99JM, into Slovakia.
+    QByteArray file = run_cli({"trace", "-"}).out;
+    file.insert(8, list_file({"JN99KM", "JN99LM", "JN99MM", "JN99NM", "JN99MM", "JN99LM", "JN99KM",
+                              "JN99JM"}));
+    const Run run = run_cli({"compare", "--png", png, "-t", "1", "-"}, file);
+    QCOMPARE(run.exit_code, 1);
+    QVERIFY2(run.out.endsWith("\nfar\tJN99MM\t2\t12.0\nfar\tJN99NM\t3\t18.0\n"),
+             run.out.constData());
+    const QImage image = decode_png(read_file(png));
+    QCOMPARE(image.size(), QSize(144 * 8 + 1, 120 * 8 + 1));
+    // JN99NM is column 86, row 60: filled magenta inside its grid lines.
+    QCOMPARE(image.pixel(85 * 8 + 1, 59 * 8 + 1), qRgb(255, 0, 255));
+    QCOMPARE(image.pixel(86 * 8 - 1, 60 * 8 - 1), qRgb(255, 0, 255));
+    QCOMPARE(image.pixel(86 * 8, 60 * 8), qRgb(0, 0, 0));
+  }
+
+  void renderWithBordersIsTheMapWithTheLayer() {
+    const QByteArray file = list_file({"JN99JM", "JN99KM"});
+    for (const int cellsize : {5, 8}) {
+      const QString size = QString::number(cellsize);
+      const Run plain = run_cli({"render", "-s", size, "-", "-"}, file);
+      const Run layered = run_cli({"render", "--borders", "-s", size, "-", "-"}, file);
+      QCOMPARE(layered.exit_code, 0);
+      QCOMPARE(layered.err, QByteArray());
+      hranovo::Bitmap expected = core_map(file, cellsize);
+      hranovo::BordersLayer(hranovo::builtin_borders(), cellsize).draw(expected);
+      const QImage image = decode_png(layered.out);
+      const QImage without = decode_png(plain.out);
+      std::size_t blue = 0;
+      for (int y = 0; y < expected.height(); ++y) {
+        for (int x = 0; x < expected.width(); ++x) {
+          if (image.pixel(x, y) != expected.pixel(x, y))
+            QFAIL(qPrintable(QStringLiteral("pixel (%1, %2)").arg(x).arg(y)));
+          if (image.pixel(x, y) != without.pixel(x, y)) {
+            QCOMPARE(image.pixel(x, y), qRgb(0, 0, 255));
+            ++blue;
+          }
+        }
+      }
+      QVERIFY(blue > 1000);
+    }
+  }
+
+  void area_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("exit_code");
+    QTest::addColumn<QByteArray>("out");
+
+    const QByteArray square =
+        list_file({"JN99JM", "JN99KM", "JN99KL", "JN99JL", "JN99JM"});  // 2 x 2 cells
+    QTest::newRow("a square") << QStringList{} << square << 0
+                              << QByteArray("JN99JM\nJN99JL\nJN99KM\nJN99KL\n");
+    QTest::newRow("a square as GeoJSON")
+        << QStringList{"--format", "geojson"} << square << 0
+        << QByteArray(
+               "{\"features\":[{\"geometry\":{\"coordinates\":[[[18.75,49.541666666666664],[18.75,"
+               "49.458333333333336],[18.916666666666668,49.458333333333336],[18.916666666666668,"
+               "49.541666666666664],[18.75,49.541666666666664]]],\"type\":\"Polygon\"},"
+               "\"properties\":{\"cells\":4},\"type\":\"Feature\"}],\"type\":"
+               "\"FeatureCollection\"}\n");
+    QTest::newRow("not closed") << QStringList{} << list_file({"JN99JM", "JN99KM", "JN99LM"}) << 1
+                                << QByteArray();
+  }
+
+  void area() {
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, file);
+    QFETCH(int, exit_code);
+    QFETCH(QByteArray, out);
+    const Run run = run_cli(QStringList{"area"} + options + QStringList{"-"}, file);
+    QCOMPARE(run.exit_code, exit_code);
+    QCOMPARE(run.out, out);
+    QCOMPARE(run.err.isEmpty(), exit_code == 0);
+  }
+
+  void areaOfATraceAsKmlIsOnePolygon() {
+    const Run run = run_cli({"area", "--format", "kml", "-"}, run_cli({"trace", "-"}).out);
+    QCOMPARE(run.exit_code, 0);
+    QCOMPARE(run.out.count("<Polygon>"), 1);
+    QVERIFY(!run.out.contains("MultiGeometry"));
   }
 };
 
