@@ -41,7 +41,8 @@ QString tool_description() {
   return text;
 }
 
-int run(const QStringList& arguments) {
+// Runs the command in arguments; command gets its name once it is known.
+int run(const QStringList& arguments, QString& command_name) {
   QCommandLineParser parser;
   parser.setApplicationDescription(wrap_text(tool_description()));
   const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
@@ -66,12 +67,15 @@ int run(const QStringList& arguments) {
   }
 
   QStringList rest = parser.positionalArguments();
-  if (rest.isEmpty()) return report_usage_error(QString(), QStringLiteral("no command given"));
+  if (rest.isEmpty()) return report_usage_error(QString(), QStringLiteral("No command given"));
   const QString name = rest.takeFirst();
   for (const Command& command : kCommands) {
-    if (name == QLatin1String(command.name)) return command.run(rest);
+    if (name == QLatin1String(command.name)) {
+      command_name = name;
+      return command.run(rest);
+    }
   }
-  return report_usage_error(QString(), QStringLiteral("unknown command \"%1\"").arg(name));
+  return report_usage_error(QString(), QStringLiteral("Unknown command \"%1\"").arg(name));
 }
 
 }  // namespace
@@ -80,10 +84,11 @@ int run(const QStringList& arguments) {
 
 int main(int argc, char* argv[]) {
   QCoreApplication application(argc, argv);
-  const int status = hranovo::cli::run(QCoreApplication::arguments());
+  QString command;
+  const int status = hranovo::cli::run(QCoreApplication::arguments(), command);
   // A command that failed has reported its error already, a lost output among it.
   if (const hranovo::Status flushed = hranovo::cli::finish_output();
       !flushed.ok() && status != hranovo::cli::kExitError)
-    return hranovo::cli::report_error(QString(), flushed.text());
+    return hranovo::cli::report_error(command, flushed.text());
   return status;
 }
