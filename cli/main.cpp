@@ -36,7 +36,11 @@ QString tool_description() {
                 .arg(QString::fromLatin1(command.summary));
   text += QStringLiteral(
               "\n\"%1 COMMAND --help\" shows a command's arguments. \"-\" in place of a file "
-              "name stands for standard input or output.")
+              "name stands for standard input or output.\n\n"
+              "Outputs: a list file (convert) may hold a user's work, so an existing one is "
+              "replaced only with --force; a picture (render) or geodata (export) replaces an "
+              "existing file. A file is replaced whole or not at all; a device or a pipe, such as "
+              "/dev/stdout, is written to as it is; a folder is an error.")
               .arg(QString::fromLatin1(kToolName));
   return text;
 }
