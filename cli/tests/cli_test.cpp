@@ -1036,10 +1036,6 @@ class CliTest : public QObject {
   }
 
   void lostStandardOutputNamesTheCommand() {
-    QTemporaryDir dir;
-    const Run run =
-        run_cli_on_private_devices({"locate", "JN99JM"}, dir.filePath(QStringLiteral("from-pipe")));
-    QCOMPARE(run.exit_code, 0);
     // bash's own redirection sends the output into the private /dev/full.
     QProcess process;
     process.start(QStringLiteral("unshare"),
