@@ -1,7 +1,6 @@
 #include "Unit1.h"
 
 #include <QCloseEvent>
-#include <QFile>
 #include <QFont>
 #include <QImage>
 #include <QPalette>
@@ -32,7 +31,7 @@ QFont banner_font() {
 
 }  // namespace
 
-TForm1::TForm1(const QString& executable_directory, QSize screen, WindowServices& services,
+TForm1::TForm1(const std::string& executable_directory, QSize screen, WindowServices& services,
                QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
@@ -68,8 +67,7 @@ TForm1::~TForm1() {
 }
 
 hranovo::Status TForm1::FormCreate() {
-  return editor.start_up(screen_.width(), screen_.height(),
-                         QFile::encodeName(executable_directory_).toStdString());
+  return editor.start_up(screen_.width(), screen_.height(), executable_directory_);
 }
 
 void TForm1::place(int cellsize) {
@@ -151,8 +149,10 @@ void TForm1::resizeEvent(QResizeEvent* event) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-  if (reported(FormClose())) {
-    event->ignore();  // the window stays open; the next close tries again
+  // After a failed save the user decides: the window stays open unless they give the changes up.
+  if (reported(FormClose()) &&
+      !services_.Ask("Hranici se nepodařilo uložit. Zavřít přesto a přijít o neuložené změny?")) {
+    event->ignore();  // the next close tries again
     return;
   }
   event->accept();

@@ -25,14 +25,16 @@
 class TForm1 : public QWidget, private hranovo::EditorWindow {
   Q_OBJECT
  public:
-  // executable_directory holds the list file and the grid file; screen is the primary
-  // display's size in pixels. Messages, errors and the request to end go through services.
-  TForm1(const QString& executable_directory, QSize screen, WindowServices& services,
+  // executable_directory (bytes, as the file system names it) holds the list file and the grid
+  // file; screen is the primary display's size in pixels. Messages, errors, questions and the
+  // request to end go through services.
+  TForm1(const std::string& executable_directory, QSize screen, WindowServices& services,
          QWidget* parent = nullptr);
   ~TForm1() override;
 
   // The start-up sequence, run once by the constructor. An error ends it at its step; the
-  // window then opens with what was built so far.
+  // window then opens with what was built so far, unless another Hranovo holds the list file
+  // (startRefused).
   hranovo::Status FormCreate();
   // Writes the list file as the window closes, unless start-up has asked to end.
   hranovo::Status FormClose();
@@ -57,8 +59,13 @@ class TForm1 : public QWidget, private hranovo::EditorWindow {
   // session ends, a signal). Writes nothing when start-up has already asked to end, since the
   // list file was found faulty or unreadable then and must stay as it is.
   hranovo::Status saveBeforeEnd();
+  // Writes the border list to a new rescue copy, for when saveBeforeEnd failed; sets path to it.
+  hranovo::Status saveRescueCopy(std::string& path) const { return editor.save_rescue_copy(path); }
   // True once start-up has asked the application to end.
   bool endRequested() const { return editor.end_requested(); }
+  // True when another Hranovo held the list file at start-up: the window is not to be shown, and
+  // the program ends with status 1.
+  bool startRefused() const { return editor.start_refused(); }
 
   // The state of the program, built by FormCreate and kept for the whole run.
   hranovo::Editor editor;
@@ -85,7 +92,7 @@ class TForm1 : public QWidget, private hranovo::EditorWindow {
   void show_map(const hranovo::Bitmap& mapbmp) override;
   void show_status(std::string_view line) override;
 
-  QString executable_directory_;
+  std::string executable_directory_;
   QSize screen_;
   WindowServices& services_;
   QSize outer_size_;

@@ -54,6 +54,10 @@ class NoBoxes final : public WindowServices {
  public:
   void ShowMessage(std::string_view text) override { fail("message: " + std::string(text)); }
   void ShowError(std::string_view text) override { fail("error: " + std::string(text)); }
+  bool Ask(std::string_view text) override {
+    fail("question: " + std::string(text));
+    return false;
+  }
   void RequestEnd() override { fail("the window asked to end"); }
 };
 
@@ -101,8 +105,7 @@ struct ClickFigures {
 // the window system delivers the clicks, runs times.
 ClickFigures measure_clicks(std::size_t entries, int cellsize, int runs) {
   NoBoxes services;
-  TForm1 form(QString::fromStdString(directory_with_border(entries)), screen_for(cellsize),
-              services);
+  TForm1 form(directory_with_border(entries), screen_for(cellsize), services);
   if (form.editor.cellsize != cellsize || form.editor.borderlist.size() != entries)
     fail("unexpected start-up");
   PaintClock paint;
@@ -150,8 +153,7 @@ int run_child(int argc, char** argv) {
   NoBoxes services;
   std::unique_ptr<QWidget> window;
   if (kind == "window") {
-    auto form =
-        std::make_unique<TForm1>(QString::fromLocal8Bit(argv[4]), screen_for(cellsize), services);
+    auto form = std::make_unique<TForm1>(std::string(argv[4]), screen_for(cellsize), services);
     form->Image1->installEventFilter(&paint);
     window = std::move(form);
   } else {

@@ -5,6 +5,7 @@
 #include "cli/io.h"
 #include "grid/grid.h"
 #include "platform/filekind.h"
+#include "platform/files.h"
 #include "storage/gridfile.h"
 #include "storage/listfile.h"
 
@@ -46,12 +47,12 @@ int run_convert(const QStringList& arguments) {
   build_grid(*cells);
   BorderList list{std::string(kStartLocator)};
   if (const Status converted = convert_grid_bytes(bytes, *cells, list); !converted.ok())
-    return command_line.error(
-        (grid_path == kStandardStream ? std::string("Standard input") : local_path(grid_path)) +
-        ": " + converted.text());
+    return command_line.error((grid_path == kStandardStream ? std::string("Standard input")
+                                                            : path_text(local_path(grid_path))) +
+                              ": " + converted.text());
 
-  const Status written = write_output(out, format_list(list));
-  if (!written.ok()) return command_line.error(written.text());
+  if (const Status written = write_list_file(out, list); !written.ok())
+    return command_line.error(written.text());
   return kExitOk;
 }
 

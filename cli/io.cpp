@@ -1,17 +1,65 @@
 #include "cli/io.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <cstdio>
 
 #include "platform/filekind.h"
 #include "platform/files.h"
 #include "platform/messages.h"
+#include "platform/text.h"
 #include "storage/listfile.h"
+#include "storage/listsession.h"
 
 namespace hranovo::cli {
 
-std::string local_path(const QString& path) { return QFile::encodeName(path).toStdString(); }
+namespace {
+
+constexpr char16_t kFirstByteUnit = 0xDC00;  // + the byte, which is 0x80 or above
+
+QString argument_text(std::string_view bytes) {
+  QString text;
+  while (!bytes.empty()) {
+    std::size_t run = 0;
+    for (std::size_t length;
+         run < bytes.size() && (length = utf8_sequence_length(bytes.substr(run))) > 0;)
+      run += length;
+    text += QString::fromUtf8(bytes.data(), static_cast<qsizetype>(run));
+    bytes.remove_prefix(run);
+    if (!bytes.empty()) {
+      text += QChar(static_cast<char16_t>(kFirstByteUnit + static_cast<unsigned char>(bytes[0])));
+      bytes.remove_prefix(1);
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
+QStringList arguments_of(int argc, char* argv[]) {
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << argument_text(argv[i]);
+  return arguments;
+}
+
+std::string local_path(const QString& path) {
+  std::string bytes;
+  qsizetype done = 0;
+  const auto flush = [&](qsizetype end) {
+    bytes += path.mid(done, end - done).toStdString();
+    done = end;
+  };
+  for (qsizetype i = 0; i < path.size(); ++i) {
+    const char16_t unit = path[i].unicode();
+    const bool after_high = i > 0 && path[i - 1].isHighSurrogate();
+    if (unit >= kFirstByteUnit + 0x80 && unit <= kFirstByteUnit + 0xFF && !after_high) {
+      flush(i);
+      bytes += static_cast<char>(unit - kFirstByteUnit);
+      done = i + 1;
+    }
+  }
+  flush(path.size());
+  return bytes;
+}
 
 Status read_input(const QString& path, std::string& bytes, std::size_t max_bytes) {
   if (path != kStandardStream) return read_whole_file(local_path(path), bytes, max_bytes);
@@ -49,11 +97,11 @@ Status check_output(const Output& output) {
   const std::string path = local_path(output.path);
   switch (file_kind(path)) {
     case FileKind::kDirectory:
-      return Status::Error("Cannot create file \"" + path + "\". It is a folder");
+      return Status::Error("Cannot create file \"" + path_text(path) + "\". It is a folder");
     case FileKind::kRegularFile:
     case FileKind::kDanglingLink:
       if (output.kind == OutputKind::kListFile && !output.force)
-        return Status::Error("File \"" + path + "\" exists; --force replaces it");
+        return Status::Error("File \"" + path_text(path) + "\" exists; --force replaces it");
       return Status::Ok();
     case FileKind::kMissing:
     case FileKind::kOther:
@@ -95,6 +143,14 @@ std::optional<qsizetype> choose_format(const QList<OutputFormat>& formats, const
   }
   problem = QStringLiteral("Unknown format \"%1\"").arg(given);
   return std::nullopt;
+}
+
+Status write_list_file(const Output& output, const BorderList& list) {
+  // A device or a pipe holds no list file to lock, and no lock file is made beside it.
+  if (output.path == kStandardStream || file_kind(local_path(output.path)) == FileKind::kOther)
+    return write_output(output, format_list(list));
+  if (Status checked = check_output(output); !checked.ok()) return checked;
+  return save_list_locked(list, local_path(output.path));
 }
 
 void print_output(std::string_view bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stdout); }

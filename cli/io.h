@@ -17,7 +17,12 @@ namespace hranovo::cli {
 // The name that stands for standard input or standard output in place of a file.
 inline const QString kStandardStream = QStringLiteral("-");
 
-// The path as the file system takes it.
+// The command line's arguments as text that keeps every byte: UTF-8 is decoded, and each byte that
+// is not part of UTF-8 becomes one of the code units U+DC80 to U+DCFF, which local_path turns
+// back into the byte. So a file name in any encoding reaches the file system unchanged.
+QStringList arguments_of(int argc, char* argv[]);
+
+// The path as the file system takes it: the bytes that arguments_of read.
 std::string local_path(const QString& path);
 
 // Reads all bytes of the file at path, or of standard input for "-"; refuses more than max_bytes,
@@ -63,6 +68,12 @@ struct OutputFormat {
 // with problem set when given names no format or one that out's extension contradicts.
 std::optional<qsizetype> choose_format(const QList<OutputFormat>& formats, const QString& given,
                                        const QString& out, QString& problem);
+
+// Writes list as a list file to output, a kListFile, by the rule of write_output. A file is
+// written under the list file's lock, as the window holds it: while a window has it open this
+// fails with "Soubor "<path>" už má otevřený jiný Hranovo.". Every command that writes a list
+// file uses this.
+Status write_list_file(const Output& output, const BorderList& list);
 
 // Bytes for standard output and standard error, as they are.
 void print_output(std::string_view bytes);

@@ -87,9 +87,12 @@ int run(const QStringList& arguments, QString& command_name) {
 }  // namespace hranovo::cli
 
 int main(int argc, char* argv[]) {
+  // Taken before Qt sees them, as bytes: Qt's own list would lose the bytes of a file name that
+  // is not UTF-8.
+  const QStringList arguments = hranovo::cli::arguments_of(argc, argv);
   QCoreApplication application(argc, argv);
   QString command;
-  const int status = hranovo::cli::run(QCoreApplication::arguments(), command);
+  const int status = hranovo::cli::run(arguments, command);
   // A command that failed has reported its error already, a lost output among it.
   if (const hranovo::Status flushed = hranovo::cli::finish_output();
       !flushed.ok() && status != hranovo::cli::kExitError)

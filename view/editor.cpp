@@ -41,8 +41,14 @@ Status Editor::start_up(int screen_width, int screen_height, const std::string& 
   const FilePaths paths = file_paths_in(directory);
   gridfilename = paths.gridfilename;
   listfilename = paths.listfilename;
+  listfile_.emplace(listfilename);
+  if (Status locked = listfile_->lock(); !locked.ok()) {
+    start_refused_ = true;
+    return locked;
+  }
   NotingSink sink(*this);
-  if (Status status = fill_border_list(paths, borderlist, *cells, sink); !status.ok()) {
+  if (Status status = fill_border_list(paths, borderlist, *cells, sink, &*listfile_);
+      !status.ok()) {
     return status;
   }
   vykresli();
@@ -72,16 +78,24 @@ bool Editor::testik(std::int32_t column, std::int32_t row) const {
   return hranovo::testik(*cells, borderlist, column, row);
 }
 
-Status Editor::savedata() const { return hranovo::savedata(borderlist, listfilename); }
-
-Status Editor::loaddata2() {
-  NotingSink sink(*this);
-  return hranovo::loaddata2(borderlist, listfilename, sink);
+Status Editor::savedata() {
+  if (!listfile_) listfile_.emplace(listfilename);
+  return listfile_->save(borderlist);
 }
 
-Status Editor::save() const {
-  if (end_requested_) return Status::Ok();
+Status Editor::loaddata2() {
+  if (!listfile_) listfile_.emplace(listfilename);
+  NotingSink sink(*this);
+  return listfile_->load(borderlist, sink);
+}
+
+Status Editor::save() {
+  if (end_requested_ || start_refused_) return Status::Ok();
   return savedata();
+}
+
+Status Editor::save_rescue_copy(std::string& path) const {
+  return ListFileSession::save_rescue_copy(borderlist, path);
 }
 
 }  // namespace hranovo

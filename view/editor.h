@@ -11,6 +11,7 @@
 #include "platform/messages.h"
 #include "platform/status.h"
 #include "storage/borderlist.h"
+#include "storage/listsession.h"
 
 namespace hranovo {
 
@@ -34,13 +35,22 @@ class EditorWindow {
 // start_up builds it; afterwards pointer moves name the cell under the pointer in the status
 // line, and clicks edit the border, redraw the map and save at every fifth length.
 //
+// The editor holds the list file for its whole run (see ListFileSession): another Hranovo on the
+// same file is refused at its start, and a list file that another program changed meanwhile is
+// not overwritten; the border then goes to a copy beside it.
+//
 // How the program ends, and which ends write the list file:
-// - The user closes the window: the list file is written (save). When that fails the
-//   error is shown and the window stays open; every further close writes again.
+// - Another Hranovo holds the list file: start-up shows the error at once and the program ends
+//   with status 1, having read and written nothing.
+// - The user closes the window: the list file is written (save). When that fails the error is
+//   shown and then the question whether to close anyway and lose the changes (default: no);
+//   the window stays open unless the user gives the changes up, and every further close writes
+//   again.
 // - The session ends (log-off, shutdown): written as on a close; a failure can only be told on
-//   the terminal, since no one may be there to read a box.
-// - A signal to end (SIGTERM, SIGHUP, SIGINT): written as on a close, and the program ends with
-//   status 1 when that failed.
+//   the terminal, since no one may be there to read a box, and the border goes to a rescue copy
+//   in the state folder instead (save_rescue_copy), whose path is told there too.
+// - A signal to end (SIGTERM, SIGHUP, SIGINT): written as on the end of the session, and the
+//   program ends with status 1 when the save failed.
 // - The list file was found faulty at start-up: its faults are shown, start-up asks to end, and
 //   nothing writes the list file again in that run, so the next start reports the same faults.
 // - The list file could not be read at start-up: its error is shown and start-up asks to end,
@@ -57,9 +67,10 @@ class Editor {
 
   // The start-up sequence, in this order: the border holds the start locator alone; cellsize
   // from the screen; the window placed and sized for it; the grid built; mapbmp created black;
-  // the two file paths in directory (the executable's); the border list filled from the files
-  // there; the first drawing. An error ends it at its step and is returned; what was built so
-  // far stays, and an error while the border list is filled leaves the map undrawn.
+  // the two file paths in directory (the executable's, as bytes); the lock on the list file; the
+  // border list filled from the files there; the first drawing. An error ends it at its step and
+  // is returned; what was built so far stays, and an error while the border list is filled
+  // leaves the map undrawn. When the lock is held elsewhere start_refused() is true afterwards.
   Status start_up(int screen_width, int screen_height, const std::string& directory);
 
   // The pointer at (x, y) relative to the map's top-left corner: notes its cell in curx, cury
@@ -75,17 +86,23 @@ class Editor {
   void vykresli();
   // True iff the cell at (column, row) touches the last entry of borderlist.
   bool testik(std::int32_t column, std::int32_t row) const;
-  // Writes borderlist to the list file, whatever start-up found.
-  Status savedata() const;
+  // Writes borderlist to the list file (or to the copy after a conflict), whatever start-up
+  // found.
+  Status savedata();
   // Loads and checks the list file on its own; start-up does it as part of filling the list.
   Status loaddata2();
 
   // Writes the list file unless start-up has asked to end: the list file was faulty or unreadable
   // then and stays as it is. Every save after start-up goes through it: the clicks at every fifth
   // length and each of the ends above.
-  Status save() const;
+  Status save();
+  // Writes borderlist to a new rescue copy in the state folder; sets path to it.
+  Status save_rescue_copy(std::string& path) const;
   // True once start-up has asked the application to end.
   bool end_requested() const { return end_requested_; }
+  // True when another Hranovo held the list file at start-up: nothing was read or written, and
+  // nothing will be.
+  bool start_refused() const { return start_refused_; }
 
   // The state, built by start_up and kept for the whole run.
   std::unique_ptr<Grid> cells;
@@ -103,7 +120,9 @@ class Editor {
 
   EditorWindow& window_;
   MessageSink& messages_;
+  std::optional<ListFileSession> listfile_;  // from start-up on
   bool end_requested_ = false;
+  bool start_refused_ = false;
 };
 
 // The cell size for a screen of width by height pixels: the largest at which the window, the

@@ -179,19 +179,18 @@ TEST_F(EditingSession, UnreadableListFileEndsWithoutDrawingOrWriting) {
 }
 
 TEST_F(EditingSession, StartUpErrorLeavesTheMapUndrawnAndEditingGoesOn) {
-  // A directory of the list file's name is no list file, and no file can be written there.
-  std::filesystem::create_directory(list_path());
+  // A grid file cut short: its error ends start-up before the first drawing.
+  write_file(scratch_.file("mrizkalo.csx"), std::string(1000, '\0'));
   const Status status = start();
-  ASSERT_FALSE(status.ok());
-  EXPECT_TRUE(status.text().starts_with("Cannot create file \"" + list_path() + "\". "))
-      << status.text();
+  EXPECT_EQ(status.text(), "Read beyond end of file");
   EXPECT_FALSE(editor_.end_requested());
   EXPECT_EQ(window_.maps_shown, 0);
 
   ASSERT_TRUE(click(83, 60).ok());
   EXPECT_EQ(editor_.borderlist, (BorderList{"JN99JM", "JN99KM"}));
   EXPECT_EQ(window_.shown, map_of(editor_.borderlist));
-  EXPECT_FALSE(editor_.save().ok()) << "the end's save fails, and is told";
+  ASSERT_TRUE(editor_.save().ok()) << "the end's save writes the list file";
+  EXPECT_EQ(list_bytes(), "JN99JM\r\nJN99KM\r\n");
 }
 
 TEST(CellsizeForScreen, TheWindowFitsAndTheCellIsAtLeastOnePixel) {

@@ -2,7 +2,9 @@
 // pointer moves and clicks through the window system's event path, and closing.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -14,6 +16,7 @@
 #include "Unit1.h"
 #include "grid/grid.h"
 #include "services.h"
+#include "storage/listfile.h"
 
 namespace {
 
@@ -25,10 +28,16 @@ class RecordingServices final : public WindowServices {
     if (Form1 != nullptr && Form1->isVisible()) message_while_visible = true;
   }
   void ShowError(std::string_view text) override { errors.emplace_back(text); }
+  bool Ask(std::string_view question) override {
+    questions.emplace_back(question);
+    return answer;
+  }
   void RequestEnd() override { ++end_requests; }
 
   std::vector<std::string> messages;
   std::vector<std::string> errors;
+  std::vector<std::string> questions;
+  bool answer = false;  // the default button, Ne
   bool message_while_visible = false;
   int end_requests = 0;
 };
@@ -80,7 +89,8 @@ class WindowTest : public QObject {
   }
 
   std::unique_ptr<TForm1> start(QSize screen = {1024, 768}) {
-    return std::make_unique<TForm1>(directory_->path(), screen, services_);
+    return std::make_unique<TForm1>(QFile::encodeName(directory_->path()).toStdString(), screen,
+                                    services_);
   }
 
   static bool showAndWait(TForm1& form) {
@@ -360,32 +370,47 @@ class WindowTest : public QObject {
     QVERIFY(services_.errors.empty());
   }
 
-  void closeThatCannotWriteKeepsTheWindowOpen() {
+  void closeThatCannotWriteKeepsTheWindowOpenUnlessTheChangesAreGivenUp() {
     const auto form = start();
     QVERIFY(showAndWait(*form));
     play(*form, {{Step::Click, centre(83, 60)}});
     QVERIFY(QFile::remove(listPath()));
     QVERIFY(QDir(directory_->path()).mkdir(QStringLiteral("zapiscl6.v6m")));
 
+    // The error, then the question; its default keeps the window.
     QVERIFY(!form->close());
     QVERIFY(form->isVisible());
     QCOMPARE(services_.errors.size(), std::size_t{1});
     QVERIFY2(services_.errors[0].starts_with("Cannot create file \"" + form->editor.listfilename +
                                              "\". "),
              services_.errors[0].c_str());
+    QCOMPARE(texts(services_.questions),
+             QStringList{QString::fromUtf8(
+                 "Hranici se nepodařilo uložit. Zavřít přesto a přijít o neuložené změny?")});
 
     // Every further close writes again.
     QVERIFY(QDir(directory_->path()).rmdir(QStringLiteral("zapiscl6.v6m")));
     QVERIFY(form->close());
     QCOMPARE(listBytes(), chain_east(2));
+    QCOMPARE(services_.questions.size(), std::size_t{1});
+
+    // Ano closes even though nothing could be written.
+    QVERIFY(showAndWait(*form));
+    QVERIFY(QFile::remove(listPath()));
+    QVERIFY(QDir(directory_->path()).mkdir(QStringLiteral("zapiscl6.v6m")));
+    services_.answer = true;
+    QVERIFY(form->close());
+    QCOMPARE(services_.questions.size(), std::size_t{2});
   }
 
   void startUpErrorSkipsTheRestAndTheWindowStillOpens() {
-    // A directory of the list file's name is no list file, and no file can be written there.
-    QVERIFY(QDir(directory_->path()).mkdir(QStringLiteral("zapiscl6.v6m")));
+    // A grid file cut short: its error ends start-up before the first drawing.
+    QFile grid(directory_->filePath(QStringLiteral("mrizkalo.csx")));
+    QVERIFY(grid.open(QIODevice::WriteOnly));
+    QCOMPARE(grid.write(QByteArray(1000, '\0')), qint64{1000});
+    grid.close();
     const auto form = start();
-    QCOMPARE(services_.errors.size(), std::size_t{1});
-    QVERIFY2(services_.errors[0].starts_with("Cannot create file \""), services_.errors[0].c_str());
+    QCOMPARE(texts(services_.errors), QStringList{"Read beyond end of file"});
     QVERIFY(services_.messages.empty());
     QCOMPARE(services_.end_requests, 0);
     QVERIFY(form->Image1->picture().isNull());  // no map drawn at start-up
@@ -395,6 +420,125 @@ class WindowTest : public QObject {
     play(*form, {{Step::Click, centre(83, 60)}});
     QCOMPARE(entries_of(*form), (QStringList{"JN99JM", "JN99KM"}));
     QVERIFY(!form->Image1->picture().isNull());
+  }
+
+  void aDirectoryAsTheListFileIsReportedAndEndsWithoutWriting() {
+    QVERIFY(QDir(directory_->path()).mkdir(QStringLiteral("zapiscl6.v6m")));
+    const auto form = start();
+    QCOMPARE(texts(services_.errors),
+             QStringList{QString::fromStdString("Cannot open file \"" + form->editor.listfilename +
+                                                "\". Is a directory")});
+    QCOMPARE(services_.end_requests, 1);
+    QVERIFY(form->close());
+    QVERIFY(services_.questions.empty());
+    QVERIFY(QDir(listPath()).isEmpty());
+  }
+
+  void secondWindowOnTheSameFileIsRefusedBeforeItAppears() {
+    writeList(chain_east(6));
+    auto first = start();
+    QVERIFY(services_.errors.empty());
+    RecordingServices second_services;
+    const auto second = std::make_unique<TForm1>(
+        QFile::encodeName(directory_->path()).toStdString(), QSize(1024, 768), second_services);
+    QVERIFY(second->startRefused());
+    QVERIFY(!second->isVisible());
+    QCOMPARE(texts(second_services.errors),
+             QStringList{QString::fromStdString("Soubor \"" + first->editor.listfilename +
+                                                "\" už má otevřený jiný Hranovo.")});
+    QVERIFY(second_services.messages.empty());
+    // The refused window writes nothing, however it ends.
+    QVERIFY(second->saveBeforeEnd().ok());
+    QVERIFY(second->close());
+    QCOMPARE(listBytes(), chain_east(6));
+
+    // Once the first has ended, the file is free again.
+    QVERIFY(first->close());
+    first.reset();
+    const auto third = start();
+    QVERIFY(!third->startRefused());
+    QVERIFY(services_.errors.empty());
+  }
+
+  void listFileChangedMeanwhileIsKeptAndTheBorderGoesToACopy() {
+    writeList(chain_east(5));
+    const auto form = start();
+    QVERIFY(showAndWait(*form));
+    play(*form, {{Step::Click, centre(87, 60)}});  // six entries, no save yet
+    const QByteArray theirs = "JN99JM\r\nJN99IM\r\n";
+    writeList(theirs);  // another program's save
+
+    QVERIFY(!form->close());  // the conflict is an error: no save reached the list file
+    QCOMPARE(services_.errors.size(), std::size_t{1});
+    const std::string& error = services_.errors[0];
+    const std::string prefix = "Soubor \"" + form->editor.listfilename +
+                               "\" mezitím změnil jiný program. Hranice je uložena do \"";
+    QVERIFY2(error.starts_with(prefix) && error.ends_with("\"."), error.c_str());
+    const QString copy =
+        QString::fromStdString(error.substr(prefix.size(), error.size() - prefix.size() - 2));
+    QVERIFY2(QRegularExpression(QStringLiteral("^zapiscl6\\.v6m\\.conflict-\\d{8}-\\d{6}$"))
+                 .match(QFileInfo(copy).fileName())
+                 .hasMatch(),
+             qPrintable(copy));
+    QFile saved(copy);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), chain_east(6));
+    QCOMPARE(listBytes(), theirs);
+
+    // From then on the copy is the file saved, and the other program's file stays.
+    services_.answer = false;
+    play(*form, {{Step::Click, centre(88, 60)}});
+    QVERIFY(form->close());
+    QFile again(copy);
+    QVERIFY(again.open(QIODevice::ReadOnly));
+    QCOMPARE(again.readAll(), chain_east(7));
+    QCOMPARE(listBytes(), theirs);
+  }
+
+  void borderPastTheLimitsIsNotSavedAndTheWindowStays() {
+    // The largest border that loads: the start cell again and again, as a chain may hold it.
+    QByteArray largest;
+    largest.reserve(qsizetype{hranovo::kMaxListFileBytes});
+    for (std::size_t i = 0; i < hranovo::kMaxListLines; ++i) largest += "JN99JM\r\n";
+    writeList(largest);
+    const auto form = start();
+    QVERIFY(services_.messages.empty());
+    QVERIFY(services_.errors.empty());
+    QVERIFY(showAndWait(*form));
+    play(*form, {{Step::Click, centre(83, 60)}});  // one entry more, no save due yet
+
+    QVERIFY(!form->close());
+    QCOMPARE(texts(services_.errors),
+             QStringList{QString::fromStdString("Cannot create file \"" +
+                                                form->editor.listfilename + "\". File too large")});
+    QCOMPARE(services_.questions.size(), std::size_t{1});
+    QVERIFY(form->isVisible());
+    QVERIFY(listBytes() == largest);
+  }
+
+  void rescueCopyHoldsTheBorderWhenTheEndCannotSave() {
+    QTemporaryDir state;
+    QVERIFY(state.isValid());
+    qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
+    const auto restore = qScopeGuard([] { qunsetenv("XDG_STATE_HOME"); });
+    const auto form = start();
+    QVERIFY(showAndWait(*form));
+    play(*form, {{Step::Click, centre(83, 60)}});
+    QVERIFY(QFile::remove(listPath()));
+    QVERIFY(QDir(directory_->path()).mkdir(QStringLiteral("zapiscl6.v6m")));
+    QVERIFY(!form->saveBeforeEnd().ok());
+
+    std::string rescue;
+    QVERIFY(form->saveRescueCopy(rescue).ok());
+    const QFileInfo info(QString::fromStdString(rescue));
+    QCOMPARE(info.dir().path(), state.filePath(QStringLiteral("hranovo")));
+    QVERIFY2(QRegularExpression(QStringLiteral("^zapiscl6-\\d{8}-\\d{6}\\.v6m$"))
+                 .match(info.fileName())
+                 .hasMatch(),
+             rescue.c_str());
+    QFile file(info.filePath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), chain_east(2));
   }
 
   void onlyAGridFileGivesTheConvertedMap() {
