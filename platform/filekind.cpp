@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/files.h"
+
 namespace hranovo {
 
 FileKind file_kind(const std::string& path) {
@@ -32,10 +34,11 @@ bool standard_output_is_terminal() { return ::isatty(STDOUT_FILENO) == 1; }
 Status write_file_directly(const std::string& path, std::string_view bytes, bool refuse_terminal) {
   // O_NOCTTY: a terminal written to never becomes the process's controlling terminal.
   const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return Status::Error("Cannot create file \"" + path + "\". " + std::strerror(errno));
+  if (fd < 0)
+    return Status::Error("Cannot create file \"" + path_text(path) + "\". " + std::strerror(errno));
   if (refuse_terminal && ::isatty(fd) == 1) {
     ::close(fd);
-    return Status::Error("Cannot write file \"" + path + "\". It is a terminal");
+    return Status::Error("Cannot write file \"" + path_text(path) + "\". It is a terminal");
   }
   int error = 0;
   while (!bytes.empty()) {
@@ -49,7 +52,7 @@ Status write_file_directly(const std::string& path, std::string_view bytes, bool
   }
   if (::close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
   if (error != 0)
-    return Status::Error("Cannot write file \"" + path + "\". " + std::strerror(error));
+    return Status::Error("Cannot write file \"" + path_text(path) + "\". " + std::strerror(error));
   return Status::Ok();
 }
 
