@@ -34,9 +34,10 @@ struct Run {
   QByteArray err;
 };
 
-Run run_cli(const QStringList& arguments, const QByteArray& input = {}) {
+Run run_program(const QString& program, const QStringList& arguments,
+                const QByteArray& input = {}) {
   QProcess process;
-  process.start(QStringLiteral(HRANOVO_CLI), arguments);
+  process.start(program, arguments);
   Run run;
   if (!process.waitForStarted()) return run;
   process.write(input);
@@ -50,6 +51,10 @@ Run run_cli(const QStringList& arguments, const QByteArray& input = {}) {
   run.out = process.readAllStandardOutput();
   run.err = process.readAllStandardError();
   return run;
+}
+
+Run run_cli(const QStringList& arguments, const QByteArray& input = {}) {
+  return run_program(QStringLiteral(HRANOVO_CLI), arguments, input);
 }
 
 // A list file: every line followed by CR LF.
@@ -203,22 +208,9 @@ Run run_cli_on_private_devices(const QStringList& arguments, const QString& capt
       "rm \"$capture.fifo\"\n"
       "[ -c /dev/null ] || { echo \"/dev/null is no longer a device\" >&2; exit 98; }\n"
       "exit $status\n");
-  QProcess process;
-  process.start(
+  return run_program(
       QStringLiteral("unshare"),
       QStringList{"--mount", "bash", "-c", script, "bash", HRANOVO_CLI, capture} + arguments);
-  Run run;
-  if (!process.waitForStarted()) return run;
-  process.closeWriteChannel();
-  if (!process.waitForFinished(120000)) {
-    process.kill();
-    process.waitForFinished();
-    return run;
-  }
-  if (process.exitStatus() == QProcess::NormalExit) run.exit_code = process.exitCode();
-  run.out = process.readAllStandardOutput();
-  run.err = process.readAllStandardError();
-  return run;
 }
 
 // Runs a program of GDAL; its standard output, or a failure with its error.
@@ -883,12 +875,11 @@ class CliTest : public QObject {
     const QString in = write_fixture(dir, QStringLiteral("list.v6m"), kThereAndBack);
     const QString typescript = dir.filePath(QStringLiteral("typescript"));
     // script gives the command a terminal as its standard output and keeps what it shows.
-    QProcess process;
-    process.start(QStringLiteral("script"),
-                  {"--quiet", "--return", "--command",
-                   QStringLiteral("'%1' render '%2' '%3'").arg(HRANOVO_CLI, in, out), typescript});
-    QVERIFY(process.waitForFinished(120000));
-    QCOMPARE(process.exitCode(), 2);
+    const Run run = run_program(
+        QStringLiteral("script"),
+        {"--quiet", "--return", "--command",
+         QStringLiteral("'%1' render '%2' '%3'").arg(HRANOVO_CLI, in, out), typescript});
+    QCOMPARE(run.exit_code, 2);
     const QByteArray shown = read_file(typescript);
     QVERIFY2(shown.contains(error), shown.constData());
     QVERIFY(!shown.contains("\x89PNG"));
@@ -1131,16 +1122,13 @@ class CliTest : public QObject {
 
   void lostStandardOutputNamesTheCommand() {
     // bash's own redirection sends the output into the private /dev/full.
-    QProcess process;
-    process.start(QStringLiteral("unshare"),
-                  {"--mount", "bash", "-c",
-                   "mount -t tmpfs tmpfs /dev && mknod -m 666 /dev/full c 1 7 && "
-                   "exec \"$0\" locate JN99JM > /dev/full",
-                   HRANOVO_CLI});
-    QVERIFY(process.waitForFinished(120000));
-    QCOMPARE(process.exitCode(), 2);
-    QCOMPARE(process.readAllStandardError(),
-             QByteArray("hranovo-cli locate: Cannot write standard output\n"));
+    const Run run = run_program(QStringLiteral("unshare"),
+                                {"--mount", "bash", "-c",
+                                 "mount -t tmpfs tmpfs /dev && mknod -m 666 /dev/full c 1 7 && "
+                                 "exec \"$0\" locate JN99JM > /dev/full",
+                                 HRANOVO_CLI});
+    QCOMPARE(run.exit_code, 2);
+    QCOMPARE(run.err, QByteArray("hranovo-cli locate: Cannot write standard output\n"));
   }
 };
 
