@@ -83,7 +83,7 @@ class TForm1 : public QWidget, private hranovo::EditorWindow {
 
  private:
   // Shows status in the error box when it is an error; true when it was one.
-  bool reported(const hranovo::Status& status);
+  bool showIfError(const hranovo::Status& status);
   // Sizes the client area so that the outer size is outer_size_ with the frame known now.
   void fitFrame();
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "tests/scratch_dir.h"
+#include "tests/support/fixtures.h"
 
 namespace hranovo {
 namespace {
@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 TEST(FileKindTest, NamesWhatStandsAtAPathWithLinksFollowed) {
   ScratchDir scratch;
   ASSERT_TRUE(scratch.ok());
-  std::ofstream(scratch.file("file")) << "x";
+  write_file(scratch.file("file"), "x");
   fs::create_directory(scratch.file("dir"));
   ASSERT_EQ(::mkfifo(scratch.file("fifo").c_str(), 0600), 0);
   fs::create_symlink(scratch.file("file"), scratch.file("to-file"));

@@ -51,8 +51,9 @@ class EditorWindow {
 //   in the state folder instead (save_rescue_copy), whose path is told there too.
 // - A signal to end (SIGTERM, SIGHUP, SIGINT): written as on the end of the session, and the
 //   program ends with status 1 when the save failed.
-// - The list file was found faulty at start-up: its faults are shown, start-up asks to end, and
-//   nothing writes the list file again in that run, so the next start reports the same faults.
+// - The list file was found faulty at start-up: its faults are shown, start-up asks to end, the
+//   window shows for a moment and the program ends. Nothing writes the list file in that run,
+//   so the next start reports the same faults.
 // - The list file could not be read at start-up: its error is shown and start-up asks to end,
 //   likewise without writing, so that the unread file is never overwritten.
 // In between, changes exist only in memory: an end without any of these (a kill, a crash, the
@@ -75,10 +76,12 @@ class Editor {
 
   // The pointer at (x, y) relative to the map's top-left corner: notes its cell in curx, cury
   // and shows the status line.
+  // REQUIRES: start_up has run (it sets cellsize before any step that can fail).
   void pointer_moved(int x, int y);
   // A click on the map, acting on the pointer cell: takes back or appends a cell, redraws, and
   // saves when the length is a multiple of 5 (even when the click changed nothing). Returns the
   // save's error.
+  // REQUIRES: start_up has run.
   Status clicked();
 
   // Paints the whole map into mapbmp and shows it.

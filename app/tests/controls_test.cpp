@@ -3,11 +3,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFile>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -15,13 +17,24 @@
 #include <functional>
 #include <vector>
 
+#include "Unit1.h"
 #include "apptitle.h"
 #include "bannerlabel.h"
 #include "desktopservices.h"
 #include "endsignals.h"
 #include "mapimage.h"
+#include "services.h"
 
 namespace {
+
+// Shows nothing and ends nothing: for a window that is only looked at.
+class SilentServices final : public WindowServices {
+ public:
+  void ShowMessage(std::string_view) override {}
+  void ShowError(std::string_view) override {}
+  void RequestEnd() override {}
+  bool Ask(std::string_view) override { return false; }
+};
 
 // What a message box showed.
 struct ShownBox {
@@ -224,14 +237,11 @@ class ControlsTest : public QObject {
   }
 
   void bannerFont() {
-    BannerLabel label;
-    label.setFont([] {
-      QFont font(QStringLiteral("Arial"));
-      font.setBold(true);
-      font.setPixelSize(29);
-      return font;
-    }());
-    const QFontInfo info(label.font());
+    const QTemporaryDir directory;
+    QVERIFY(directory.isValid());
+    SilentServices services;
+    const TForm1 form(QFile::encodeName(directory.path()).toStdString(), {1024, 768}, services);
+    const QFontInfo info(form.Label1->font());
     QCOMPARE(info.pixelSize(), 29);
     QVERIFY(info.bold());
     // fontconfig stands a metric-compatible face in for Arial where Arial itself is missing.

@@ -17,6 +17,7 @@
 #include "grid/grid.h"
 #include "services.h"
 #include "storage/listfile.h"
+#include "tests/support/fixtures.h"
 
 namespace {
 
@@ -44,9 +45,7 @@ class RecordingServices final : public WindowServices {
 
 // The list file of a border running east from the start locator, entries entries long.
 QByteArray chain_east(int entries) {
-  QByteArray bytes;
-  for (int i = 0; i < entries; ++i) bytes += QByteArray("JN99") + char('J' + i) + "M\r\n";
-  return bytes;
+  return QByteArray::fromStdString(hranovo::list_file_bytes(hranovo::chain_east(entries)));
 }
 
 QStringList texts(const std::vector<std::string>& strings) {
@@ -84,8 +83,9 @@ class WindowTest : public QObject {
   }
 
   QByteArray listBytes() const {
-    QFile file(listPath());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(no file)");
+    if (!QFile::exists(listPath())) return "(no file)";
+    return QByteArray::fromStdString(
+        hranovo::file_contents(QFile::encodeName(listPath()).toStdString()));
   }
 
   std::unique_ptr<TForm1> start(QSize screen = {1024, 768}) {
@@ -544,26 +544,14 @@ class WindowTest : public QObject {
   void onlyAGridFileGivesTheConvertedMap() {
     // The grid file as the older program wrote it: the built grid, with a border of three cells
     // running north from the start cell.
-    hranovo::Grid cells;
-    hranovo::build_grid(cells);
-    cells(82, 59).order = 2;
-    cells(82, 58).order = 3;
-    QByteArray grid;
-    for (const hranovo::TCell& cell : cells.storage()) {
-      const auto int32 = [&grid](std::int32_t value) {
-        for (int i = 0; i < 4; ++i) grid += char(std::uint32_t(value) >> (8 * i));
-      };
-      int32(cell.x);
-      int32(cell.y);
-      grid += char(cell.loc.length);
-      grid += QByteArray(cell.loc.chars.data(), 6);
-      grid += '\0';
-      int32(cell.order);
-    }
+    const auto cells = hranovo::new_built_grid();
+    (*cells)(82, 59).order = 2;
+    (*cells)(82, 58).order = 3;
+    const std::string grid = hranovo::grid_file_bytes(*cells);
     const QString gridPath = directory_->filePath(QStringLiteral("mrizkalo.csx"));
     QFile file(gridPath);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(grid), qint64{345600});
+    QCOMPARE(file.write(grid.data(), qint64(grid.size())), qint64{345600});
     file.close();
 
     const auto form = start();

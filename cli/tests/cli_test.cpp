@@ -23,7 +23,7 @@
 #include "platform/messages.h"
 #include "storage/listfile.h"
 #include "storage/listsession.h"
-#include "tests/scratch_dir.h"
+#include "tests/support/fixtures.h"
 #include "view/mapdraw.h"
 
 namespace {
@@ -59,9 +59,9 @@ Run run_cli(const QStringList& arguments, const QByteArray& input = {}) {
 
 // A list file: every line followed by CR LF.
 QByteArray list_file(const QList<QByteArray>& lines) {
-  QByteArray bytes;
-  for (const QByteArray& line : lines) bytes += line + "\r\n";
-  return bytes;
+  std::vector<std::string> strings;
+  for (const QByteArray& line : lines) strings.push_back(line.toStdString());
+  return QByteArray::fromStdString(hranovo::list_file_bytes(strings));
 }
 
 QByteArray utf8_lines(const QStringList& lines) {
@@ -70,28 +70,14 @@ QByteArray utf8_lines(const QStringList& lines) {
   return bytes;
 }
 
-void append_le32(QByteArray& bytes, std::int32_t value) {
-  const auto bits = static_cast<std::uint32_t>(value);
-  for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>((bits >> shift) & 0xFF);
-}
-
-// The grid file of the built grid, every cell's order from orders (0 when absent): 20-byte
-// records column by column, x, y, locator length, six characters, one spare byte and the order,
-// numbers little-endian.
+// The grid file of the built grid, every cell's order from orders (0 when absent).
 QByteArray grid_file(const std::map<std::string, std::int32_t>& orders) {
-  const auto cells = std::make_unique<hranovo::Grid>();
-  hranovo::build_grid(*cells);
-  QByteArray bytes;
-  for (const hranovo::TCell& cell : cells->storage()) {
-    append_le32(bytes, cell.x);
-    append_le32(bytes, cell.y);
-    bytes += static_cast<char>(cell.loc.length);
-    bytes.append(cell.loc.chars.data(), 6);
-    bytes += '\0';
+  const auto cells = hranovo::new_built_grid();
+  for (hranovo::TCell& cell : cells->storage()) {
     const auto order = orders.find(cell.loc.str());
-    append_le32(bytes, order == orders.end() ? 0 : order->second);
+    cell.order = order == orders.end() ? 0 : order->second;
   }
-  return bytes;
+  return QByteArray::fromStdString(hranovo::grid_file_bytes(*cells));
 }
 
 QString write_fixture(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
@@ -102,8 +88,7 @@ QString write_fixture(const QTemporaryDir& dir, const QString& name, const QByte
 }
 
 QByteArray read_file(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  return QByteArray::fromStdString(hranovo::file_contents(QFile::encodeName(path).toStdString()));
 }
 
 // Every entry of dir with the content of its files, to show that a failed run wrote nothing.
