@@ -22,9 +22,11 @@ int run_area(const QStringList& arguments) {
           "from the north; geojson and kml give the area as one Polygon, or a MultiPolygon when "
           "its parts touch only at corners.\n\n"
           "Exit status: 0, 1 when the border is not closed (nothing is written), 2 on error."));
-  const QCommandLineOption format(QStringList{QStringLiteral("f"), QStringLiteral("format")},
-                                  QStringLiteral("text (the default), geojson or kml."),
-                                  QStringLiteral("format"), QStringLiteral("text"));
+  const QCommandLineOption format(
+      QStringList{QStringLiteral("f"), QStringLiteral("format")},
+      QStringLiteral("text, geojson or kml; by default the one that OUT's extension (.txt, "
+                     ".geojson or .json, .kml) names, else text."),
+      QStringLiteral("format"));
   command_line.parser().addOption(format);
   command_line.add_argument(QStringLiteral("FILE"),
                             QStringLiteral("The list file, or - for standard input."));
@@ -33,22 +35,28 @@ int run_area(const QStringList& arguments) {
       QStringLiteral("The file to write, or - for standard output (the default)."));
   if (const auto status = command_line.parse(arguments, 1, 2)) return *status;
 
-  const QString format_name = command_line.parser().value(format).toLower();
-  if (format_name != QLatin1String("text") && format_name != QLatin1String("geojson") &&
-      format_name != QLatin1String("kml"))
-    return command_line.usage_error(
-        QStringLiteral("unknown format \"%1\"").arg(command_line.parser().value(format)));
-
   const QString in_path = command_line.positional().at(0);
-  const QString out_path =
-      command_line.positional().size() > 1 ? command_line.positional().at(1) : kStandardStream;
+  const Output out{
+      command_line.positional().size() > 1 ? command_line.positional().at(1) : kStandardStream,
+      OutputKind::kData};
+  const QList<OutputFormat> formats{
+      {QStringLiteral("text"), {QStringLiteral("txt")}},
+      {QStringLiteral("geojson"), {QStringLiteral("geojson"), QStringLiteral("json")}},
+      {QStringLiteral("kml"), {QStringLiteral("kml")}}};
+  QString problem;
+  const std::optional<qsizetype> chosen =
+      choose_format(formats, command_line.parser().value(format), out.path, problem);
+  if (!chosen) return command_line.usage_error(problem);
+  const QString format_name = formats[*chosen].name;
+  if (const Status checked = check_output(out); !checked.ok())
+    return command_line.error(checked.text());
   BorderList list;
   if (const Status read = read_border(in_path, list); !read.ok())
     return command_line.error(read.text());
   const auto area = border_area(list);
   if (!area) {
     report_error(QStringLiteral("area"),
-                 "the border is not closed: its last line does not touch its first");
+                 "The border is not closed: its last line does not touch its first");
     return kExitFaults;
   }
 
@@ -63,7 +71,7 @@ int run_area(const QStringList& arguments) {
                                                : area_to_geojson(outlines, area->size());
   }
   if (const Status written = write_output(
-          out_path, std::string_view(data.constData(), static_cast<std::size_t>(data.size())));
+          out, std::string_view(data.constData(), static_cast<std::size_t>(data.size())));
       !written.ok())
     return command_line.error(written.text());
   return kExitOk;

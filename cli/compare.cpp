@@ -8,6 +8,7 @@
 #include "cli/commands.h"
 #include "cli/countries.h"
 #include "cli/io.h"
+#include "cli/png.h"
 #include "grid/grid.h"
 #include "platform/bitmap.h"
 #include "platform/text.h"
@@ -107,7 +108,7 @@ int run_compare(const QStringList& arguments) {
   const int cells = command_line.parser().value(tolerance).toInt(&is_number);
   if (!is_number || cells < 0 || cells > kColumns)
     return command_line.usage_error(
-        QStringLiteral("the tolerance must be a number from 0 to %1").arg(kColumns));
+        QStringLiteral("The tolerance must be a number from 0 to %1").arg(kColumns));
 
   BorderList list;
   if (const Status read = read_border(command_line.positional().at(0), list); !read.ok())
@@ -115,17 +116,17 @@ int run_compare(const QStringList& arguments) {
   const Comparison result = compare_border(list, *chosen, cells);
 
   if (command_line.parser().isSet(png)) {
-    QByteArray picture;
+    const Output out{command_line.parser().value(png), OutputKind::kPicture};
+    if (const Status checked = check_output(out); !checked.ok())
+      return command_line.error(checked.text());
+    std::string picture;
     try {
-      picture = png_of(comparison_picture(list, result));
+      picture = encode_png(comparison_picture(list, result), {});
     } catch (const std::bad_alloc&) {
-      return command_line.error("not enough memory for the picture");
+      return command_line.error("Not enough memory for the picture");
     }
-    if (picture.isEmpty()) return command_line.error("the picture could not be encoded as PNG");
-    if (const Status written = write_output(
-            command_line.parser().value(png),
-            std::string_view(picture.constData(), static_cast<std::size_t>(picture.size())));
-        !written.ok())
+    if (picture.empty()) return command_line.error("The picture could not be encoded as PNG");
+    if (const Status written = write_output(out, picture); !written.ok())
       return command_line.error(written.text());
   }
 

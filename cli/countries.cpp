@@ -23,7 +23,7 @@ const Country* chosen_country(CommandLine& command_line, const QCommandLineOptio
   const QString code = command_line.parser().value(option);
   const Country* country = builtin_borders().find(code.toUpper().toStdString());
   if (country == nullptr)
-    command_line.usage_error(QStringLiteral("unknown country \"%1\"").arg(code));
+    command_line.usage_error(QStringLiteral("Unknown country \"%1\"").arg(code));
   return country;
 }
 

@@ -40,7 +40,11 @@ QString tool_description() {
                 .arg(QString::fromLatin1(command.summary));
   text += QStringLiteral(
               "\n\"%1 COMMAND --help\" shows a command's arguments. \"-\" in place of a file "
-              "name stands for standard input or output.")
+              "name stands for standard input or output.\n\n"
+              "Outputs: a list file (convert) may hold a user's work, so an existing one is "
+              "replaced only with --force; a picture (render) or geodata (export) replaces an "
+              "existing file. A file is replaced whole or not at all; a device or a pipe, such as "
+              "/dev/stdout, is written to as it is; a folder is an error.")
               .arg(QString::fromLatin1(kToolName));
   text += QStringLiteral(
               "\n\nThe real borders of trace, compare and render --borders come from the Digital "
@@ -50,7 +54,8 @@ QString tool_description() {
   return text;
 }
 
-int run(const QStringList& arguments) {
+// Runs the command in arguments; command gets its name once it is known.
+int run(const QStringList& arguments, QString& command_name) {
   QCommandLineParser parser;
   parser.setApplicationDescription(wrap_text(tool_description()));
   const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
@@ -75,12 +80,15 @@ int run(const QStringList& arguments) {
   }
 
   QStringList rest = parser.positionalArguments();
-  if (rest.isEmpty()) return report_usage_error(QString(), QStringLiteral("no command given"));
+  if (rest.isEmpty()) return report_usage_error(QString(), QStringLiteral("No command given"));
   const QString name = rest.takeFirst();
   for (const Command& command : kCommands) {
-    if (name == QLatin1String(command.name)) return command.run(rest);
+    if (name == QLatin1String(command.name)) {
+      command_name = name;
+      return command.run(rest);
+    }
   }
-  return report_usage_error(QString(), QStringLiteral("unknown command \"%1\"").arg(name));
+  return report_usage_error(QString(), QStringLiteral("Unknown command \"%1\"").arg(name));
 }
 
 }  // namespace
@@ -92,10 +100,11 @@ int main(int argc, char* argv[]) {
   // is not UTF-8.
   const QStringList arguments = hranovo::cli::arguments_of(argc, argv);
   QCoreApplication application(argc, argv);
-  const int status = hranovo::cli::run(arguments);
+  QString command;
+  const int status = hranovo::cli::run(arguments, command);
   // A command that failed has reported its error already, a lost output among it.
   if (const hranovo::Status flushed = hranovo::cli::finish_output();
       !flushed.ok() && status != hranovo::cli::kExitError)
-    return hranovo::cli::report_error(QString(), flushed.text());
+    return hranovo::cli::report_error(command, flushed.text());
   return status;
 }

@@ -38,14 +38,14 @@ int run_trace(const QStringList& arguments) {
 
   const Country* chosen = chosen_country(command_line, country);
   if (chosen == nullptr) return kExitError;
-  const QString out_path = command_line.positional().at(0);
-  if (out_path != kStandardStream && !command_line.parser().isSet(force) &&
-      something_at(local_path(out_path)))
-    return command_line.error("\"" + local_path(out_path) + "\" exists; --force replaces it");
+  const Output out{command_line.positional().at(0), OutputKind::kListFile,
+                   command_line.parser().isSet(force)};
+  if (const Status checked = check_output(out); !checked.ok())
+    return command_line.error(checked.text());
 
   const BorderList list = traced_list(trace_country(
       *chosen, {command_line.parser().isSet(clockwise), command_line.parser().isSet(thin)}));
-  if (const Status written = write_list_file(out_path, list); !written.ok())
+  if (const Status written = write_list_file(out, list); !written.ok())
     return command_line.error(written.text());
   return kExitOk;
 }
