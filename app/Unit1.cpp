@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QFont>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPalette>
 #include <QWindow>
 
@@ -65,7 +66,8 @@ TForm1::TForm1(const std::string& data_folder, QSize screen, WindowServices& ser
   Image1->setAccessibleName(QString::fromUtf8("Mapa"));
   Image1->setAccessibleDescription(QString::fromUtf8(
       "Mapa 144 × 120 lokátorů. Šipky posunou ukazatel o buňku, mezera nebo Enter klikne na "
-      "buňku pod ukazatelem, Backspace vezme zpět poslední buňku hranice."));
+      "buňku pod ukazatelem, Backspace vezme zpět poslední buňku hranice, H ukáže nebo skryje "
+      "skutečné hranice států."));
 
   connect(Image1, &MapImage::pointerMoved, this, &TForm1::Image1MouseMove);
   connect(Image1, &MapImage::clicked, this, [this] { showIfError(Image1Click()); });
@@ -167,6 +169,15 @@ bool TForm1::event(QEvent* event) {
 void TForm1::resizeEvent(QResizeEvent* event) {
   Label1->setGeometry(2, 2, width() - 5, 33);  // follows the right edge, 3 pixels inside it
   QWidget::resizeEvent(event);
+}
+
+void TForm1::keyPressEvent(QKeyEvent* event) {
+  const bool plain = (event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == 0;
+  if (event->key() == Qt::Key_H && plain) {
+    if (!event->isAutoRepeat()) editor.toggle_borders();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

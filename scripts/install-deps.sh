@@ -9,7 +9,7 @@ set -euo pipefail
 # Building and running the window and the command-line tool.
 window_packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-qpa-plugins libxkbcommon-dev
+  qt6-base-dev qt6-qpa-plugins libxkbcommon-dev libpng-dev
   libqt6svg6 qt6-wayland fonts-liberation
 )
 # The tests, benchmarks, sanitizer and fuzz builds, and the checks of the packaging.
@@ -20,6 +20,7 @@ test_packages=(
   weston xwayland
   at-spi2-core dbus python3-pyatspi gir1.2-atspi-2.0
   help2man desktop-file-utils appstream dpkg-dev
+  gdal-bin
 )
 
 case "${1-}" in

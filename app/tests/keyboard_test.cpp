@@ -99,6 +99,9 @@ class KeyboardTest : public QObject {
     // A click leaves the banner as the pointer move before it made it, as with the mouse.
     QCOMPARE(form->Label1->text(), QStringLiteral("(JN99LL)   > JN99LL <    (5)  :-)"));
 
+    // H, which the map does not take, still reaches the window.
+    press(*form, Qt::Key_H);
+    QVERIFY(form->editor.borders_shown());
     QVERIFY(services_.errors.empty());
   }
 
