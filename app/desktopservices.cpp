@@ -48,7 +48,9 @@ QMargins reported_frame(xcb_connection_t* connection, xcb_window_t window) {
 // it may be a frame still being built.
 QMargins frame_of(const QWidget& window) {
   if (window.internalWinId() == 0) return {};
-  if (const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+  // Other platforms than xcb may answer for X11 too, without a connection.
+  const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 != nullptr && x11->connection() != nullptr)
     return reported_frame(x11->connection(), xcb_window_t(window.internalWinId()));
   const QWindow* handle = window.windowHandle();
   return handle != nullptr && handle->isVisible() ? handle->frameMargins() : QMargins();
