@@ -54,6 +54,10 @@ class NoBoxes final : public WindowServices {
  public:
   void ShowMessage(std::string_view text) override { fail("message: " + std::string(text)); }
   void ShowError(std::string_view text) override { fail("error: " + std::string(text)); }
+  bool Ask(std::string_view text) override {
+    fail("question: " + std::string(text));
+    return false;
+  }
   void RequestEnd() override { fail("the window asked to end"); }
 };
 
@@ -101,9 +105,9 @@ struct ClickFigures {
 // the window system delivers the clicks, runs times.
 ClickFigures measure_clicks(std::size_t entries, int cellsize, int runs) {
   NoBoxes services;
-  TForm1 form(QString::fromStdString(directory_with_border(entries)), screen_for(cellsize),
-              services);
-  if (form.cellsize != cellsize || form.borderlist.size() != entries) fail("unexpected start-up");
+  TForm1 form(directory_with_border(entries), screen_for(cellsize), services);
+  if (form.editor.cellsize != cellsize || form.editor.borderlist.size() != entries)
+    fail("unexpected start-up");
   PaintClock paint;
   form.Image1->installEventFilter(&paint);
   Clock::time_point handled_at;
@@ -113,7 +117,7 @@ ClickFigures measure_clicks(std::size_t entries, int cellsize, int runs) {
   wait_for_paint(paint, 0);
 
   // A neighbour of the last entry, at its centre pixel.
-  const std::string& last = form.borderlist.back();
+  const std::string& last = form.editor.borderlist.back();
   const int column = fx(last) < kColumns ? fx(last) + 1 : fx(last) - 1;
   const int row = fy(last);
   const QPoint at = form.Image1->pos() + QPoint((column - 1) * cellsize + cellsize / 2 + 1,
@@ -128,7 +132,7 @@ ClickFigures measure_clicks(std::size_t entries, int cellsize, int runs) {
     const Clock::time_point start = Clock::now();
     QTest::mouseClick(window, Qt::LeftButton, {}, at);
     wait_for_paint(paint, paints_before);
-    if (form.borderlist.size() != length_after) fail("the click did not act on the border");
+    if (form.editor.borderlist.size() != length_after) fail("the click did not act on the border");
     handler.push_back(milliseconds(handled_at - start));
     painted.push_back(milliseconds(paint.painted_at - start));
   };
@@ -149,8 +153,7 @@ int run_child(int argc, char** argv) {
   NoBoxes services;
   std::unique_ptr<QWidget> window;
   if (kind == "window") {
-    auto form =
-        std::make_unique<TForm1>(QString::fromLocal8Bit(argv[4]), screen_for(cellsize), services);
+    auto form = std::make_unique<TForm1>(std::string(argv[4]), screen_for(cellsize), services);
     form->Image1->installEventFilter(&paint);
     window = std::move(form);
   } else {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# box_centring_xvfb.sh HRANOVO OUTER_FRAME CLOSE_REQUEST: shows the program's message and error
-# boxes on virtual X displays of 1024 x 768 and 1920 x 1080, with no window manager and with each
+# box_centring_xvfb.sh HRANOVO OUTER_FRAME CLOSE_REQUEST: shows the program's message, error and
+# question boxes on virtual X displays of 1024 x 768 and 1920 x 1080, with no window manager and with each
 # of openbox, fluxbox and icewm, and checks that every box's outer frame, title bar included, as
 # the window manager reports it, is centred on the screen within one pixel. A window manager that
 # is not installed is skipped with a note; exits 77 (skipped) when Xvfb, xdotool or xprop is
@@ -18,12 +18,14 @@ work=$(mktemp -d)
 xvfb_pid=
 wm_pid=
 app_pid=
-stop() {  # stop PID: ends a process this script started, however it takes SIGTERM
+stop() {  # stop PID: ends a process this script started, and kills it if SIGTERM does not
   [ -n "$1" ] || return 0
   kill "$1" 2>/dev/null || return 0
-  for _ in $(seq 20); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
-  kill -KILL "$1" 2>/dev/null || true
+  (sleep 2 && kill -KILL "$1" 2>/dev/null) &
+  local killer=$!
   wait "$1" 2>/dev/null || true
+  kill "$killer" 2>/dev/null || true
+  wait "$killer" 2>/dev/null || true
 }
 stop_all() {
   stop "$app_pid"
@@ -128,17 +130,27 @@ for screen in 1024x768 1920x1080; do
     for box in 1 2 3; do check_box "$width" "$height" "start-up message box $box"; done
     wait_for_end "after the faulty file"
 
-    # A list file that cannot be written: the error box at start-up, and at the close over the
-    # main window; the close goes through once the file can be written again.
+    # A directory in the list file's place: the error box at start-up, and the program ends.
     rm -f "$list"
     mkdir "$list"
     "$work/hranovo" 2>"$work/stderr" &
     app_pid=$!
     check_box "$width" "$height" "start-up error box"
+    wait_for_end "after the start-up error"
+    rmdir "$list"
+
+    # A list file that cannot be written at the close: the error box and the question over the
+    # main window, whose default keeps it open; the close goes through once the file can be
+    # written again.
+    "$work/hranovo" 2>"$work/stderr" &
+    app_pid=$!
     window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Hranovo - ' | head -1) ||
       fail "no main window appeared"
+    rm "$list"
+    mkdir "$list"
     "$close_request" "$window" || fail "the close request could not be sent"
     check_box "$width" "$height" "error box at the close" "then moved"
+    check_box "$width" "$height" "question at the close"
     rmdir "$list"
     "$close_request" "$window" || fail "the second close request could not be sent"
     wait_for_end "after the close"

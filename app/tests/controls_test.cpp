@@ -3,12 +3,15 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFile>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStyleHints>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -16,14 +19,25 @@
 #include <functional>
 #include <vector>
 
+#include "Unit1.h"
 #include "apptitle.h"
 #include "bannerlabel.h"
 #include "desktopservices.h"
 #include "endsignals.h"
 #include "mapimage.h"
+#include "services.h"
 #include "timed_clicks.h"
 
 namespace {
+
+// Shows nothing and ends nothing: for a window that is only looked at.
+class SilentServices final : public WindowServices {
+ public:
+  void ShowMessage(std::string_view) override {}
+  void ShowError(std::string_view) override {}
+  void RequestEnd() override {}
+  bool Ask(std::string_view) override { return false; }
+};
 
 // What a message box showed.
 struct ShownBox {
@@ -175,6 +189,46 @@ class ControlsTest : public QObject {
     QCOMPARE(error.buttons, 1);
   }
 
+  void questionBoxOffersAnoAndNeWithNeTheDefault() {
+    QCoreApplication::setApplicationName(QStringLiteral("Hranovo"));
+    DesktopServices services;
+    const QString question = QString::fromUtf8("Zavřít přesto?");
+    // Answers the box with key, or with a click on the button named click; notes what it showed.
+    const auto answer = [&](int key, const QString& click, QStringList& buttons, QString& fallback,
+                            QString& text) {
+      QTimer poll;
+      QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible()) return;
+        poll.stop();
+        for (QAbstractButton* button : box->buttons()) buttons << button->text();
+        fallback = box->defaultButton() != nullptr ? box->defaultButton()->text() : QString();
+        text = box->text();
+        QCOMPARE(box->textFormat(), Qt::PlainText);
+        QCOMPARE(box->windowTitle(), QStringLiteral("Hranovo"));
+        if (!click.isEmpty()) {
+          for (QAbstractButton* button : box->buttons())
+            if (button->text() == click) button->click();
+        } else {
+          QTest::keyClick(box, static_cast<Qt::Key>(key));
+        }
+      });
+      poll.start(10);
+      return services.Ask(question.toStdString());
+    };
+    QStringList buttons;
+    QString fallback;
+    QString text;
+    QVERIFY(!answer(Qt::Key_Return, QString(), buttons, fallback, text));
+    QCOMPARE(buttons, (QStringList{QStringLiteral("Ano"), QStringLiteral("Ne")}));
+    QCOMPARE(fallback, QStringLiteral("Ne"));
+    QCOMPARE(text, question);
+    buttons.clear();
+    QVERIFY(!answer(Qt::Key_Escape, QString(), buttons, fallback, text));
+    buttons.clear();
+    QVERIFY(answer(0, QStringLiteral("Ano"), buttons, fallback, text));
+  }
+
   void requestToEndOnlyQueuesAndClosesNoWindow() {
     ClosingCounter window;
     window.show();
@@ -197,14 +251,11 @@ class ControlsTest : public QObject {
   }
 
   void bannerFont() {
-    BannerLabel label;
-    label.setFont([] {
-      QFont font(QStringLiteral("Arial"));
-      font.setBold(true);
-      font.setPixelSize(29);
-      return font;
-    }());
-    const QFontInfo info(label.font());
+    const QTemporaryDir directory;
+    QVERIFY(directory.isValid());
+    SilentServices services;
+    const TForm1 form(QFile::encodeName(directory.path()).toStdString(), {1024, 768}, services);
+    const QFontInfo info(form.Label1->font());
     QCOMPARE(info.pixelSize(), 29);
     QVERIFY(info.bold());
     // fontconfig stands a metric-compatible face in for Arial where Arial itself is missing.

@@ -12,13 +12,17 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <memory>
 
 #include "grid/grid.h"
 #include "platform/bitmap.h"
+#include "platform/filelock.h"
 #include "platform/messages.h"
 #include "storage/listfile.h"
+#include "storage/listsession.h"
+#include "tests/support/fixtures.h"
 #include "view/mapdraw.h"
 
 namespace {
@@ -49,9 +53,9 @@ Run run_cli(const QStringList& arguments, const QByteArray& input = {}) {
 
 // A list file: every line followed by CR LF.
 QByteArray list_file(const QList<QByteArray>& lines) {
-  QByteArray bytes;
-  for (const QByteArray& line : lines) bytes += line + "\r\n";
-  return bytes;
+  std::vector<std::string> strings;
+  for (const QByteArray& line : lines) strings.push_back(line.toStdString());
+  return QByteArray::fromStdString(hranovo::list_file_bytes(strings));
 }
 
 QByteArray utf8_lines(const QStringList& lines) {
@@ -60,28 +64,14 @@ QByteArray utf8_lines(const QStringList& lines) {
   return bytes;
 }
 
-void append_le32(QByteArray& bytes, std::int32_t value) {
-  const auto bits = static_cast<std::uint32_t>(value);
-  for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>((bits >> shift) & 0xFF);
-}
-
-// The grid file of the built grid, every cell's order from orders (0 when absent): 20-byte
-// records column by column, x, y, locator length, six characters, one spare byte and the order,
-// numbers little-endian.
+// The grid file of the built grid, every cell's order from orders (0 when absent).
 QByteArray grid_file(const std::map<std::string, std::int32_t>& orders) {
-  const auto cells = std::make_unique<hranovo::Grid>();
-  hranovo::build_grid(*cells);
-  QByteArray bytes;
-  for (const hranovo::TCell& cell : cells->storage()) {
-    append_le32(bytes, cell.x);
-    append_le32(bytes, cell.y);
-    bytes += static_cast<char>(cell.loc.length);
-    bytes.append(cell.loc.chars.data(), 6);
-    bytes += '\0';
+  const auto cells = hranovo::new_built_grid();
+  for (hranovo::TCell& cell : cells->storage()) {
     const auto order = orders.find(cell.loc.str());
-    append_le32(bytes, order == orders.end() ? 0 : order->second);
+    cell.order = order == orders.end() ? 0 : order->second;
   }
-  return bytes;
+  return QByteArray::fromStdString(hranovo::grid_file_bytes(*cells));
 }
 
 QString write_fixture(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
@@ -92,8 +82,7 @@ QString write_fixture(const QTemporaryDir& dir, const QString& name, const QByte
 }
 
 QByteArray read_file(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  return QByteArray::fromStdString(hranovo::file_contents(QFile::encodeName(path).toStdString()));
 }
 
 // Every entry of dir with the content of its files, to show that a failed run wrote nothing.
@@ -433,6 +422,96 @@ class CliTest : public QObject {
     QCOMPARE(run.exit_code, 0);
     QCOMPARE(run.out, expected);
     QCOMPARE(run.err, QByteArray());
+  }
+
+  void convertWritesNoListFileThatAWindowHolds() {
+    QTemporaryDir dir;
+    const QString grid_path =
+        write_fixture(dir, QStringLiteral("mrizkalo.csx"), grid_file({{"JN99JN", 1}}));
+    const QByteArray theirs = list_file({"JN99JM", "JN99IM"});
+    const QString list_path = write_fixture(dir, QStringLiteral("zapiscl6.v6m"), theirs);
+    const std::string list = QFile::encodeName(list_path).toStdString();
+
+    // This process stands for the window that has the file open.
+    hranovo::FileLock window;
+    hranovo::Status error = hranovo::Status::Ok();
+    QCOMPARE(window.take(hranovo::lock_file_for(list), error), hranovo::FileLock::Outcome::kTaken);
+    Run run = run_cli({"convert", "--force", grid_path, list_path});
+    QCOMPARE(run.exit_code, 2);
+    QCOMPARE(run.err, QByteArray::fromStdString("hranovo-cli convert: Soubor \"" + list +
+                                                "\" už má otevřený jiný Hranovo.\n"));
+    QCOMPARE(read_file(list_path), theirs);
+
+    window.release();
+    run = run_cli({"convert", "--force", grid_path, list_path});
+    QCOMPARE(run.exit_code, 0);
+    QCOMPARE(read_file(list_path), list_file({"JN99JM", "JN99JN"}));
+  }
+
+  void concurrentConvertsEachLeaveAWholeFile() {
+    QTemporaryDir dir;
+    const QString first = write_fixture(dir, QStringLiteral("a.csx"), grid_file({{"JN99JN", 1}}));
+    const QString second = write_fixture(dir, QStringLiteral("b.csx"), grid_file({{"JN99JL", 1}}));
+    const QString list_path = dir.filePath(QStringLiteral("zapiscl6.v6m"));
+    const QByteArray from_first = list_file({"JN99JM", "JN99JN"});
+    const QByteArray from_second = list_file({"JN99JM", "JN99JL"});
+    for (int pair = 0; pair < 20; ++pair) {
+      QProcess a;
+      QProcess b;
+      a.start(QStringLiteral(HRANOVO_CLI), {"convert", "--force", first, list_path});
+      b.start(QStringLiteral(HRANOVO_CLI), {"convert", "--force", second, list_path});
+      QVERIFY(a.waitForFinished(60000) && b.waitForFinished(60000));
+      const QByteArray bytes = read_file(list_path);
+      // One of them may find the other holding the lock; the file holds a whole border.
+      QVERIFY2(a.exitCode() == 0 || b.exitCode() == 0, qPrintable(QString::number(pair)));
+      if (b.exitCode() != 0 || a.exitCode() != 0) {
+        QCOMPARE(bytes, a.exitCode() == 0 ? from_first : from_second);
+      } else {
+        QVERIFY(bytes == from_first || bytes == from_second);
+      }
+      QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 4);  // and the lock file
+    }
+  }
+
+  void fileNamesAreBytes() {
+    hranovo::ScratchDir dir;  // removes names of any bytes, which Qt would not
+    QVERIFY(dir.ok());
+    const std::string& folder = dir.path();
+    hranovo::write_file(folder + "/list\xe8.v6m", "JN99JM\r\n");
+    hranovo::write_file(folder + "/grid.csx", grid_file({{"JN99JN", 1}}).toStdString());
+    // Through the shell, which passes every byte of printf's names as it is.
+    const auto run_sh = [&](const QString& arguments) {
+      QProcess process;
+      process.setWorkingDirectory(QString::fromStdString(folder));
+      process.start(QStringLiteral("/bin/sh"),
+                    {QStringLiteral("-c"), QStringLiteral("exec \"$0\" ") + arguments,
+                     QStringLiteral(HRANOVO_CLI)});
+      Run run;
+      if (process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit)
+        run.exit_code = process.exitCode();
+      run.out = process.readAllStandardOutput();
+      run.err = process.readAllStandardError();
+      return run;
+    };
+    Run run = run_sh(QStringLiteral("check \"$(printf 'list\\350.v6m')\""));
+    QCOMPARE(run.exit_code, 0);
+    QCOMPARE(run.err, QByteArray());
+
+    run = run_sh(QStringLiteral("convert grid.csx \"$(printf 'nov\\341.v6m')\""));
+    QCOMPARE(run.exit_code, 0);
+    QCOMPARE(hranovo::file_contents(folder + "/nov\xe1.v6m"), std::string("JN99JM\r\nJN99JN\r\n"));
+
+    run =
+        run_sh(QStringLiteral("render \"$(printf 'list\\350.v6m')\" \"$(printf 'map\\350.png')\""));
+    QCOMPARE(run.exit_code, 0);
+    QVERIFY(std::filesystem::exists(folder + "/map\xe8.png"));
+
+    // Shown as text, the byte reads as its Windows-1250 character.
+    run = run_sh(QStringLiteral("check \"$(printf 'gone\\350.v6m')\""));
+    QCOMPARE(run.exit_code, 2);
+    QCOMPARE(run.err,
+             QByteArray("hranovo-cli check: Cannot open file \"gone\xc4\x8d.v6m\". No such "
+                        "file or directory\n"));
   }
 
   void locate_data() {
