@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "x11_tool.h"
+
 namespace {
 
 // A window that is gone before it is measured ends the program with status 1 and no report.
@@ -69,15 +71,7 @@ Rect top_level_ancestor(Display* display, Window window) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s WINDOW-ID\n", argv[0]);
-    return 2;
-  }
-  Display* display = XOpenDisplay(nullptr);
-  if (display == nullptr) {
-    std::fprintf(stderr, "%s: cannot open the display\n", argv[0]);
-    return 1;
-  }
+  Display* display = open_display_for(argc, argv, 1, "WINDOW-ID");
   XSetErrorHandler(window_gone);
   const Window window = std::strtoul(argv[1], nullptr, 0);
   long extents[4] = {};
