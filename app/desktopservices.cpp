@@ -61,13 +61,13 @@ QMargins frame_of(const QWidget& window) {
 // the same, since a window manager frames boxes alike.
 QMargins last_box_frame;
 
-// Keeps a dialog's outer frame, title bar included, centred on the primary screen. The dialog is
-// placed before it shows, by the frame it is expected to get, and again once the window manager
-// has framed it, until it stands centred in its own frame; after that only a change of its size
-// or of its frame moves it, so that the user can move it away.
+// Keeps a dialog's outer frame, title bar included, centred on the primary screen for as long as
+// it lives. The dialog is placed before it shows, by the frame it is expected to get, and again
+// once the window manager has framed it, until it stands centred in its own frame; after that
+// only a change of its size or of its frame moves it, so that the user can move it away.
 class ScreenCentring final : public QObject, public QAbstractNativeEventFilter {
  public:
-  explicit ScreenCentring(QDialog& dialog) : QObject(&dialog), dialog_(dialog) {
+  explicit ScreenCentring(QDialog& dialog) : dialog_(dialog) {
     dialog.installEventFilter(this);
     QCoreApplication::instance()->installNativeEventFilter(this);
   }
@@ -130,7 +130,7 @@ class ScreenCentring final : public QObject, public QAbstractNativeEventFilter {
 }  // namespace
 
 int exec_centred(QDialog& dialog) {
-  new ScreenCentring(dialog);  // the dialog owns it
+  const ScreenCentring centring(dialog);
   return dialog.exec();
 }
 
