@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QFont>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPalette>
 #include <QWindow>
 
@@ -144,6 +145,15 @@ bool TForm1::event(QEvent* event) {
 void TForm1::resizeEvent(QResizeEvent* event) {
   Label1->setGeometry(2, 2, width() - 5, 33);  // follows the right edge, 3 pixels inside it
   QWidget::resizeEvent(event);
+}
+
+void TForm1::keyPressEvent(QKeyEvent* event) {
+  const bool plain = (event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == 0;
+  if (event->key() == Qt::Key_H && plain) {
+    if (!event->isAutoRepeat()) editor.toggle_borders();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

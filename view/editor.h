@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "borders/layer.h"
 #include "grid/grid.h"
 #include "platform/bitmap.h"
 #include "platform/messages.h"
@@ -84,9 +85,15 @@ class Editor {
   // REQUIRES: start_up has run.
   Status clicked();
 
-  // Paints the whole map into mapbmp and shows it.
+  // Paints the whole map into mapbmp and shows it, with the real borders over it while they are
+  // shown.
   // REQUIRES: start_up has created mapbmp.
   void vykresli();
+  // Shows the real country borders over the map, or no longer; they start hidden. The map is
+  // shown again at once, as drawn last, once there is one; the borders go over a copy of it,
+  // never into mapbmp.
+  void toggle_borders();
+  bool borders_shown() const { return borders_shown_; }
   // True iff the cell at (column, row) touches the last entry of borderlist.
   bool testik(std::int32_t column, std::int32_t row) const;
   // Writes borderlist to the list file (or to the copy after a conflict), whatever start-up
@@ -121,11 +128,17 @@ class Editor {
   // Forwards to messages_ and notes the request to end.
   class NotingSink;
 
+  // Shows mapbmp, or the copy with the borders over it while they are shown.
+  void show_map();
+
   EditorWindow& window_;
   MessageSink& messages_;
   std::optional<ListFileSession> listfile_;  // from start-up on
   bool end_requested_ = false;
   bool start_refused_ = false;
+  bool map_drawn_ = false;
+  bool borders_shown_ = false;
+  MapWithBorders map_with_borders_;
 };
 
 // The cell size for a screen of width by height pixels: the largest at which the window, the

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "Unit1.h"
+#include "borders/borderdata.h"
+#include "borders/layer.h"
 #include "grid/grid.h"
 #include "services.h"
 #include "storage/listfile.h"
@@ -58,10 +60,20 @@ QStringList texts(const std::vector<std::string>& strings) {
 
 QStringList entries_of(const TForm1& form) { return texts(form.editor.borderlist); }
 
-// One thing the user does with the mouse, at a pixel of the map image.
+// One thing the user does with the mouse at a pixel of the map image, or a press of the key H.
 struct Step {
   // QuickClick: a click just within the double-click time of the quick click before it.
-  enum Kind { Move, Press, Release, Click, DoubleClick, QuickClick, RightPress, RightRelease } kind;
+  enum Kind {
+    Move,
+    Press,
+    Release,
+    Click,
+    DoubleClick,
+    QuickClick,
+    RightPress,
+    RightRelease,
+    KeyH
+  } kind;
   QPoint pixel;
 };
 using Steps = QList<Step>;
@@ -132,6 +144,9 @@ class WindowTest : public QObject {
           break;
         case Step::RightRelease:
           QTest::mouseRelease(window, Qt::RightButton, {}, at);
+          break;
+        case Step::KeyH:
+          QTest::keyClick(window, Qt::Key_H);
           break;
       }
     }
@@ -625,6 +640,90 @@ class WindowTest : public QObject {
     play(*form, {{Step::Move, centre(82, 59)}});
     QCOMPARE(form->Label1->text(),
              QString::fromUtf8("(JN99JN<IMG SRC=X>č)   > JN99JN <    (3)  :-)"));
+  }
+  void keyHShowsTheBordersOverTheMap_data() {
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<Steps>("steps");
+    const Step h{Step::KeyH, {}};
+    const Step east{Step::Click, centre(83, 60)};
+    const Step further{Step::Click, centre(84, 60)};
+    const QSize small(1024, 768);  // cell size 5
+    QTest::newRow("H once") << small << Steps{h};
+    QTest::newRow("H twice") << small << Steps{h, h};
+    QTest::newRow("clicks between the presses")
+        << small << Steps{east, h, further, {Step::Move, centre(10, 10)}, h};
+    QTest::newRow("clicks with the layer on") << small << Steps{h, east, further};
+    QTest::newRow("on, a click, off, a click taken back, on")
+        << small << Steps{h, east, h, further, further, h};
+    QTest::newRow("a pointer move, then three presses")
+        << small << Steps{{Step::Move, centre(83, 60)}, h, east, h, h};
+    QTest::newRow("cell size 8, a click with the layer on")
+        << QSize(1300, 1100) << Steps{east, h, further};
+    QTest::newRow("cell size 8, off again") << QSize(1300, 1100) << Steps{h, east, h, further};
+  }
+
+  void keyHShowsTheBordersOverTheMap() {
+    QFETCH(QSize, screen);
+    QFETCH(Steps, steps);
+    Steps without_h;
+    int presses = 0;
+    for (const Step& step : steps) {
+      if (step.kind == Step::KeyH)
+        ++presses;
+      else
+        without_h.append(step);
+    }
+
+    QImage shown;
+    int cellsize = 0;
+    {
+      const auto form = start(screen);
+      QVERIFY(showAndWait(*form));
+      play(*form, steps);
+      QCOMPARE(form->editor.borders_shown(), presses % 2 == 1);
+      shown = form->Image1->picture().copy();
+      cellsize = form->editor.cellsize;
+      // The map bitmap itself never holds the layer.
+      const QImage map(reinterpret_cast<const uchar*>(std::as_const(*form->editor.mapbmp).data()),
+                       form->editor.mapbmp->width(), form->editor.mapbmp->height(),
+                       QImage::Format_RGB32);
+      for (int y = 0; y < map.height(); ++y)
+        for (int x = 0; x < map.width(); ++x) QVERIFY(map.pixel(x, y) != qRgb(0, 0, 255));
+    }
+    QVERIFY(QFile::remove(listPath()));
+    const auto plain = start(screen);
+    QVERIFY(showAndWait(*plain));
+    QVERIFY(!plain->editor.borders_shown());  // it starts off on every start
+    play(*plain, without_h);
+    const QImage expected = plain->Image1->picture();
+    QCOMPARE(shown.size(), expected.size());
+
+    hranovo::Bitmap layer(expected.width(), expected.height());
+    hranovo::BordersLayer(hranovo::builtin_borders(), cellsize).draw(layer);
+    for (int y = 0; y < expected.height(); ++y) {
+      for (int x = 0; x < expected.width(); ++x) {
+        const bool on_layer = presses % 2 == 1 && layer.pixel(x, y) == qRgb(0, 0, 255);
+        const QRgb want = on_layer ? qRgb(0, 0, 255) : expected.pixel(x, y);
+        if (shown.pixel(x, y) != want)
+          QFAIL(qPrintable(QStringLiteral("pixel (%1, %2): %3 instead of %4")
+                               .arg(x)
+                               .arg(y)
+                               .arg(shown.pixel(x, y), 8, 16)
+                               .arg(want, 8, 16)));
+      }
+    }
+  }
+
+  void keysOtherThanPlainHLeaveTheLayerAlone() {
+    const auto form = start();
+    QVERIFY(showAndWait(*form));
+    QWindow* window = form->windowHandle();
+    QTest::keyClick(window, Qt::Key_H, Qt::ControlModifier);
+    QTest::keyClick(window, Qt::Key_H, Qt::AltModifier);
+    QTest::keyClick(window, Qt::Key_G);
+    QVERIFY(!form->editor.borders_shown());
+    QTest::keyClick(window, Qt::Key_H, Qt::ShiftModifier);
+    QVERIFY(form->editor.borders_shown());
   }
 };
 
