@@ -70,9 +70,7 @@ int run_area(const QStringList& arguments) {
     data = format_name == QLatin1String("kml") ? area_to_kml(outlines, area->size(), name)
                                                : area_to_geojson(outlines, area->size());
   }
-  if (const Status written = write_output(
-          out, std::string_view(data.constData(), static_cast<std::size_t>(data.size())));
-      !written.ok())
+  if (const Status written = write_output(out, data); !written.ok())
     return command_line.error(written.text());
   return kExitOk;
 }

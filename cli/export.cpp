@@ -81,9 +81,7 @@ int run_export(const QStringList& arguments) {
   const QString name =
       in_path == kStandardStream ? QStringLiteral("border") : QFileInfo(in_path).fileName();
   const QByteArray data = kml ? to_kml(geography, layers, name) : to_geojson(geography, layers);
-  if (const Status written = write_output(
-          out, std::string_view(data.constData(), static_cast<std::size_t>(data.size())));
-      !written.ok())
+  if (const Status written = write_output(out, data); !written.ok())
     return command_line.error(written.text());
   return kExitOk;
 }

@@ -123,6 +123,11 @@ Status write_output(const Output& output, std::string_view bytes) {
   return write_file_atomically(path, bytes);
 }
 
+Status write_output(const Output& output, const QByteArray& bytes) {
+  return write_output(output,
+                      std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
 std::optional<qsizetype> choose_format(const QList<OutputFormat>& formats, const QString& given,
                                        const QString& out, QString& problem) {
   // The format that out's extension names, -1 for none.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -57,6 +58,7 @@ Status check_output(const Output& output);
 // a new one, atomically (it holds the old bytes or the new ones, never a part); into a device or
 // a pipe directly.
 Status write_output(const Output& output, std::string_view bytes);
+Status write_output(const Output& output, const QByteArray& bytes);
 
 // One format that a command can write, and the extensions of the output's name that ask for it.
 struct OutputFormat {

@@ -9,14 +9,14 @@ set -euo pipefail
 # Building and running the window and the command-line tool.
 window_packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-qpa-plugins libxkbcommon-dev libpng-dev
+  qt6-base-dev qt6-qpa-plugins libxkbcommon-dev libpng-dev libx11-dev libxcb1-dev
   libqt6svg6 qt6-wayland fonts-liberation
 )
 # The tests, benchmarks, sanitizer and fuzz builds, and the checks of the packaging.
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  libx11-dev xvfb xauth xdotool x11-utils
+  xvfb xauth xdotool x11-utils openbox fluxbox icewm
   weston xwayland
   at-spi2-core dbus python3-pyatspi gir1.2-atspi-2.0
   help2man desktop-file-utils appstream dpkg-dev

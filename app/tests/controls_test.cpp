@@ -9,6 +9,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -24,6 +26,7 @@
 #include "endsignals.h"
 #include "mapimage.h"
 #include "services.h"
+#include "timed_clicks.h"
 
 namespace {
 
@@ -85,6 +88,15 @@ QImage filled(QSize size, QRgb colour) {
   return image;
 }
 
+// A click of a mouse button, some time after the click before it, at an offset in pixels from
+// the first click.
+struct TimedClick {
+  Qt::MouseButton button;
+  QPoint offset;
+  enum After { Soon, Late } after;  // just within the double-click time, or just beyond it
+};
+using TimedClicks = QList<TimedClick>;
+
 class ClosingCounter : public QWidget {
  public:
   int closes = 0;
@@ -97,6 +109,8 @@ class ClosingCounter : public QWidget {
 };
 
 }  // namespace
+
+Q_DECLARE_METATYPE(TimedClicks)
 
 class ControlsTest : public QObject {
   Q_OBJECT
@@ -431,6 +445,61 @@ class ControlsTest : public QObject {
       QVERIFY2(on_screen(window) == drawing, step.name);
       QVERIFY2(image->picture() == drawing, step.name);
     }
+  }
+
+  void mapImageTellsDoubleClicksByASmallBox_data() {
+    QTest::addColumn<TimedClicks>("clicks");
+    QTest::addColumn<int>("clicked");
+    // A second left press is the second of a double-click only within the double-click time and
+    // at most 2 pixels from the first press each way.
+    for (int distance = 0; distance <= 5; ++distance) {
+      for (const TimedClick::After after : {TimedClick::Soon, TimedClick::Late}) {
+        const QList<QPoint> offsets = distance == 0 ? QList<QPoint>{{0, 0}}
+                                                    : QList<QPoint>{{distance, 0},
+                                                                    {-distance, 0},
+                                                                    {0, distance},
+                                                                    {0, -distance},
+                                                                    {distance, -distance}};
+        for (const QPoint offset : offsets) {
+          const bool second = after == TimedClick::Soon && distance <= 2;
+          QTest::addRow("%s, %d,%d apart", after == TimedClick::Soon ? "soon" : "late", offset.x(),
+                        offset.y())
+              << TimedClicks{{Qt::LeftButton, {0, 0}, TimedClick::Soon},
+                             {Qt::LeftButton, offset, after}}
+              << (second ? 1 : 2);
+        }
+      }
+    }
+    const TimedClick again{Qt::LeftButton, {0, 0}, TimedClick::Soon};
+    QTest::newRow("a third quick click after a double-click clicks")
+        << TimedClicks{again, again, again} << 2;
+    QTest::newRow("a right click between starts afresh")
+        << TimedClicks{again, {Qt::RightButton, {0, 0}, TimedClick::Soon}, again} << 2;
+    QTest::newRow("quick clicks 5 pixels apart along a row each click")
+        << TimedClicks{again,
+                       {Qt::LeftButton, {5, 0}, TimedClick::Soon},
+                       {Qt::LeftButton, {10, 0}, TimedClick::Soon},
+                       {Qt::LeftButton, {15, 0}, TimedClick::Soon}}
+        << 4;
+  }
+
+  void mapImageTellsDoubleClicksByASmallBox() {
+    QFETCH(TimedClicks, clicks);
+    QFETCH(int, clicked);
+    QWidget window;
+    window.resize(120, 120);
+    auto* image = new MapImage(&window);
+    image->setGeometry(10, 10, 100, 100);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QSignalSpy spy(image, &MapImage::clicked);
+    const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    int time = timed_clicks_start();
+    for (const TimedClick& click : clicks) {
+      time += click.after == TimedClick::Soon ? interval - 1 : interval;
+      timed_click(window.windowHandle(), click.button, QPoint(50, 50) + click.offset, time);
+    }
+    QCOMPARE(spy.count(), clicked);
   }
 
   void endSignalsArriveOnTheEventLoop_data() {

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "x11_tool.h"
+
 namespace {
 
 // The 8-bit channel of pixel under mask.
@@ -22,15 +24,7 @@ unsigned channel(unsigned long pixel, unsigned long mask) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: %s WINDOW-ID X Y\n", argv[0]);
-    return 2;
-  }
-  Display* display = XOpenDisplay(nullptr);
-  if (display == nullptr) {
-    std::fprintf(stderr, "%s: cannot open the display\n", argv[0]);
-    return 1;
-  }
+  Display* display = open_display_for(argc, argv, 3, "WINDOW-ID X Y");
   const Window window = std::strtoul(argv[1], nullptr, 0);
   const int x = std::atoi(argv[2]);
   const int y = std::atoi(argv[3]);

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "services.h"
 #include "storage/listfile.h"
 #include "tests/support/fixtures.h"
+#include "timed_clicks.h"
 
 namespace {
 
@@ -60,7 +62,18 @@ QStringList entries_of(const TForm1& form) { return texts(form.editor.borderlist
 
 // One thing the user does with the mouse at a pixel of the map image, or a press of the key H.
 struct Step {
-  enum Kind { Move, Press, Release, Click, DoubleClick, RightPress, RightRelease, KeyH } kind;
+  // QuickClick: a click just within the double-click time of the quick click before it.
+  enum Kind {
+    Move,
+    Press,
+    Release,
+    Click,
+    DoubleClick,
+    QuickClick,
+    RightPress,
+    RightRelease,
+    KeyH
+  } kind;
   QPoint pixel;
 };
 using Steps = QList<Step>;
@@ -103,6 +116,7 @@ class WindowTest : public QObject {
   // Plays steps on the window, as the window system delivers them.
   static void play(TForm1& form, const Steps& steps) {
     QWindow* window = form.windowHandle();
+    int time = timed_clicks_start();
     for (const Step& step : steps) {
       const QPoint at = form.Image1->pos() + step.pixel;
       switch (step.kind) {
@@ -120,6 +134,10 @@ class WindowTest : public QObject {
           break;
         case Step::DoubleClick:
           QTest::mouseDClick(window, Qt::LeftButton, {}, at);
+          break;
+        case Step::QuickClick:
+          time += QGuiApplication::styleHints()->mouseDoubleClickInterval() - 1;
+          timed_click(window, Qt::LeftButton, at, time);
           break;
         case Step::RightPress:
           QTest::mousePress(window, Qt::RightButton, {}, at);
@@ -292,6 +310,15 @@ class WindowTest : public QObject {
         << east + QStringList{"JN99KN", "JN99JM"};
     QTest::newRow("a double-click is one click")
         << Steps{{Step::DoubleClick, centre(83, 60)}} << 1 << east;
+    QTest::newRow("quick clicks on neighbouring cells each click")
+        << Steps{{Step::QuickClick, centre(83, 60)},
+                 {Step::QuickClick, centre(84, 60)},
+                 {Step::QuickClick, centre(85, 60)},
+                 {Step::QuickClick, centre(85, 61)}}
+        << 4 << east + QStringList{"JN99LM", "JN99MM", "JN99ML"};
+    QTest::newRow("a quick second click on the same cell is no click")
+        << Steps{{Step::QuickClick, centre(83, 60)}, {Step::QuickClick, centre(83, 60)}} << 1
+        << east;
     QTest::newRow("released off the map to the right: no click")
         << Steps{{Step::Press, centre(83, 60)},
                  {Step::Move, {730, 298}},
