@@ -1,5 +1,8 @@
 #include "Unit1.h"
 
+#include "accessibility.h"
+#include "mapkeys.h"
+
 #include <QCloseEvent>
 #include <QFont>
 #include <QImage>
@@ -30,17 +33,18 @@ QFont banner_font() {
 
 }  // namespace
 
-TForm1::TForm1(const std::string& executable_directory, QSize screen, WindowServices& services,
+TForm1::TForm1(const std::string& data_folder, QSize screen, WindowServices& services,
                QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       editor(*this, services),
       Image1(new MapImage(this)),
       Label1(new BannerLabel(this)),
-      executable_directory_(executable_directory),
+      data_folder_(data_folder),
       screen_(screen),
       services_(services) {
   Form1 = this;
+  install_accessibility();  // before anything asks for the controls' accessible interfaces
   setWindowTitle(caption());
   QPalette background = palette();
   background.setColor(QPalette::Window, qt_colour(hranovo::kSkyBlue));
@@ -55,8 +59,20 @@ TForm1::TForm1(const std::string& executable_directory, QSize screen, WindowServ
   Label1->setFont(banner_font());
   Label1->setText(QString::fromUtf8("Tvorba hranic republik pomocí lokátorů"));
 
+  Label1->setAccessibleName(QString::fromUtf8("Stav"));
+  Label1->setAccessibleDescription(QString::fromUtf8(
+      "Poslední lokátor hranice, lokátor pod ukazatelem, pořadí, které by v hranici měl, a :-), "
+      "když se posledního lokátoru dotýká."));
+  Image1->setAccessibleName(QString::fromUtf8("Mapa"));
+  Image1->setAccessibleDescription(QString::fromUtf8(
+      "Mapa 144 × 120 lokátorů. Šipky posunou ukazatel o buňku, mezera nebo Enter klikne na "
+      "buňku pod ukazatelem, Backspace vezme zpět poslední buňku hranice, H ukáže nebo skryje "
+      "skutečné hranice států."));
+
   connect(Image1, &MapImage::pointerMoved, this, &TForm1::Image1MouseMove);
   connect(Image1, &MapImage::clicked, this, [this] { showIfError(Image1Click()); });
+  connect(new MapKeys(Image1), &MapKeys::pressed, this, &TForm1::Image1KeyDown);
+  Image1->setFocus();
 
   showIfError(FormCreate());
 }
@@ -66,7 +82,7 @@ TForm1::~TForm1() {
 }
 
 hranovo::Status TForm1::FormCreate() {
-  return editor.start_up(screen_.width(), screen_.height(), executable_directory_);
+  return editor.start_up(screen_.width(), screen_.height(), data_folder_);
 }
 
 void TForm1::place(int cellsize) {
@@ -108,6 +124,14 @@ bool TForm1::testik(std::int32_t column, std::int32_t row) const {
 void TForm1::Image1MouseMove(int x, int y) { editor.pointer_moved(x, y); }
 
 hranovo::Status TForm1::Image1Click() { return editor.clicked(); }
+
+void TForm1::Image1KeyDown(hranovo::MapKey key) {
+  if (editor.cellsize < 1) return;  // start-up has not sized the map
+  const hranovo::KeyAction action =
+      hranovo::key_action(key, editor.curx, editor.cury, editor.cellsize, editor.borderlist);
+  if (action.move) Image1MouseMove(action.move->x, action.move->y);
+  if (action.click) showIfError(Image1Click());
+}
 
 hranovo::Status TForm1::saveBeforeEnd() { return editor.save(); }
 

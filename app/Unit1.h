@@ -12,6 +12,7 @@
 #include "platform/status.h"
 #include "services.h"
 #include "view/editor.h"
+#include "view/keys.h"
 
 // The main window: the banner label over the map image, around the program's state and its
 // editing rules in editor. Creating it builds the whole state (FormCreate) while the window is
@@ -25,10 +26,10 @@
 class TForm1 : public QWidget, private hranovo::EditorWindow {
   Q_OBJECT
  public:
-  // executable_directory (bytes, as the file system names it) holds the list file and the grid
-  // file; screen is the primary display's size in pixels. Messages, errors, questions and the
-  // request to end go through services.
-  TForm1(const std::string& executable_directory, QSize screen, WindowServices& services,
+  // data_folder (bytes, as the file system names it) holds the list file and the grid file: the
+  // executable's folder, or the one the command line names. screen is the primary display's size
+  // in pixels. Messages, errors, questions and the request to end go through services.
+  TForm1(const std::string& data_folder, QSize screen, WindowServices& services,
          QWidget* parent = nullptr);
   ~TForm1() override;
 
@@ -54,6 +55,9 @@ class TForm1 : public QWidget, private hranovo::EditorWindow {
   // A click on the map: edits the border at the pointer cell, redraws, saves at every fifth
   // length.
   hranovo::Status Image1Click();
+  // A key pressed on the map: moves the pointer and clicks through Image1MouseMove and
+  // Image1Click, as the mouse would (hranovo::key_action), so every rule of both holds.
+  void Image1KeyDown(hranovo::MapKey key);
 
   // Writes the list file when the program is made to end without its window being closed (the
   // session ends, a signal). Writes nothing when start-up has already asked to end, since the
@@ -94,7 +98,7 @@ class TForm1 : public QWidget, private hranovo::EditorWindow {
   void show_map(const hranovo::Bitmap& mapbmp) override;
   void show_status(std::string_view line) override;
 
-  std::string executable_directory_;
+  std::string data_folder_;
   QSize screen_;
   WindowServices& services_;
   QSize outer_size_;

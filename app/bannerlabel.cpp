@@ -1,5 +1,6 @@
 #include "bannerlabel.h"
 
+#include <QAccessible>
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -9,8 +10,10 @@ BannerLabel::BannerLabel(QWidget* parent) : QWidget(parent) {
 
 void BannerLabel::setText(const QString& text) {
   if (text == text_) return;
+  QAccessibleTextUpdateEvent changed(this, 0, text_, text);  // a screen reader hears the change
   text_ = text;
   update();
+  QAccessible::updateAccessibility(&changed);
 }
 
 void BannerLabel::setColours(QColor background, QColor text) {

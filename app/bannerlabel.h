@@ -13,7 +13,8 @@ class BannerLabel : public QWidget {
   explicit BannerLabel(QWidget* parent = nullptr);
 
   const QString& text() const { return text_; }
-  // Repaints only when the text differs from the one shown.
+  // Repaints, and tells a screen reader of the change, only when the text differs from the one
+  // shown.
   void setText(const QString& text);
 
   void setColours(QColor background, QColor text);

@@ -6,14 +6,18 @@
 #include <QSessionManager>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Unit1.h"
+#include "appicon.h"
 #include "apptitle.h"
+#include "arguments.h"
 #include "desktopservices.h"
 #include "displaycheck.h"
 #include "endsignals.h"
 #include "platform/files.h"
+#include "platform/folders.h"
 #include "platform/places.h"
 
 namespace {
@@ -43,21 +47,60 @@ std::string executable_folder() {
   return folder;
 }
 
+// The folder that holds the list file, the grid file and the lock file: the executable's, or
+// the one the arguments name, made when missing. nullopt, after saying why on the terminal and
+// in the error box (a launcher has no terminal), when there is none.
+std::optional<std::string> data_folder(const Arguments& arguments, WindowServices& services) {
+  if (!arguments.data_dir && !arguments.user_data) return executable_folder();
+  const std::string folder = arguments.data_dir ? *arguments.data_dir : hranovo::data_directory();
+  const hranovo::Status status =
+      !folder.empty() ? hranovo::make_private_folder(folder)
+                      : hranovo::Status::Error(
+                            "The home folder is not known, so there is no data folder; name one "
+                            "with --data-dir DIR");
+  if (status.ok()) return folder;
+  std::fprintf(stderr, "hranovo: %s\n", status.text().c_str());
+  services.ShowError(status.text());
+  return std::nullopt;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  const Arguments arguments = parse_arguments(argc, argv);
+  switch (arguments.action) {
+    case Arguments::Action::kHelp:
+      std::fputs(help_text().c_str(), stdout);
+      return 0;
+    case Arguments::Action::kVersion:
+      std::fputs(version_line().c_str(), stdout);
+      return 0;
+    case Arguments::Action::kUsageError:
+      std::fputs(usage_error_line(arguments).c_str(), stderr);
+      return 2;
+    case Arguments::Action::kRun:
+      break;
+  }
   if (!require_display(argv[0])) return 1;
 
+  // Qt sees the program's name alone: every argument was the program's own, and a folder named
+  // like one of Qt's options ("-reverse") must not be taken for it.
+  int qt_argc = 1;
   std::unique_ptr<QApplication> application;
   {
     const DisplayOpenGuard guard(argv[0]);
-    application = std::make_unique<QApplication>(argc, argv);
+    application = std::make_unique<QApplication>(qt_argc, argv);
   }
-  // Not the display name: Qt would add that to the window's caption.
+  // Not the display name: Qt would add that to the window's caption. The X11 WM_CLASS is this
+  // name too, which the desktop entry's StartupWMClass names.
   QCoreApplication::setApplicationName(application_title(QCoreApplication::applicationFilePath()));
+  QGuiApplication::setDesktopFileName(desktop_file_name());
+  QApplication::setWindowIcon(application_icon());
 
   DesktopServices services;
-  TForm1 form(executable_folder(), QGuiApplication::primaryScreen()->size(), services);
+  const std::optional<std::string> folder = data_folder(arguments, services);
+  if (!folder) return 1;
+  TForm1 form(*folder, QGuiApplication::primaryScreen()->size(), services);
   // Another Hranovo has the list file open: its error box has been shown, nothing was written.
   if (form.startRefused()) return 1;
 

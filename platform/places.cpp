@@ -23,9 +23,13 @@ std::string executable_directory() {
   return std::filesystem::path(target).parent_path().string();
 }
 
-std::string state_directory() {
-  const char* state = std::getenv("XDG_STATE_HOME");
-  if (state != nullptr && state[0] == '/') return std::string(state) + "/hranovo";
+namespace {
+
+// The program's folder in the XDG base directory named by variable, or below_home in the home
+// folder; empty when neither is known.
+std::string xdg_directory(const char* variable, const char* below_home) {
+  const char* xdg = std::getenv(variable);
+  if (xdg != nullptr && xdg[0] == '/') return std::string(xdg) + "/hranovo";
   const char* home = std::getenv("HOME");
   std::string base = home != nullptr && home[0] == '/' ? home : "";
   if (base.empty()) {
@@ -33,8 +37,14 @@ std::string state_directory() {
       base = user->pw_dir;
   }
   if (base.empty()) return {};
-  return base + "/.local/state/hranovo";
+  return base + "/" + below_home + "/hranovo";
 }
+
+}  // namespace
+
+std::string state_directory() { return xdg_directory("XDG_STATE_HOME", ".local/state"); }
+
+std::string data_directory() { return xdg_directory("XDG_DATA_HOME", ".local/share"); }
 
 std::string local_timestamp() {
   const std::time_t now = std::time(nullptr);

@@ -12,6 +12,11 @@ std::string executable_directory();
 // when that is unset or not absolute. Empty when no home folder is known either.
 std::string state_directory();
 
+// The folder for the user's data files, the border among them: $XDG_DATA_HOME/hranovo, or
+// ~/.local/share/hranovo when that is unset or not absolute. Empty when no home folder is known
+// either.
+std::string data_directory();
+
 // The local time now as YYYYMMDD-HHMMSS.
 std::string local_timestamp();
 

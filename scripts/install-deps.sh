@@ -1,16 +1,33 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building, running and testing Hranovo need; installs
-# nothing when they are all there already. Runs apt-get as root, through sudo when needed.
+# Installs the Debian 12 packages that Hranovo needs; installs nothing when they are all there.
+#   install-deps.sh          what building and running hranovo and hranovo-cli needs
+#   install-deps.sh --test   that, and everything the tests, benchmarks and packaging need
+# Runs apt-get as root, through sudo when needed. apt's own output goes to a log, shown only
+# when the install fails.
 set -euo pipefail
 
-packages=(
+# Building and running the window and the command-line tool.
+window_packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev libpng-dev libx11-dev libxcb1-dev fonts-liberation
+  qt6-base-dev qt6-qpa-plugins libxkbcommon-dev libpng-dev libx11-dev libxcb1-dev
+  libqt6svg6 qt6-wayland fonts-liberation
+)
+# The tests, benchmarks, sanitizer and fuzz builds, and the checks of the packaging.
+test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth xdotool x11-utils openbox fluxbox icewm
+  weston xwayland
+  at-spi2-core dbus python3-pyatspi gir1.2-atspi-2.0
+  help2man desktop-file-utils appstream dpkg-dev
   gdal-bin
 )
+
+case "${1-}" in
+  "") packages=("${window_packages[@]}") ;;
+  --test) packages=("${window_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: $0 [--test]" >&2; exit 2 ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do
@@ -28,7 +45,14 @@ else
   echo "These packages are missing and installing them needs root: ${missing[*]}" >&2
   exit 1
 fi
-echo "Installing: ${missing[*]}"
-"${sudo[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
-  "${missing[@]}"
+echo "Installing ${#missing[@]} packages: ${missing[*]}"
+log=$(mktemp)
+if ! { "${sudo[@]}" apt-get update -qq &&
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+    "${missing[@]}"; } >"$log" 2>&1; then
+  tail -n 30 "$log" >&2
+  rm -f "$log"
+  echo "Installing the packages failed." >&2
+  exit 1
+fi
+rm -f "$log"

@@ -1,7 +1,25 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Hranovo and starts it from the build folder.
+# Installs what the window and the command-line tool need, builds just those two in build/, and
+# starts the window with the border in the user's data folder. The build's own output goes to
+# build/start.log, shown only when the build fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-scripts/build.sh
-exec build/app/hranovo
+mkdir -p build
+log=build/start.log
+echo "Building hranovo and hranovo-cli in build/ (log: $log)"
+{
+  # A build made by scripts/build.sh is used as it is, tests and all.
+  [ -f build/build.ninja ] || cmake -S . -B build -G Ninja -DBUILD_TESTING=OFF
+  cmake --build build --target hranovo hranovo-cli
+} >"$log" 2>&1 || {
+  tail -n 40 "$log" >&2
+  echo "The build failed; the whole log is in $log." >&2
+  exit 1
+}
+
+# The folder that hranovo --user-data uses.
+data_home=${XDG_DATA_HOME-}
+[[ "$data_home" == /* ]] || data_home=$HOME/.local/share
+echo "Starting Hranovo; the border is kept in ${data_home%/}/hranovo/zapiscl6.v6m"
+exec build/app/hranovo --user-data

@@ -40,7 +40,7 @@ stage() {
 tests() { ctest --test-dir build --output-on-failure -j "${CTEST_PARALLEL_LEVEL:-$(nproc)}"; }
 
 if ! $quick; then
-  stage "install dependencies" scripts/install-deps.sh
+  stage "install dependencies" scripts/install-deps.sh --test
 fi
 stage "build" scripts/build.sh
 if ! $quick; then

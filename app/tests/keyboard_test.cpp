@@ -1,0 +1,190 @@
+// The main window from the keyboard alone and through a screen reader's eyes: keys through the
+// window system's event path, and the banner and the map as Qt's accessibility interfaces show
+// them.
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Unit1.h"
+#include "appicon.h"
+#include "services.h"
+
+namespace {
+
+class QuietServices final : public WindowServices {
+ public:
+  void ShowMessage(std::string_view text) override { messages.emplace_back(text); }
+  void ShowError(std::string_view text) override { errors.emplace_back(text); }
+  bool Ask(std::string_view) override { return false; }
+  void RequestEnd() override {}
+  std::vector<std::string> messages;
+  std::vector<std::string> errors;
+};
+
+QStringList entries_of(const TForm1& form) {
+  QStringList list;
+  for (const std::string& entry : form.editor.borderlist) list << QString::fromStdString(entry);
+  return list;
+}
+
+}  // namespace
+
+class KeyboardTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<TForm1> startShown() {
+    auto form = std::make_unique<TForm1>(QFile::encodeName(directory_->path()).toStdString(),
+                                         QSize(1024, 768), services_);
+    form->show();
+    if (!QTest::qWaitForWindowExposed(form.get())) return nullptr;
+    form->activateWindow();
+    return form;
+  }
+
+  // A key as the window system delivers it, to the widget with the focus.
+  static void press(TForm1& form, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+    QTest::keyClick(form.windowHandle(), key, modifiers);
+  }
+
+ private slots:
+  void init() {
+    directory_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(directory_->isValid());
+    services_ = QuietServices();
+  }
+
+  void keysDrawTheBorderWithThePointerAndClickPaths() {
+    auto form = startShown();
+    QVERIFY(form);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form->Image1));
+    const QString title = form->Label1->text();
+
+    press(*form, Qt::Key_Space);  // no pointer cell yet: nothing
+    QCOMPARE(form->Label1->text(), title);
+    press(*form, Qt::Key_Right);  // the pointer onto the border's last cell
+    QCOMPARE(form->Label1->text(), QStringLiteral("(JN99JM)   > JN99JM <    (2)  :-)"));
+    press(*form, Qt::Key_Right);
+    QCOMPARE(form->Label1->text(), QStringLiteral("(JN99JM)   > JN99KM <    (2)  :-)"));
+    press(*form, Qt::Key_Return);
+    press(*form, Qt::Key_Down);
+    press(*form, Qt::Key_Enter, Qt::KeypadModifier);
+    press(*form, Qt::Key_Right);
+    press(*form, Qt::Key_Space);
+    QCOMPARE(entries_of(*form), (QStringList{"JN99JM", "JN99KM", "JN99KL", "JN99LL"}));
+    QCOMPARE(form->editor.curx, 84);
+    QCOMPARE(form->editor.cury, 61);
+
+    // A held click key clicks once; keys with Ctrl or Alt are not the map's.
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(form->Image1, &repeat);
+    press(*form, Qt::Key_Right, Qt::ControlModifier);
+    QCOMPARE(entries_of(*form).size(), 4);
+    QCOMPARE(form->editor.curx, 84);
+
+    // Backspace: a click on the last cell, wherever the pointer is.
+    press(*form, Qt::Key_Up);
+    press(*form, Qt::Key_Up);
+    press(*form, Qt::Key_Backspace);
+    QCOMPARE(entries_of(*form), (QStringList{"JN99JM", "JN99KM", "JN99KL"}));
+    QCOMPARE(form->editor.curx, 84);
+    QCOMPARE(form->editor.cury, 61);
+    // A click leaves the banner as the pointer move before it made it, as with the mouse.
+    QCOMPARE(form->Label1->text(), QStringLiteral("(JN99LL)   > JN99LL <    (5)  :-)"));
+
+    // H, which the map does not take, still reaches the window.
+    press(*form, Qt::Key_H);
+    QVERIFY(form->editor.borders_shown());
+    QVERIFY(services_.errors.empty());
+  }
+
+  void theMouseAndTheKeysShareOnePointer() {
+    auto form = startShown();
+    QVERIFY(form);
+    // The mouse over cell (90, 50), then a key: the key goes on from there.
+    QTest::mouseMove(form->windowHandle(), form->Image1->pos() + QPoint(89 * 5 + 2, 49 * 5 + 2));
+    QCOMPARE(form->editor.curx, 90);
+    press(*form, Qt::Key_Left);
+    QCOMPARE(form->editor.curx, 89);
+    QCOMPARE(form->editor.cury, 50);
+    // At the map's edge an arrow that way does nothing.
+    QTest::mouseMove(form->windowHandle(), form->Image1->pos() + QPoint(2, 2));
+    press(*form, Qt::Key_Left);
+    press(*form, Qt::Key_Up);
+    QCOMPARE(form->editor.curx, 1);
+    QCOMPARE(form->editor.cury, 1);
+  }
+
+  // What a screen reader is told of changes needs a platform with accessibility: atspi.sh.
+  void bannerAndMapAreNamedAndTheBannerShowsItsText() {
+    auto form = startShown();
+    QVERIFY(form);
+
+    QAccessibleInterface* banner = QAccessible::queryAccessibleInterface(form->Label1);
+    QVERIFY(banner != nullptr);
+    QCOMPARE(banner->role(), QAccessible::StatusBar);
+    QCOMPARE(banner->text(QAccessible::Name), QStringLiteral("Stav"));
+    QVERIFY(!banner->text(QAccessible::Description).isEmpty());
+    QCOMPARE(banner->text(QAccessible::Value), form->Label1->text());
+
+    QAccessibleInterface* map = QAccessible::queryAccessibleInterface(form->Image1);
+    QVERIFY(map != nullptr);
+    QCOMPARE(map->role(), QAccessible::Graphic);
+    QCOMPARE(map->text(QAccessible::Name), QStringLiteral("Mapa"));
+    QVERIFY(map->text(QAccessible::Description).contains(QStringLiteral("Backspace")));
+    QVERIFY(map->state().focusable);
+    QVERIFY(map->state().focused);
+
+    // Both are found from the window, as a screen reader walks it.
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form.get());
+    QStringList names;
+    for (int i = 0; i < window->childCount(); ++i)
+      names << window->child(i)->text(QAccessible::Name);
+    QVERIFY2(names.contains(QStringLiteral("Stav")) && names.contains(QStringLiteral("Mapa")),
+             qPrintable(names.join(u',')));
+
+    press(*form, Qt::Key_Right);
+    const QString line = QStringLiteral("(JN99JM)   > JN99JM <    (2)  :-)");
+    QCOMPARE(banner->text(QAccessible::Value), line);
+    QAccessibleTextInterface* text = banner->textInterface();
+    QVERIFY(text != nullptr);
+    QCOMPARE(text->characterCount(), int(line.size()));
+    QCOMPARE(text->text(0, text->characterCount()), line);
+  }
+
+  void messageBoxesAreReadable() {
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("hranovo"),
+                    QString::fromUtf8("Na řádku : 3 nenavazuje lokátor"), QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(&box);
+    QStringList texts;
+    for (int i = 0; i < dialog->childCount(); ++i)
+      texts << dialog->child(i)->text(QAccessible::Name);
+    QVERIFY2(texts.contains(QString::fromUtf8("Na řádku : 3 nenavazuje lokátor")),
+             qPrintable(texts.join(u',')));
+  }
+
+  void theWindowsIconIsTheInstalledOne() {
+    const QIcon icon = application_icon();
+    QVERIFY(!icon.isNull());
+    const QImage picture = icon.pixmap(64, 64).toImage();
+    QVERIFY(!picture.isNull());
+    QCOMPARE(picture.pixelColor(32, 4), QColor(166, 202, 240));  // the sky-blue frame
+  }
+
+ private:
+  std::unique_ptr<QTemporaryDir> directory_;
+  QuietServices services_;
+};
+
+QTEST_MAIN(KeyboardTest)
+#include "keyboard_test.moc"

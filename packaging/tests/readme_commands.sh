@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# readme_commands.sh SOURCE_DIR BUILD_DIR: every command in the README's sh blocks runs as
+# written from the project's folder and ends with status 0, or with the one its comment gives as
+# "exit status N". The lines that run scripts/ are left to their own runs (CI runs
+# scripts/test.sh; packaging_light_start runs scripts/start.sh). The commands run in a copy of
+# the project's folder made of links, whose build/ is this build, with a home folder of their
+# own; the project's files must stay as they were.
+set -euo pipefail
+source=$1
+build=$2
+
+. "$(dirname "$0")/../../app/tests/testlib.sh"
+fail() { echo "FAIL: $*"; exit 1; }
+
+mkdir "$work/project" "$work/home"
+for entry in "$source"/* "$source"/.[!.]*; do
+  case "$(basename "$entry")" in build*) continue ;; esac
+  [ -e "$entry" ] && ln -s "$entry" "$work/project/$(basename "$entry")"
+done
+ln -s "$build" "$work/project/build"
+tree_state() { (cd "$source" && find . -path './build*' -prune -o -newer "$work/stamp" -print); }
+touch "$work/stamp"
+sleep 1
+
+commands=$(awk '/^```sh$/ { on = 1; next } /^```$/ { on = 0 } on && NF' "$source/README.md")
+[ -n "$commands" ] || fail "the README has no commands"
+ran=0
+while IFS= read -r line; do
+  case "$line" in scripts/*) continue ;; esac
+  expected=0
+  [[ "$line" =~ \#.*exit\ status\ ([0-9]+) ]] && expected=${BASH_REMATCH[1]}
+  status=0
+  (cd "$work/project" && env HOME="$work/home" bash -euo pipefail -c "$line") \
+    >"$work/out" 2>&1 </dev/null || status=$?
+  [ "$status" -eq "$expected" ] ||
+    fail "exit status $status, not $expected: $line$(printf '\n')$(tail -n 20 "$work/out")"
+  echo "ok ($status): $line"
+  ran=$((ran + 1))
+done <<<"$commands"
+
+changed=$(tree_state | grep -v '^\.$' || true)
+[ -z "$changed" ] || fail "the README's commands changed the project's files: $changed"
+echo "ok: $ran commands of the README ran as written"
