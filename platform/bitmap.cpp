@@ -231,16 +231,4 @@ void Canvas::LineTo(int x, int y) {
   pen_y_ = y;
 }
 
-void Canvas::LineToWhere(int x, int y, const std::function<bool(int, int)>& keep) {
-  std::uint32_t* const pixels = target_.data();
-  const std::size_t stride = static_cast<std::size_t>(target_.width());
-  const std::uint32_t colour = pen_color.pixel();
-  walk_line(target_, pen_x_, pen_y_, x, y, [&](int px, int py) {
-    if (keep(px, py))
-      pixels[static_cast<std::size_t>(py) * stride + static_cast<std::size_t>(px)] = colour;
-  });
-  pen_x_ = x;
-  pen_y_ = y;
-}
-
 }  // namespace hranovo

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 namespace hranovo {
@@ -79,8 +78,7 @@ class Canvas {
   explicit Canvas(Bitmap& target) : target_(target) {}
 
   Colour brush_color = kBlack;
-  Colour pen_color = kBlack;
-  int pen_width = 1;  // lines are drawn one pixel wide, the only width the map uses
+  Colour pen_color = kBlack;  // lines are one pixel wide
 
   // Fills rect with brush_color; an empty rect (right <= left or bottom <= top) fills nothing.
   void FillRect(const Rect& rect);
@@ -91,9 +89,6 @@ class Canvas {
   // rounded toward the start. The cost grows with the visible part only, however far the
   // endpoints lie. A line of no length paints nothing.
   void LineTo(int x, int y);
-  // Like LineTo, but paints only those of the line's pixels inside the bitmap for which
-  // keep(x, y) is true.
-  void LineToWhere(int x, int y, const std::function<bool(int x, int y)>& keep);
 
  private:
   Bitmap& target_;

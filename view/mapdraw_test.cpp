@@ -181,7 +181,6 @@ void draw_literally(Bitmap& mapbmp, int cellsize, const BorderList& borderlist) 
     }
   }
   canvas.brush_color = kMoneyGreen;
-  canvas.pen_width = 1;
   canvas.pen_color = kRed;
   canvas.MoveTo(82 * cellsize, 60 * cellsize);
   for (std::size_t i = 0; i < borderlist.size(); ++i) {
