@@ -7,6 +7,7 @@
 #include <QPalette>
 #include <QWindow>
 #include <algorithm>
+#include <utility>
 
 #include "storage/listfile.h"
 #include "storage/startup.h"
@@ -123,14 +124,12 @@ hranovo::Status TForm1::loaddata2() {
 
 void TForm1::vykresli() {
   hranovo::vykresli(*mapbmp, cellsize, borderlist);
-  // The picture holds a share of the bitmap's pixels as drawn, which the next drawing leaves as
-  // they are: whatever the image keeps of it, drawing on changes nothing on screen.
-  auto* const share = new hranovo::Bitmap::Share(mapbmp->share());
-  const QImage drawn(
-      reinterpret_cast<const uchar*>(share->get()), mapbmp->width(), mapbmp->height(),
-      qsizetype{mapbmp->width()} * 4, QImage::Format_RGB32,
-      [](void* held) { delete static_cast<hranovo::Bitmap::Share*>(held); }, share);
-  Image1->setPicture(drawn);
+  // A copy, so that drawing on into mapbmp changes nothing on screen until the next hand-over.
+  // The bitmap's pixels are 0xFFRRGGBB words without row padding, the layout of Format_RGB32.
+  Image1->setPicture(QImage(reinterpret_cast<const uchar*>(std::as_const(*mapbmp).data()),
+                            mapbmp->width(), mapbmp->height(), qsizetype{mapbmp->width()} * 4,
+                            QImage::Format_RGB32)
+                         .copy());
 }
 
 bool TForm1::testik(std::int32_t column, std::int32_t row) const {

@@ -1,64 +1,28 @@
 #include "platform/bitmap.h"
 
-#include <sys/mman.h>
 #include <algorithm>
 #include <cassert>
 #include <cstddef>
 #include <cstdlib>
-#include <memory>
 
 namespace hranovo {
-
-namespace {
-
-constexpr std::size_t kMappedFrom = std::size_t{1} << 20;  // bytes
-
-std::size_t pixel_count(int width, int height) {
-  return static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-}
-
-// Pixels not yet set. A map-sized bitmap is mapped with its pages made at once: the kernel then
-// makes them in one go instead of one page fault for each, which on the virtual machine measured
-// took a third off the cost of new memory, and the map bitmap is most of the new memory a start
-// writes.
-std::shared_ptr<std::uint32_t[]> new_pixels(std::size_t count) {
-  const std::size_t bytes = count * sizeof(std::uint32_t);
-  if (bytes >= kMappedFrom) {
-    void* const memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
-                              MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-    if (memory != MAP_FAILED) {
-      return {static_cast<std::uint32_t*>(memory),
-              [bytes](std::uint32_t* pixels) { munmap(pixels, bytes); }};
-    }
-  }
-  return std::make_shared_for_overwrite<std::uint32_t[]>(count);
-}
-
-}  // namespace
 
 Bitmap::Bitmap(int width, int height)
     : width_(std::max(width, 0)),
       height_(std::max(height, 0)),
-      pixels_(new_pixels(pixel_count(width_, height_))) {
+      pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_),
+              kBlack.pixel()) {
   assert(width >= 0 && height >= 0);
-  std::fill_n(pixels_.get(), pixel_count(width_, height_), kBlack.pixel());
 }
 
 std::uint32_t Bitmap::pixel(int x, int y) const {
   assert(x >= 0 && x < width_ && y >= 0 && y < height_);
-  return data()[static_cast<std::size_t>(y) * width_ + x];
+  return pixels_[static_cast<std::size_t>(y) * width_ + x];
 }
 
 void Bitmap::set_pixel(int x, int y, Colour colour) {
   assert(x >= 0 && x < width_ && y >= 0 && y < height_);
-  data()[static_cast<std::size_t>(y) * width_ + x] = colour.pixel();
-}
-
-void Bitmap::take_own_pixels() {
-  const std::size_t count = pixel_count(width_, height_);
-  auto own = new_pixels(count);
-  std::copy_n(pixels_.get(), count, own.get());
-  pixels_ = std::move(own);
+  pixels_[static_cast<std::size_t>(y) * width_ + x] = colour.pixel();
 }
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
+#include <vector>
 
 namespace hranovo {
 
@@ -24,16 +24,10 @@ inline constexpr Colour kMoneyGreen{192, 220, 192};
 inline constexpr Colour kRed{255, 0, 0};
 inline constexpr Colour kSkyBlue{166, 202, 240};
 
-// An off-screen picture, created black. Pixel (0, 0) is the top-left corner.
-//
-// Copies and shares of a bitmap hold the same pixels until one of them is written: the bitmap
-// then draws on in pixels of its own and the others keep what they held. So write only through
-// a pointer that data() gave after the bitmap was last copied or shared.
+// An off-screen picture, created black. Pixel (0, 0) is the top-left corner. A copy is a
+// bitmap of its own.
 class Bitmap {
  public:
-  // Pixels held as they were: they never change while the share is held.
-  using Share = std::shared_ptr<const std::uint32_t[]>;
-
   // REQUIRES: width >= 0, height >= 0
   Bitmap(int width, int height);
 
@@ -45,21 +39,13 @@ class Bitmap {
   void set_pixel(int x, int y, Colour colour);
 
   // Rows from top to bottom, width() pixels of 0xFFRRGGBB each, no padding between rows.
-  const std::uint32_t* data() const { return pixels_.get(); }
-  std::uint32_t* data() {
-    if (pixels_.use_count() > 1) take_own_pixels();
-    return pixels_.get();
-  }
-
-  // The pixels as they are now, laid out as data() lays them out, without a copy.
-  Share share() const { return pixels_; }
+  const std::uint32_t* data() const { return pixels_.data(); }
+  std::uint32_t* data() { return pixels_.data(); }
 
  private:
-  void take_own_pixels();
-
   int width_;
   int height_;
-  std::shared_ptr<std::uint32_t[]> pixels_;
+  std::vector<std::uint32_t> pixels_;
 };
 
 // The left/top-inclusive, right/bottom-exclusive rectangle of a fill.

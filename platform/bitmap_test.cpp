@@ -69,34 +69,18 @@ TEST(Bitmap, StartsBlackWithRowsTopToBottomAsArgb) {
   EXPECT_EQ(bitmap.pixel(2, 1), kMoneyGreen.pixel());
 }
 
-TEST(Bitmap, SharesAndCopiesKeepTheirPixelsWhileTheBitmapDrawsOn) {
+TEST(Bitmap, CopiesKeepTheirPixelsWhileTheBitmapDrawsOn) {
   Bitmap bitmap(3, 2);
   bitmap.set_pixel(1, 0, kYellow);
-  const Bitmap::Share shared = bitmap.share();
   const Bitmap copy = bitmap;
-  EXPECT_EQ(shared.get(), std::as_const(bitmap).data()) << "a share is not a copy";
-
-  bitmap.set_pixel(1, 0, kRed);  // through set_pixel
+  bitmap.set_pixel(1, 0, kRed);
   Canvas canvas(bitmap);
   canvas.brush_color = kMoneyGreen;
-  canvas.FillRect({0, 1, 3, 2});  // and through data()
-
-  EXPECT_EQ(shared[1], kYellow.pixel());
-  EXPECT_EQ(shared[4], kBlack.pixel());
+  canvas.FillRect({0, 1, 3, 2});
   EXPECT_EQ(copy.pixel(1, 0), kYellow.pixel());
   EXPECT_EQ(copy.pixel(1, 1), kBlack.pixel());
   EXPECT_EQ(bitmap.pixel(1, 0), kRed.pixel());
   EXPECT_EQ(bitmap.pixel(1, 1), kMoneyGreen.pixel());
-  EXPECT_NE(shared.get(), std::as_const(bitmap).data());
-}
-
-TEST(Bitmap, DrawsInPlaceOnceNoShareIsHeld) {
-  Bitmap bitmap(3, 2);
-  bitmap.share();  // let go at once
-  const std::uint32_t* const pixels = bitmap.data();
-  { const Bitmap::Share shared = bitmap.share(); }
-  bitmap.set_pixel(0, 0, kRed);
-  EXPECT_EQ(std::as_const(bitmap).data(), pixels);
 }
 
 TEST(CanvasFillRect, FillsLeftAndTopEdgesOnlyAndClips) {
