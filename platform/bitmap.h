@@ -70,9 +70,10 @@ class Canvas {
   void FillRect(const Rect& rect);
   // Sets the current position without drawing.
   void MoveTo(int x, int y);
-  // Paints with pen_color from the current position to (x, y), then moves there. Horizontal,
-  // vertical and 45-degree lines are exact; other slopes follow Bresenham, an exact half step
-  // rounded toward the start. The cost grows with the visible part only, however far the
+  // Paints with pen_color from the current position to (x, y), then moves there: one pixel for
+  // each step along the longer axis, the other coordinate rounded to the nearest pixel, an exact
+  // half to the smaller coordinate. So horizontal, vertical and 45-degree lines are exact. The
+  // cost is at most one step for each pixel of the bitmap's width or height, however far the
   // endpoints lie. A line of no length paints nothing.
   void LineTo(int x, int y);
 

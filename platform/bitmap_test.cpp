@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/line_rule.h"
+
 namespace hranovo {
 namespace {
 
@@ -35,28 +37,6 @@ void draw(Bitmap& bitmap, Point from, Point to) {
   canvas.pen_color = kRed;
   canvas.MoveTo(from.x, from.y);
   canvas.LineTo(to.x, to.y);
-}
-
-// The textbook midpoint loop, run over every step of the line with each pixel tested against
-// the bitmap: slow for long lines, but plainly right.
-void reference_line(Bitmap& bitmap, Point from, Point to) {
-  const long long dx = std::llabs(0LL + to.x - from.x), dy = std::llabs(0LL + to.y - from.y);
-  const int sx = to.x < from.x ? -1 : 1, sy = to.y < from.y ? -1 : 1;
-  const bool steep = dy > dx;
-  const long long n = steep ? dy : dx, dm = steep ? dx : dy;
-  long long decision = 2 * dm - n, minor = 0;
-  for (long long i = 0; i < n; ++i) {
-    const long long x = from.x + sx * (steep ? minor : i);
-    const long long y = from.y + sy * (steep ? i : minor);
-    if (x >= 0 && x < bitmap.width() && y >= 0 && y < bitmap.height()) {
-      bitmap.set_pixel(int(x), int(y), kRed);
-    }
-    if (decision > 0) {
-      ++minor;
-      decision -= 2 * n;
-    }
-    decision += 2 * dm;
-  }
 }
 
 TEST(Bitmap, StartsBlackWithRowsTopToBottomAsArgb) {
@@ -138,10 +118,13 @@ TEST(CanvasLineTo, PaintsStartPixelButNotEndPixel) {
       {{3, 1}, {0, 4}, {{3, 1}, {2, 2}, {1, 3}}},
       {{2, 2}, {2, 2}, {}},
       {{2, 3}, {3, 3}, {{2, 3}}},
-      // An exact half step is rounded toward the start, in either direction.
+      // An exact half goes to the smaller coordinate, whichever way the line runs.
       {{0, 0}, {4, 1}, {{0, 0}, {1, 0}, {2, 0}, {3, 1}}},
-      {{4, 1}, {0, 0}, {{4, 1}, {3, 1}, {2, 1}, {1, 0}}},
+      {{4, 1}, {0, 0}, {{4, 1}, {3, 1}, {2, 0}, {1, 0}}},
+      {{0, 1}, {4, 0}, {{0, 1}, {1, 1}, {2, 0}, {3, 0}}},
+      {{4, 0}, {0, 1}, {{4, 0}, {3, 0}, {2, 0}, {1, 1}}},
       {{0, 0}, {1, 4}, {{0, 0}, {0, 1}, {0, 2}, {1, 3}}},
+      {{1, 4}, {0, 0}, {{1, 4}, {1, 3}, {0, 2}, {0, 1}}},
       // Clipped at the edges.
       {{-2, 1}, {3, 1}, {{0, 1}, {1, 1}, {2, 1}}},
       {{4, 3}, {9, 3}, {{4, 3}, {5, 3}}},
@@ -170,7 +153,8 @@ TEST(CanvasLineTo, ContinuesFromTheEndOfTheLastLine) {
             red_at(5, 5, {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {3, 1}, {3, 2}, {0, 4}, {1, 3}}));
 }
 
-TEST(CanvasLineTo, ClippedLinesMatchTheUnclippedLoop) {
+// Lines of every slope and direction, inside, across and outside the bitmap.
+TEST(CanvasLineTo, PaintsEveryPixelByTheRule) {
   constexpr int kWidth = 16, kHeight = 12;
   std::mt19937 random(20240601);
   for (const int reach : {40, 3000}) {
@@ -180,7 +164,7 @@ TEST(CanvasLineTo, ClippedLinesMatchTheUnclippedLoop) {
       const Point to{coordinate(random), coordinate(random)};
       Bitmap bitmap(kWidth, kHeight), expected(kWidth, kHeight);
       draw(bitmap, from, to);
-      reference_line(expected, from, to);
+      paint_line_by_rule(expected, from.x, from.y, to.x, to.y, kRed);
       ASSERT_EQ(pixels_of(bitmap), pixels_of(expected))
           << "(" << from.x << ", " << from.y << ") to (" << to.x << ", " << to.y << ")";
     }
