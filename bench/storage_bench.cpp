@@ -1,4 +1,6 @@
 // The cost of loading, checking and saving the list file, beside the cost of only reading it.
+// Lists of 1,000 entries (a long hand-drawn border), 17,280 (one for each cell of the map),
+// 100,000, and the largest file that loads: 16 MiB of six-character lines.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -24,6 +26,8 @@ class MessageCounter : public MessageSink {
   int messages = 0;
 };
 
+// One load and check at start-up, the file read included, into memory never used before (see
+// main).
 void BM_LoadCheck(benchmark::State& state) {
   const std::string& path = list_file_with(static_cast<std::size_t>(state.range(0)));
   MessageCounter sink;
@@ -42,7 +46,13 @@ void BM_LoadCheck(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * state.range(0) * 8);
 }
-BENCHMARK(BM_LoadCheck)->Arg(1'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+constexpr std::int64_t kLargestList = kMaxListFileBytes / 8;
+BENCHMARK(BM_LoadCheck)
+    ->Arg(1'000)
+    ->Arg(kCellCount)
+    ->Arg(100'000)
+    ->Arg(kLargestList)
+    ->Unit(benchmark::kMicrosecond);
 
 // Counts the LF bytes at memory speed: the inner loop of a fixed length is one the compiler turns
 // into vector instructions.
@@ -59,7 +69,8 @@ std::size_t count_line_feeds(const char* bytes, std::size_t size) {
   return count;
 }
 
-// The floor for a load: the file's bytes into fresh memory and one pass over them.
+// The floor for a load: the file's bytes read into memory never used before, and their line
+// feeds counted in one pass.
 std::size_t read_and_count_lines(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return 0;
@@ -90,7 +101,12 @@ void BM_ReadBaseline(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * state.range(0) * 8);
 }
-BENCHMARK(BM_ReadBaseline)->Arg(1'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadBaseline)
+    ->Arg(1'000)
+    ->Arg(kCellCount)
+    ->Arg(100'000)
+    ->Arg(kLargestList)
+    ->Unit(benchmark::kMicrosecond);
 
 // A whole save as the window makes it: text, temporary file, fsync, rename, fsync of the
 // directory.
@@ -105,7 +121,7 @@ void BM_Save(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * state.range(0) * 8);
 }
-BENCHMARK(BM_Save)->Arg(1'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Save)->Arg(1'000)->Arg(kCellCount)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 
 // The conversion of a grid file's bytes: every cell of the file carries its place in the border,
 // in the order of a walk over the map row by row, while the records follow the grid column by
