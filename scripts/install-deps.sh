@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev libx11-dev fonts-liberation
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xauth xdotool
+  xvfb xauth xdotool libxtst-dev
 )
 
 missing=()
