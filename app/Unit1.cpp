@@ -1,18 +1,10 @@
 #include "Unit1.h"
 
 #include <QCloseEvent>
-#include <QFile>
 #include <QFont>
 #include <QImage>
 #include <QPalette>
 #include <QWindow>
-#include <algorithm>
-#include <utility>
-
-#include "storage/listfile.h"
-#include "storage/startup.h"
-#include "view/mapdraw.h"
-#include "view/pointer.h"
 
 TForm1* Form1 = nullptr;
 
@@ -39,24 +31,11 @@ QFont banner_font() {
 
 }  // namespace
 
-class TForm1::StartupSink final : public hranovo::MessageSink {
- public:
-  explicit StartupSink(TForm1& form) : form_(form) {}
-  void ShowMessage(std::string_view text) override { form_.services_.ShowMessage(text); }
-  void RequestEnd() override {
-    form_.end_requested_ = true;
-    form_.services_.RequestEnd();
-  }
-
- private:
-  TForm1& form_;
-};
-
-TForm1::TForm1(const QString& executable_directory, QSize screen, WindowServices& services,
+TForm1::TForm1(const std::string& executable_directory, QSize screen, WindowServices& services,
                QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      cells(std::make_unique<hranovo::Grid>()),
+      editor(*this, services),
       Image1(new MapImage(this)),
       Label1(new BannerLabel(this)),
       executable_directory_(executable_directory),
@@ -88,72 +67,47 @@ TForm1::~TForm1() {
 }
 
 hranovo::Status TForm1::FormCreate() {
+  return editor.start_up(screen_.width(), screen_.height(), executable_directory_);
+}
+
+void TForm1::place(int cellsize) {
   using hranovo::kColumns;
   using hranovo::kRows;
-  borderlist.assign(1, std::string(hranovo::kStartLocator));
   move(1, 1);
-  // At least 1 also on a screen too small for the map, which then is larger than the screen.
-  cellsize =
-      std::max(1, std::min((screen_.width() - 20) / kColumns, (screen_.height() - 70) / kRows));
   outer_size_ = QSize(kColumns * cellsize + 20, kRows * cellsize + 70);
   fitFrame();
   Image1->resize(kColumns * cellsize + 1, kRows * cellsize + 1);
-  hranovo::build_grid(*cells);
-  mapbmp.emplace(Image1->width(), Image1->height());
-  const hranovo::FilePaths paths =
-      hranovo::file_paths_in(QFile::encodeName(executable_directory_).toStdString());
-  gridfilename = paths.gridfilename;
-  listfilename = paths.listfilename;
-  StartupSink sink(*this);
-  if (hranovo::Status status = hranovo::fill_border_list(paths, borderlist, *cells, sink);
-      !status.ok()) {
-    return status;
-  }
-  vykresli();
-  return hranovo::Status::Ok();
 }
 
-hranovo::Status TForm1::FormClose() { return savedata(); }
+hranovo::Status TForm1::FormClose() { return editor.save(); }
 
-hranovo::Status TForm1::savedata() { return hranovo::savedata(borderlist, listfilename); }
+hranovo::Status TForm1::savedata() { return editor.savedata(); }
 
-hranovo::Status TForm1::loaddata2() {
-  StartupSink sink(*this);
-  return hranovo::loaddata2(borderlist, listfilename, sink);
-}
+hranovo::Status TForm1::loaddata2() { return editor.loaddata2(); }
 
-void TForm1::vykresli() {
-  hranovo::vykresli(*mapbmp, cellsize, borderlist);
+void TForm1::vykresli() { editor.vykresli(); }
+
+void TForm1::show_map(const hranovo::Bitmap& mapbmp) {
   // A copy, so that drawing on into mapbmp changes nothing on screen until the next hand-over.
   // The bitmap's pixels are 0xFFRRGGBB words without row padding, the layout of Format_RGB32.
-  Image1->setPicture(QImage(reinterpret_cast<const uchar*>(std::as_const(*mapbmp).data()),
-                            mapbmp->width(), mapbmp->height(), qsizetype{mapbmp->width()} * 4,
-                            QImage::Format_RGB32)
+  Image1->setPicture(QImage(reinterpret_cast<const uchar*>(mapbmp.data()), mapbmp.width(),
+                            mapbmp.height(), qsizetype{mapbmp.width()} * 4, QImage::Format_RGB32)
                          .copy());
 }
 
+void TForm1::show_status(std::string_view line) {
+  Label1->setText(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
+}
+
 bool TForm1::testik(std::int32_t column, std::int32_t row) const {
-  return hranovo::testik(*cells, borderlist, column, row);
+  return editor.testik(column, row);
 }
 
-void TForm1::Image1MouseMove(int x, int y) {
-  const hranovo::PointerCell cell = hranovo::pointer_cell(x, y, cellsize);
-  curx = cell.column;
-  cury = cell.row;
-  Label1->setText(QString::fromStdString(hranovo::status_line(*cells, borderlist, curx, cury)));
-}
+void TForm1::Image1MouseMove(int x, int y) { editor.pointer_moved(x, y); }
 
-hranovo::Status TForm1::Image1Click() {
-  hranovo::click_cell(*cells, borderlist, curx, cury);
-  vykresli();
-  if (hranovo::save_due_after_click(borderlist)) return savedata();
-  return hranovo::Status::Ok();
-}
+hranovo::Status TForm1::Image1Click() { return editor.clicked(); }
 
-hranovo::Status TForm1::saveBeforeEnd() {
-  if (end_requested_) return hranovo::Status::Ok();
-  return savedata();
-}
+hranovo::Status TForm1::saveBeforeEnd() { return editor.save(); }
 
 bool TForm1::reported(const hranovo::Status& status) {
   if (status.ok()) return false;
@@ -192,9 +146,10 @@ void TForm1::resizeEvent(QResizeEvent* event) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-  // After start-up found the list file faulty the program ends without writing it.
-  if (!end_requested_ && reported(FormClose())) {
-    event->ignore();  // the window stays open; the next close tries again
+  // After a failed save the user decides: the window stays open unless they give the changes up.
+  if (reported(FormClose()) &&
+      !services_.Ask("Hranici se nepodařilo uložit. Zavřít přesto a přijít o neuložené změny?")) {
+    event->ignore();  // the next close tries again
     return;
   }
   event->accept();

@@ -4,51 +4,52 @@
 #include <QString>
 #include <QWidget>
 #include <cstdint>
-#include <memory>
-#include <optional>
-#include <string>
+#include <string_view>
 
 #include "bannerlabel.h"
-#include "grid/grid.h"
 #include "mapimage.h"
 #include "platform/bitmap.h"
 #include "platform/status.h"
 #include "services.h"
-#include "storage/borderlist.h"
+#include "view/editor.h"
 
-// The main window: the banner label over the map image. Creating it builds the whole state of
-// the program (FormCreate) while the window is still hidden, so every message of start-up is
-// shown before the window. Afterwards a pointer move over the map names the cell under it in the
-// banner, a click appends or takes back a cell of the border and redraws the map, and closing
-// the window writes the list file.
+// The main window: the banner label over the map image, around the program's state and its
+// editing rules in editor. Creating it builds the whole state (FormCreate) while the window is
+// still hidden, so every message of start-up is shown before the window. Afterwards a pointer
+// move over the map names the cell under it in the banner, a click appends or takes back a cell
+// of the border and redraws the map, and closing the window writes the list file. The ways the
+// program ends, and which of them write the list file, are listed at hranovo::Editor.
 //
 // The handlers return the error that ended them; the window shows it in the error box, as the
 // platform does with a failure that leaves a handler.
-class TForm1 : public QWidget {
+class TForm1 : public QWidget, private hranovo::EditorWindow {
   Q_OBJECT
  public:
-  // executable_directory holds the list file and the grid file; screen is the primary
-  // display's size in pixels. Messages, errors and the request to end go through services.
-  TForm1(const QString& executable_directory, QSize screen, WindowServices& services,
+  // executable_directory (bytes, as the file system names it) holds the list file and the grid
+  // file; screen is the primary display's size in pixels. Messages, errors, questions and the
+  // request to end go through services.
+  TForm1(const std::string& executable_directory, QSize screen, WindowServices& services,
          QWidget* parent = nullptr);
   ~TForm1() override;
 
   // The start-up sequence, run once by the constructor. An error ends it at its step; the
-  // window then opens with what was built so far.
+  // window then opens with what was built so far, unless another Hranovo holds the list file
+  // (startRefused).
   hranovo::Status FormCreate();
-  // Writes the list file as the window closes.
+  // Writes the list file as the window closes, unless start-up has asked to end.
   hranovo::Status FormClose();
 
-  // Writes borderlist to the list file.
+  // Writes the border list to the list file.
   hranovo::Status savedata();
   // Loads and checks the list file on its own; start-up does it as part of filling the list.
   hranovo::Status loaddata2();
-  // Paints the whole map into mapbmp and hands a copy of it to Image1.
+  // Paints the whole map into the map bitmap and shows it in Image1.
   void vykresli();
-  // True iff the cell at (column, row) touches the last entry of borderlist.
+  // True iff the cell at (column, row) touches the last entry of the border list.
   bool testik(std::int32_t column, std::int32_t row) const;
 
-  // The pointer at (x, y) on the map: notes its cell in curx, cury and shows the status line.
+  // The pointer at (x, y) on the map: notes its cell in editor.curx, editor.cury and shows the
+  // status line.
   void Image1MouseMove(int x, int y);
   // A click on the map: edits the border at the pointer cell, redraws, saves at every fifth
   // length.
@@ -56,20 +57,18 @@ class TForm1 : public QWidget {
 
   // Writes the list file when the program is made to end without its window being closed (the
   // session ends, a signal). Writes nothing when start-up has already asked to end, since the
-  // list file was found faulty then and must stay as it is.
+  // list file was found faulty or unreadable then and must stay as it is.
   hranovo::Status saveBeforeEnd();
+  // Writes the border list to a new rescue copy, for when saveBeforeEnd failed; sets path to it.
+  hranovo::Status saveRescueCopy(std::string& path) const { return editor.save_rescue_copy(path); }
   // True once start-up has asked the application to end.
-  bool endRequested() const { return end_requested_; }
+  bool endRequested() const { return editor.end_requested(); }
+  // True when another Hranovo held the list file at start-up: the window is not to be shown, and
+  // the program ends with status 1.
+  bool startRefused() const { return editor.start_refused(); }
 
   // The state of the program, built by FormCreate and kept for the whole run.
-  std::unique_ptr<hranovo::Grid> cells;
-  hranovo::BorderList borderlist;
-  std::string listfilename;
-  std::string gridfilename;
-  int cellsize = 0;
-  std::optional<hranovo::Bitmap> mapbmp;
-  std::int32_t curx = 0;
-  std::int32_t cury = 0;
+  hranovo::Editor editor;
 
   MapImage* Image1;
   BannerLabel* Label1;
@@ -83,19 +82,20 @@ class TForm1 : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  // Forwards start-up's messages and notes its request to end.
-  class StartupSink;
-
   // Shows status in the error box when it is an error; true when it was one.
   bool reported(const hranovo::Status& status);
   // Sizes the client area so that the outer size is outer_size_ with the frame known now.
   void fitFrame();
 
-  QString executable_directory_;
+  // What the editor shows in the window; show_map hands the finished map over to Image1.
+  void place(int cellsize) override;
+  void show_map(const hranovo::Bitmap& mapbmp) override;
+  void show_status(std::string_view line) override;
+
+  std::string executable_directory_;
   QSize screen_;
   WindowServices& services_;
   QSize outer_size_;
-  bool end_requested_ = false;
 };
 
 // The main window, set while it exists.

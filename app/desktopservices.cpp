@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 QString error_box_text(std::string_view text) {
   QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -9,14 +10,29 @@ QString error_box_text(std::string_view text) {
   return shown;
 }
 
-void DesktopServices::show_box(QMessageBox::Icon icon, const QString& text) {
-  // No parent: the box is centred on the screen, and it blocks the whole application.
-  QMessageBox box(icon, QCoreApplication::applicationName(), text, QMessageBox::Ok);
+void DesktopServices::run_box(QMessageBox& box) {
   box.setTextFormat(Qt::PlainText);  // text from files may look like markup
   ++boxes_open_;
   box.exec();
   --boxes_open_;
   if (end_requested_ && boxes_open_ == 0) queue_end();
+}
+
+void DesktopServices::show_box(QMessageBox::Icon icon, const QString& text) {
+  // No parent: the box is centred on the screen, and it blocks the whole application.
+  QMessageBox box(icon, QCoreApplication::applicationName(), text, QMessageBox::Ok);
+  run_box(box);
+}
+
+bool DesktopServices::Ask(std::string_view question) {
+  QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(),
+                  QString::fromUtf8(question.data(), static_cast<qsizetype>(question.size())));
+  QPushButton* const yes = box.addButton(QStringLiteral("Ano"), QMessageBox::YesRole);
+  QPushButton* const no = box.addButton(QStringLiteral("Ne"), QMessageBox::NoRole);
+  box.setDefaultButton(no);
+  box.setEscapeButton(no);
+  run_box(box);
+  return box.clickedButton() == yes;
 }
 
 void DesktopServices::ShowMessage(std::string_view text) {

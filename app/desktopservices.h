@@ -16,6 +16,7 @@ class DesktopServices final : public WindowServices {
  public:
   void ShowMessage(std::string_view text) override;
   void ShowError(std::string_view text) override;
+  bool Ask(std::string_view question) override;
 
   // Queues the end of the event loop and returns at once; a request made before the loop runs
   // is taken as soon as it starts, and one made while a box is open waits until it is closed.
@@ -23,6 +24,7 @@ class DesktopServices final : public WindowServices {
   void RequestEnd() override;
 
  private:
+  void run_box(QMessageBox& box);
   void show_box(QMessageBox::Icon icon, const QString& text);
   void queue_end();
 

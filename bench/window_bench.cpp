@@ -73,6 +73,10 @@ class NoBoxes final : public WindowServices {
  public:
   void ShowMessage(std::string_view text) override { fail("message: " + std::string(text)); }
   void ShowError(std::string_view text) override { fail("error: " + std::string(text)); }
+  bool Ask(std::string_view text) override {
+    fail("question: " + std::string(text));
+    return false;
+  }
   void RequestEnd() override { fail("the window asked to end"); }
 };
 
@@ -138,8 +142,7 @@ int run_child(int argc, char** argv) {
   std::unique_ptr<QWidget> window;
   QPoint map;
   if (kind == "window") {
-    auto form =
-        std::make_unique<TForm1>(QString::fromLocal8Bit(argv[4]), screen_for(cellsize), services);
+    auto form = std::make_unique<TForm1>(std::string(argv[4]), screen_for(cellsize), services);
     map = form->Image1->pos();
     QObject::connect(form->Image1, &MapImage::clicked, form.get(), [] {
       std::printf("handled\n");  // connected after the window's own handler, so run after it

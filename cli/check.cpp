@@ -26,6 +26,8 @@ int run_check(const QStringList& arguments) {
     if (const Status read = read_input(path, bytes, kMaxListFileBytes); !read.ok())
       return command_line.error(read.text());
     load_list_bytes(list, bytes, sink);
+    if (!loaded_list_fits(list, bytes))
+      return command_line.error("Cannot read standard input. File too large");
   } else if (const Status loaded = loaddata2(list, local_path(path), sink); !loaded.ok()) {
     return command_line.error(loaded.text());
   }

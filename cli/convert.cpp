@@ -5,6 +5,7 @@
 #include "cli/commands.h"
 #include "cli/io.h"
 #include "grid/grid.h"
+#include "platform/files.h"
 #include "storage/gridfile.h"
 #include "storage/listfile.h"
 
@@ -51,7 +52,7 @@ int run_convert(const QStringList& arguments) {
     if (grid_path != kStandardStream && same_file(local_path(grid_path), target))
       return command_line.error("GRIDFILE and LISTFILE are the same file");
     if (!command_line.parser().isSet(force) && something_at(target))
-      return command_line.error("\"" + target + "\" exists; --force replaces it");
+      return command_line.error("\"" + path_text(target) + "\" exists; --force replaces it");
   }
 
   std::string bytes;
@@ -61,13 +62,12 @@ int run_convert(const QStringList& arguments) {
   build_grid(*cells);
   BorderList list{std::string(kStartLocator)};
   if (const Status converted = convert_grid_bytes(bytes, *cells, list); !converted.ok())
-    return command_line.error(
-        (grid_path == kStandardStream ? std::string("standard input") : local_path(grid_path)) +
-        ": " + converted.text());
+    return command_line.error((grid_path == kStandardStream ? std::string("standard input")
+                                                            : path_text(local_path(grid_path))) +
+                              ": " + converted.text());
 
-  const Status written = list_path == kStandardStream ? write_output(list_path, format_list(list))
-                                                      : savedata(list, local_path(list_path));
-  if (!written.ok()) return command_line.error(written.text());
+  if (const Status written = write_list_file(list_path, list); !written.ok())
+    return command_line.error(written.text());
   return kExitOk;
 }
 

@@ -79,8 +79,11 @@ int run(const QStringList& arguments) {
 }  // namespace hranovo::cli
 
 int main(int argc, char* argv[]) {
+  // Taken before Qt sees them, as bytes: Qt's own list would lose the bytes of a file name that
+  // is not UTF-8.
+  const QStringList arguments = hranovo::cli::arguments_of(argc, argv);
   QCoreApplication application(argc, argv);
-  const int status = hranovo::cli::run(QCoreApplication::arguments());
+  const int status = hranovo::cli::run(arguments);
   // A command that failed has reported its error already, a lost output among it.
   if (const hranovo::Status flushed = hranovo::cli::finish_output();
       !flushed.ok() && status != hranovo::cli::kExitError)

@@ -1,6 +1,8 @@
 #include "platform/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,6 +41,18 @@ TEST_F(FilesTest, ExistenceCountsRegularFilesOnly) {
   EXPECT_TRUE(file_exists(path("link")));
   EXPECT_FALSE(file_exists(path("dir")));
   EXPECT_FALSE(file_exists(path("missing")));
+}
+
+TEST(PathText, UTF8StaysAndOtherBytesReadAsWindows1250) {
+  const struct {
+    std::string path, shown;
+  } cases[] = {
+      {"/home/ji\xc5\x99\xc3\xad/hranice", "/home/jiří/hranice"},  // UTF-8
+      {"/opt/hranice \xe8\xe1st", "/opt/hranice část"},            // Windows-1250
+      {"/a/\xc5", "/a/Ĺ"},                                         // a UTF-8 lead cut short
+      {"/a/\xed\xa0\x80", "/a/í\xc2\xa0€"},                        // a surrogate is no UTF-8
+  };
+  for (const auto& c : cases) EXPECT_EQ(path_text(c.path), c.shown) << c.path;
 }
 
 TEST_F(FilesTest, ReadsEveryByte) {
@@ -80,12 +94,68 @@ TEST_F(FilesTest, AtomicWriteCreatesAndReplacesKeepingTheMode) {
   EXPECT_EQ(entries(), 1u) << "no temporary file left";
 }
 
-TEST_F(FilesTest, AtomicWriteCleansUpATemporaryFileLeftBehind) {
+TEST_F(FilesTest, AtomicWriteRemovesKilledSavesFilesButNoRunningSavesNorOthers) {
   const std::string p = path("list");
-  write(temporary_file_for(p), "torn");
+  const std::string killed = temporary_file_prefix(p) + "Ab3dE9";
+  const std::string former = p + ".tmp";  // the fixed name of earlier versions
+  const std::string running = temporary_file_prefix(p) + "Zz0000";
+  const std::string unrelated = p + ".backup";
+  for (const std::string& name : {killed, former, running, unrelated}) write(name, "torn");
+  // A save still at work holds its temporary file locked.
+  const int held = ::open(running.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
   ASSERT_TRUE(write_file_atomically(p, "whole").ok());
+  ::close(held);
   EXPECT_EQ(read(p), "whole");
-  EXPECT_FALSE(fs::exists(temporary_file_for(p)));
+  EXPECT_FALSE(fs::exists(killed));
+  EXPECT_FALSE(fs::exists(former));
+  EXPECT_TRUE(fs::exists(running));
+  EXPECT_TRUE(fs::exists(unrelated));
+}
+
+TEST_F(FilesTest, AtomicWriteIsNotBlockedByWhatStandsAtATemporaryName) {
+  // As another user might leave in a shared folder: the names are new for every save.
+  const std::string p = path("list");
+  fs::create_directory(p + ".tmp");
+  fs::create_directory(temporary_file_prefix(p) + "AAAAAA");
+  ASSERT_TRUE(write_file_atomically(p, "one").ok());
+  ASSERT_TRUE(write_file_atomically(p, "two").ok());
+  EXPECT_EQ(read(p), "two");
+  EXPECT_EQ(entries(), 3u);
+}
+
+TEST_F(FilesTest, ConditionalReplaceWritesOnlyOverTheFileAsLastSeen) {
+  const std::string p = path("list");
+  FileIdentity written;
+  bool changed = true;
+  ASSERT_TRUE(replace_file_if_unchanged(p, "first", FileIdentity{}, written, changed).ok());
+  EXPECT_FALSE(changed);
+  EXPECT_EQ(written, identity_of(p));
+
+  ASSERT_TRUE(replace_file_if_unchanged(p, "second", written, written, changed).ok());
+  EXPECT_FALSE(changed);
+  EXPECT_EQ(read(p), "second");
+
+  // Changed in place by someone else: same file, other size and time.
+  const FileIdentity before = written;
+  write(p, "someone else's");
+  ASSERT_TRUE(replace_file_if_unchanged(p, "third", before, written, changed).ok());
+  EXPECT_TRUE(changed);
+  EXPECT_EQ(read(p), "someone else's");
+  EXPECT_EQ(entries(), 1u) << "no temporary file left";
+
+  // Nothing there was expected, and a file came.
+  ASSERT_TRUE(replace_file_if_unchanged(p, "fourth", FileIdentity{}, written, changed).ok());
+  EXPECT_TRUE(changed);
+  EXPECT_EQ(read(p), "someone else's");
+
+  // Removed meanwhile: written anew, nobody's content is lost.
+  ASSERT_TRUE(fs::remove(p));
+  ASSERT_TRUE(replace_file_if_unchanged(p, "fifth", before, written, changed).ok());
+  EXPECT_FALSE(changed);
+  EXPECT_EQ(read(p), "fifth");
 }
 
 TEST_F(FilesTest, AtomicWriteThroughALinkReplacesTheFileItPointsTo) {
@@ -95,7 +165,7 @@ TEST_F(FilesTest, AtomicWriteThroughALinkReplacesTheFileItPointsTo) {
   ASSERT_TRUE(write_file_atomically(path("link"), "new").ok());
   EXPECT_TRUE(fs::is_symlink(path("link")));
   EXPECT_EQ(read(path("real/list")), "new");
-  EXPECT_FALSE(fs::exists(temporary_file_for(path("real/list"))));
+  EXPECT_EQ(std::distance(fs::directory_iterator(path("real")), fs::directory_iterator()), 1);
 }
 
 TEST_F(FilesTest, FailedWritesLeaveTheOldFileAndNoStrayFile) {

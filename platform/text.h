@@ -16,4 +16,9 @@ std::vector<std::string> split_lines(std::string_view bytes);
 // Windows-1250 leaves undefined become U+FFFD.
 std::string cp1250_to_utf8(std::string_view bytes);
 
+// The length of the UTF-8 sequence at the start of bytes (1 to 4), or 0 when bytes do not start
+// with one: no overlong form, no surrogate, nothing past U+10FFFF.
+// REQUIRES: !bytes.empty()
+std::size_t utf8_sequence_length(std::string_view bytes);
+
 }  // namespace hranovo

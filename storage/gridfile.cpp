@@ -56,7 +56,8 @@ Status convert_grid_bytes(std::string_view bytes, Grid& cells, BorderList& list)
   return Status::Ok();
 }
 
-Status loaddata(const FilePaths& paths, BorderList& list, Grid& cells, MessageSink& sink) {
+Status loaddata(const FilePaths& paths, BorderList& list, Grid& cells, MessageSink& sink,
+                ListFileSession* session) {
   RecordFile gridfile;
   if (!gridfile.open(paths.gridfilename).ok()) {
     sink.ShowMessage("Chyba I/O při čtení souboru : " + paths.gridfilename);
@@ -71,7 +72,9 @@ Status loaddata(const FilePaths& paths, BorderList& list, Grid& cells, MessageSi
   if (!read.ok()) return read;
   if (!converted.ok()) return converted;
 
-  if (Status saved = savedata(list, paths.listfilename); !saved.ok()) return saved;
+  const Status saved =
+      session != nullptr ? session->save(list) : savedata(list, paths.listfilename);
+  if (!saved.ok()) return saved;
   remove_file(paths.gridfilename);
   return Status::Ok();
 }

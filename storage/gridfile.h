@@ -44,7 +44,9 @@ Status convert_grid_bytes(std::string_view bytes, Grid& cells, BorderList& list)
 // "Chyba I/O při čtení souboru : <path>" and left alone; nothing is appended, and no error is
 // returned. A file that ends too early gives convert_grid_bytes' error; it stays, and the list
 // file is not written.
+// The list file is written through session when one is given.
 // REQUIRES: cells holds the built grid.
-Status loaddata(const FilePaths& paths, BorderList& list, Grid& cells, MessageSink& sink);
+Status loaddata(const FilePaths& paths, BorderList& list, Grid& cells, MessageSink& sink,
+                ListFileSession* session = nullptr);
 
 }  // namespace hranovo

@@ -1,6 +1,9 @@
 #include "storage/listfile.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 
 #include "grid/grid.h"
 #include "platform/files.h"
@@ -96,7 +99,30 @@ std::string format_list(const BorderList& list) {
   return text;
 }
 
+bool list_fits(const BorderList& list) {
+  if (list.size() > kMaxListLines) return false;
+  std::size_t size = 0;
+  for (const std::string& entry : list) size += entry.size() + 2;
+  return size <= kMaxListFileBytes;
+}
+
+bool loaded_list_fits(const BorderList& list, std::string_view bytes) {
+  if (list.size() > kMaxListLines) return false;
+  // Saved, every line's end becomes CR LF, at most one byte more than in the text but for the
+  // last line's, which may be missing.
+  const std::size_t text_size = std::min(bytes.find('\0'), bytes.size());  // up to a NUL
+  if (text_size + list.size() + 1 <= kMaxListFileBytes) return true;
+  return list_fits(list);
+}
+
+Status check_list_fits(const BorderList& list, const std::string& listfilename) {
+  if (list_fits(list)) return Status::Ok();
+  return Status::Error("Cannot create file \"" + path_text(listfilename) + "\". " +
+                       std::strerror(EFBIG));
+}
+
 Status savedata(const BorderList& list, const std::string& listfilename) {
+  if (Status fits = check_list_fits(list, listfilename); !fits.ok()) return fits;
   return write_file_atomically(listfilename, format_list(list));
 }
 
@@ -123,15 +149,28 @@ void load_list_bytes(BorderList& list, std::string_view bytes, MessageSink& sink
   check.finish();
 }
 
-Status loaddata2(BorderList& list, const std::string& listfilename, MessageSink& sink) {
+Status loaddata2(BorderList& list, const std::string& listfilename, MessageSink& sink,
+                 FileIdentity* loaded) {
   list.clear();
-  std::string bytes;
-  if (Status status = read_whole_file(listfilename, bytes, kMaxListFileBytes); !status.ok()) {
+  const auto refuse = [&](Status status) {
     list.assign(1, std::string(kStartLocator));
     sink.RequestEnd();
     return status;
-  }
-  load_list_bytes(list, bytes, sink);
+  };
+  const auto cannot_open = [&](int error) {
+    return Status::Error("Cannot open file \"" + path_text(listfilename) + "\". " +
+                         std::strerror(error));
+  };
+  if (link_refused_to_superuser(listfilename)) return refuse(cannot_open(EACCES));
+  std::string bytes;
+  if (Status status = read_whole_file(listfilename, bytes, kMaxListFileBytes, loaded); !status.ok())
+    return refuse(status);
+  // The checks' messages are told only for a list that is not refused as a whole.
+  CollectingSink checked;
+  load_list_bytes(list, bytes, checked);
+  if (!loaded_list_fits(list, bytes)) return refuse(cannot_open(EFBIG));
+  for (const std::string& message : checked.messages) sink.ShowMessage(message);
+  if (checked.end_requested) sink.RequestEnd();
   return Status::Ok();
 }
 

@@ -1,5 +1,8 @@
 #include "storage/startup.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "platform/files.h"
 #include "storage/gridfile.h"
 #include "storage/listfile.h"
@@ -12,12 +15,25 @@ FilePaths file_paths_in(const std::string& directory) {
   return {prefix + std::string(kGridFileName), prefix + std::string(kListFileName)};
 }
 
-Status fill_border_list(const FilePaths& paths, BorderList& list, Grid& cells, MessageSink& sink) {
-  if (!file_exists(paths.gridfilename) && !file_exists(paths.listfilename)) {
-    if (Status status = savedata(list, paths.listfilename); !status.ok()) return status;
+Status fill_border_list(const FilePaths& paths, BorderList& list, Grid& cells, MessageSink& sink,
+                        ListFileSession* session) {
+  if (directory_exists(paths.listfilename)) {
+    // No border can ever be saved there: end at once, as for a list file that cannot be read.
+    sink.RequestEnd();
+    return Status::Error("Cannot open file \"" + path_text(paths.listfilename) + "\". " +
+                         std::strerror(EISDIR));
   }
-  if (file_exists(paths.listfilename)) return loaddata2(list, paths.listfilename, sink);
-  return loaddata(paths, list, cells, sink);
+  const bool list_file_found = name_taken_by_non_directory(paths.listfilename);
+  if (!list_file_found && !file_exists(paths.gridfilename)) {
+    const Status saved =
+        session != nullptr ? session->save(list) : savedata(list, paths.listfilename);
+    if (!saved.ok()) return saved;
+  }
+  if (list_file_found || !file_exists(paths.gridfilename)) {
+    return session != nullptr ? session->load(list, sink)
+                              : loaddata2(list, paths.listfilename, sink);
+  }
+  return loaddata(paths, list, cells, sink, session);
 }
 
 }  // namespace hranovo

@@ -6,6 +6,7 @@
 #include "platform/messages.h"
 #include "platform/status.h"
 #include "storage/borderlist.h"
+#include "storage/listsession.h"
 
 namespace hranovo {
 
@@ -25,7 +26,13 @@ FilePaths file_paths_in(const std::string& directory);
 //   no file at all        -> writes the list file with the start locator alone, then loads it;
 //   only the grid file    -> converts it, writes the list file, then deletes the grid file;
 //   a list file           -> loads and checks it; a grid file beside it is left alone.
+// Anything but a directory in the list file's place counts as a list file: a pipe, a device or a
+// dangling link is loaded and reported as faulty or unreadable, and the end is requested. A
+// directory there fails with "Cannot open file "<path>". Is a directory" and requests the end,
+// since no save could ever replace it; nothing is written and the grid file stays.
+// With a session, the list file is saved and loaded through it, so that it knows the file.
 // REQUIRES: list holds the start locator alone and cells holds the built grid.
-Status fill_border_list(const FilePaths& paths, BorderList& list, Grid& cells, MessageSink& sink);
+Status fill_border_list(const FilePaths& paths, BorderList& list, Grid& cells, MessageSink& sink,
+                        ListFileSession* session = nullptr);
 
 }  // namespace hranovo

@@ -1,6 +1,8 @@
 #include "storage/startup.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <filesystem>
 #include <string>
@@ -53,13 +55,66 @@ TEST_F(StartupFiles, ListFileIsLoadedAndAGridFileBesideItIsLeftAlone) {
   EXPECT_EQ(contents(paths_.gridfilename), "not read");
 }
 
-TEST_F(StartupFiles, DirectoriesOfThoseNamesDoNotCount) {
+TEST_F(StartupFiles, ADirectoryAsTheGridFileDoesNotCount) {
   fs::create_directory(paths_.gridfilename);
-  fs::create_directory(paths_.listfilename);
-  // Neither counts as a file, so the list file is to be written, and a directory stands there.
-  const Status status = fill_border_list(paths_, list_, cells_, sink_);
-  EXPECT_EQ(status.text(), "Cannot create file \"" + paths_.listfilename + "\". Is a directory");
-  EXPECT_EQ(list_, (BorderList{"JN99JM"}));
+  ASSERT_TRUE(fill_border_list(paths_, list_, cells_, sink_).ok());
+  EXPECT_EQ(contents(paths_.listfilename), "JN99JM\r\n");
+}
+
+TEST_F(StartupFiles, ADirectoryAsTheListFileEndsWithoutWritingAnything) {
+  for (const bool with_grid_file : {false, true}) {
+    SCOPED_TRACE(with_grid_file ? "with a grid file" : "alone");
+    ScratchDir dir;
+    const FilePaths paths = file_paths_in(dir.path());
+    fs::create_directory(paths.listfilename);
+    if (with_grid_file) write(paths.gridfilename, "kept");
+    CollectingSink sink;
+    BorderList list{std::string(kStartLocator)};
+    EXPECT_EQ(fill_border_list(paths, list, cells_, sink).text(),
+              "Cannot open file \"" + paths.listfilename + "\". Is a directory");
+    EXPECT_TRUE(sink.end_requested);
+    EXPECT_EQ(list, (BorderList{"JN99JM"}));
+    EXPECT_TRUE(fs::is_empty(paths.listfilename));
+    EXPECT_EQ(dir.names().size(), with_grid_file ? 2u : 1u) << "nothing written beside it";
+  }
+}
+
+TEST_F(StartupFiles, APipeADeviceOrADanglingLinkCountsAsAListFileAndIsNeverWritten) {
+  const std::string pipe = scratch_.file("pipe");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0666), 0);
+  const std::string device = scratch_.file("null");  // a twin of /dev/null, ours to lose
+  const bool have_device = ::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+  const struct {
+    const char* what;
+    std::string target;  // what the list file's name is made to be, or lead to
+    bool link;
+  } cases[] = {
+      {"a pipe", pipe, false},
+      {"a link to a pipe", pipe, true},
+      {"a device", device, false},
+      {"a dangling link", scratch_.file("gone"), true},
+  };
+  for (const auto& c : cases) {
+    if (c.target == device && !have_device) continue;  // mknod needs root
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    const FilePaths paths = file_paths_in(dir.path());
+    if (c.link) {
+      fs::create_symlink(c.target, paths.listfilename);
+    } else if (c.target == pipe) {
+      ASSERT_EQ(::mkfifo(paths.listfilename.c_str(), 0666), 0);
+    } else {
+      ASSERT_EQ(::mknod(paths.listfilename.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    }
+    const auto kind = fs::symlink_status(paths.listfilename).type();
+    CollectingSink sink;
+    BorderList list{std::string(kStartLocator)};
+    fill_border_list(paths, list, cells_, sink);
+    EXPECT_TRUE(sink.end_requested);
+    EXPECT_EQ(list, (BorderList{"JN99JM"}));
+    EXPECT_EQ(fs::symlink_status(paths.listfilename).type(), kind);
+    EXPECT_EQ(dir.names().size(), 1u) << "nothing written beside it";
+  }
 }
 
 TEST_F(StartupFiles, FaultyListFileAsksToEndWithoutWriting) {

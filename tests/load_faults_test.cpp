@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "grid/grid.h"
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "storage/listfile.h"
@@ -135,6 +136,72 @@ TEST(ListFileSizeLimit, TheLargestFileLoadsWholeAndOneByteMoreIsRefused) {
   EXPECT_EQ(loaddata2(list, path, sink).text(),
             "Cannot open file \"" + path + "\". File too large");
   EXPECT_EQ(list, BorderList{"JN99JM"});
+}
+
+// Whatever loads can be saved, and what is saved loads at the next start; what could not be
+// saved is refused already at the load, and a save that would pass the limits fails.
+TEST(ListFileSizeLimit, WhatLoadsAndIsSavedLoadsAgain) {
+  ScratchDir dir;
+  ASSERT_TRUE(dir.ok());
+  const std::string path = dir.file("zapiscl6.v6m");
+  const auto lines = [](std::size_t count, std::string_view line, std::string_view end) {
+    std::string bytes;
+    bytes.reserve(count * (line.size() + end.size()));
+    for (std::size_t i = 0; i < count; ++i) (bytes += line) += end;
+    return bytes;
+  };
+  // Lines of 14 characters: 16 bytes each as saved, so the byte limit is met before the line limit.
+  const std::size_t long_lines = kMaxListFileBytes / 16;
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool loads;
+  } cases[] = {
+      {"the most lines, LF alone", lines(kMaxListLines, "JN99JM", "\n"), true},
+      {"one line more, LF alone, though smaller than the byte limit",
+       lines(kMaxListLines + 1, "JN99JM", "\n"), false},
+      {"long lines filling the limit as saved", lines(long_lines, "JN99JMxxxxxxxx", "\n"), true},
+      {"one long line more, 16 MiB only as saved", lines(long_lines + 1, "JN99JMxxxxxxxx", "\n"),
+       false},
+      {"empty lines beyond the line limit", "JN99JM\n" + std::string(kMaxListLines, '\n'), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_LE(c.bytes.size(), kMaxListFileBytes);
+    write_file(path, c.bytes);
+    BorderList list;
+    CollectingSink sink;
+    const Status loaded = loaddata2(list, path, sink);
+    if (!c.loads) {
+      EXPECT_EQ(loaded.text(), "Cannot open file \"" + path + "\". File too large");
+      EXPECT_TRUE(sink.end_requested);
+      continue;
+    }
+    ASSERT_TRUE(loaded.ok());
+    ASSERT_TRUE(savedata(list, path).ok());
+    BorderList again;
+    ASSERT_TRUE(loaddata2(again, path, sink).ok());
+    EXPECT_EQ(again, list);
+  }
+}
+
+TEST(ListFileSizeLimit, ASaveBeyondTheLimitsFailsAndKeepsTheFile) {
+  ScratchDir dir;
+  ASSERT_TRUE(dir.ok());
+  const std::string path = dir.file("zapiscl6.v6m");
+  BorderList list(kMaxListLines, std::string(kStartLocator));
+  ASSERT_TRUE(savedata(list, path).ok());
+  EXPECT_EQ(std::filesystem::file_size(path), kMaxListFileBytes);
+
+  list.emplace_back(kStartLocator);  // the click past the limit
+  EXPECT_EQ(savedata(list, path).text(), "Cannot create file \"" + path + "\". File too large");
+  EXPECT_EQ(std::filesystem::file_size(path), kMaxListFileBytes);
+  EXPECT_EQ(dir.names().size(), 1u);
+
+  // One entry of the largest list grown past the byte limit alone.
+  list.pop_back();
+  list.back() += "x";
+  EXPECT_FALSE(savedata(list, path).ok());
 }
 
 }  // namespace

@@ -89,7 +89,13 @@ TEST(KilledSave, LeavesTheLastOrTheNextVersionWholeAndNoLitterForTheNextSave) {
   ScratchDir dir;
   ASSERT_TRUE(dir.ok());
   const std::string path = dir.file("zapiscl6.v6m");
-  const std::string temporary = std::filesystem::path(temporary_file_for(path)).filename();
+  const std::string temporary = std::filesystem::path(temporary_file_prefix(path)).filename();
+  // The list file alone, or with the one temporary file of the save that was killed.
+  const auto whole_or_one_leftover = [&](const Names& names) {
+    if (names == Names{"zapiscl6.v6m"}) return true;
+    return names.size() == 2 && names.contains("zapiscl6.v6m") &&
+           std::prev(names.end())->starts_with(temporary);
+  };
   const Versions versions;
   ASSERT_TRUE(savedata(versions.list(1), path).ok());
 
@@ -131,8 +137,7 @@ TEST(KilledSave, LeavesTheLastOrTheNextVersionWholeAndNoLitterForTheNextSave) {
         << "), the last save that returned wrote version " << completed;
     on_disk = found;
     const Names names = dir.names();
-    ASSERT_TRUE(names == Names{"zapiscl6.v6m"} || names == (Names{"zapiscl6.v6m", temporary}))
-        << testing::PrintToString(names);
+    ASSERT_TRUE(whole_or_one_leftover(names)) << testing::PrintToString(names);
   }
 
   ASSERT_TRUE(savedata(versions.list(on_disk + 1), path).ok());

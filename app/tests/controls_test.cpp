@@ -6,6 +6,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -158,6 +159,46 @@ class ControlsTest : public QObject {
     QCOMPARE(error.title, QStringLiteral("Hranovo"));
     QCOMPARE(error.icon, QMessageBox::Critical);
     QCOMPARE(error.buttons, 1);
+  }
+
+  void questionBoxOffersAnoAndNeWithNeTheDefault() {
+    QCoreApplication::setApplicationName(QStringLiteral("Hranovo"));
+    DesktopServices services;
+    const QString question = QString::fromUtf8("Zavřít přesto?");
+    // Answers the box with key, or with a click on the button named click; notes what it showed.
+    const auto answer = [&](int key, const QString& click, QStringList& buttons, QString& fallback,
+                            QString& text) {
+      QTimer poll;
+      QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible()) return;
+        poll.stop();
+        for (QAbstractButton* button : box->buttons()) buttons << button->text();
+        fallback = box->defaultButton() != nullptr ? box->defaultButton()->text() : QString();
+        text = box->text();
+        QCOMPARE(box->textFormat(), Qt::PlainText);
+        QCOMPARE(box->windowTitle(), QStringLiteral("Hranovo"));
+        if (!click.isEmpty()) {
+          for (QAbstractButton* button : box->buttons())
+            if (button->text() == click) button->click();
+        } else {
+          QTest::keyClick(box, static_cast<Qt::Key>(key));
+        }
+      });
+      poll.start(10);
+      return services.Ask(question.toStdString());
+    };
+    QStringList buttons;
+    QString fallback;
+    QString text;
+    QVERIFY(!answer(Qt::Key_Return, QString(), buttons, fallback, text));
+    QCOMPARE(buttons, (QStringList{QStringLiteral("Ano"), QStringLiteral("Ne")}));
+    QCOMPARE(fallback, QStringLiteral("Ne"));
+    QCOMPARE(text, question);
+    buttons.clear();
+    QVERIFY(!answer(Qt::Key_Escape, QString(), buttons, fallback, text));
+    buttons.clear();
+    QVERIFY(answer(0, QStringLiteral("Ano"), buttons, fallback, text));
   }
 
   void requestToEndOnlyQueuesAndClosesNoWindow() {

@@ -2,7 +2,9 @@
 // pointer moves and clicks through the window system's event path, and closing.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
@@ -16,6 +18,7 @@
 #include "Unit1.h"
 #include "grid/grid.h"
 #include "services.h"
+#include "storage/listfile.h"
 
 namespace {
 
@@ -30,11 +33,17 @@ class RecordingServices final : public WindowServices {
     errors.emplace_back(text);
     if (on_error) on_error();
   }
+  bool Ask(std::string_view question) override {
+    questions.emplace_back(question);
+    return answer;
+  }
   void RequestEnd() override { ++end_requests; }
 
   std::vector<std::string> messages;
   std::vector<std::string> errors;
   std::function<void()> on_error;  // run as each error box would open
+  std::vector<std::string> questions;
+  bool answer = false;  // the default button, Ne
   bool message_while_visible = false;
   int end_requests = 0;
 };
@@ -52,7 +61,7 @@ QStringList texts(const std::vector<std::string>& strings) {
   return list;
 }
 
-QStringList entries_of(const TForm1& form) { return texts(form.borderlist); }
+QStringList entries_of(const TForm1& form) { return texts(form.editor.borderlist); }
 
 // One thing the user does with the mouse, at a pixel of the map image.
 struct Step {
@@ -86,7 +95,8 @@ class WindowTest : public QObject {
   }
 
   std::unique_ptr<TForm1> start(QSize screen = {1024, 768}) {
-    return std::make_unique<TForm1>(directory_->path(), screen, services_);
+    return std::make_unique<TForm1>(QFile::encodeName(directory_->path()).toStdString(), screen,
+                                    services_);
   }
 
   static bool showAndWait(TForm1& form) {
@@ -170,10 +180,11 @@ class WindowTest : public QObject {
     QFETCH(QSize, screen);
     QFETCH(int, cellsize);
     const auto form = start(screen);
-    QCOMPARE(form->cellsize, cellsize);
+    QCOMPARE(form->editor.cellsize, cellsize);
     QCOMPARE(form->outerSize(), QSize(144 * cellsize + 20, 120 * cellsize + 70));
     QCOMPARE(form->Image1->geometry(), QRect(5, 40, 144 * cellsize + 1, 120 * cellsize + 1));
-    QCOMPARE(QSize(form->mapbmp->width(), form->mapbmp->height()), form->Image1->size());
+    QCOMPARE(QSize(form->editor.mapbmp->width(), form->editor.mapbmp->height()),
+             form->Image1->size());
   }
 
   void shownWindowKeepsItsOuterGeometryAndLayout() {
@@ -196,8 +207,9 @@ class WindowTest : public QObject {
     const auto form = start();
     const QImage picture = form->Image1->picture();
     QCOMPARE(picture.format(), QImage::Format_RGB32);
-    const QImage map(reinterpret_cast<const uchar*>(form->mapbmp->data()), form->mapbmp->width(),
-                     form->mapbmp->height(), form->mapbmp->width() * 4, QImage::Format_RGB32);
+    const QImage map(reinterpret_cast<const uchar*>(form->editor.mapbmp->data()),
+                     form->editor.mapbmp->width(), form->editor.mapbmp->height(),
+                     form->editor.mapbmp->width() * 4, QImage::Format_RGB32);
     QCOMPARE(picture, map);
 
     // The start cell red, with the diagonal from its bottom-right corner into it.
@@ -208,7 +220,7 @@ class WindowTest : public QObject {
     QCOMPARE(picture.pixelColor(1, 1), QColor(255, 255, 0));
 
     // Drawing on changes nothing shown until the next hand-over.
-    form->mapbmp->set_pixel(1, 1, hranovo::kRed);
+    form->editor.mapbmp->set_pixel(1, 1, hranovo::kRed);
     QCOMPARE(form->Image1->picture().pixelColor(1, 1), QColor(255, 255, 0));
 
     // Shown unscaled at the image's top-left corner.
@@ -256,9 +268,9 @@ class WindowTest : public QObject {
       QTest::mouseRelease(form->windowHandle(), Qt::RightButton, {}, {1, 1});
     });
     play(*form, steps);
-    QCOMPARE(QPoint(form->curx, form->cury), cell);
+    QCOMPARE(QPoint(form->editor.curx, form->editor.cury), cell);
     QCOMPARE(form->Label1->text(), status);
-    QCOMPARE(form->testik(form->curx, form->cury), status.endsWith(":-)"));
+    QCOMPARE(form->testik(form->editor.curx, form->editor.cury), status.endsWith(":-)"));
     QCOMPARE(entries_of(*form), QStringList{"JN99JM"});  // moving changes no border
   }
 
@@ -381,31 +393,47 @@ class WindowTest : public QObject {
     QVERIFY(services_.errors.empty());
   }
 
-  void closeThatCannotWriteKeepsTheWindowOpen() {
+  void closeThatCannotWriteKeepsTheWindowOpenUnlessTheChangesAreGivenUp() {
     const auto form = start();
     QVERIFY(showAndWait(*form));
     play(*form, {{Step::Click, centre(83, 60)}});
     QVERIFY(QFile::remove(listPath()));
     QVERIFY(QDir(directory_->path()).mkdir(QStringLiteral("zapiscl6.v6m")));
 
+    // The error, then the question; its default keeps the window.
     QVERIFY(!form->close());
     QVERIFY(form->isVisible());
     QCOMPARE(services_.errors.size(), std::size_t{1});
-    QVERIFY2(services_.errors[0].starts_with("Cannot create file \"" + form->listfilename + "\". "),
+    QVERIFY2(services_.errors[0].starts_with("Cannot create file \"" + form->editor.listfilename +
+                                             "\". "),
              services_.errors[0].c_str());
+    QCOMPARE(texts(services_.questions),
+             QStringList{QString::fromUtf8(
+                 "Hranici se nepodařilo uložit. Zavřít přesto a přijít o neuložené změny?")});
 
     // Every further close writes again.
     QVERIFY(QDir(directory_->path()).rmdir(QStringLiteral("zapiscl6.v6m")));
     QVERIFY(form->close());
     QCOMPARE(listBytes(), chain_east(2));
+    QCOMPARE(services_.questions.size(), std::size_t{1});
+
+    // Ano closes even though nothing could be written.
+    QVERIFY(showAndWait(*form));
+    QVERIFY(QFile::remove(listPath()));
+    QVERIFY(QDir(directory_->path()).mkdir(QStringLiteral("zapiscl6.v6m")));
+    services_.answer = true;
+    QVERIFY(form->close());
+    QCOMPARE(services_.questions.size(), std::size_t{2});
   }
 
   void startUpErrorSkipsTheRestAndTheWindowStillOpens() {
-    // A directory of the list file's name is no list file, and no file can be written there.
-    QVERIFY(QDir(directory_->path()).mkdir(QStringLiteral("zapiscl6.v6m")));
+    // A grid file cut short: its error ends start-up before the first drawing.
+    QFile grid(directory_->filePath(QStringLiteral("mrizkalo.csx")));
+    QVERIFY(grid.open(QIODevice::WriteOnly));
+    QCOMPARE(grid.write(QByteArray(1000, '\0')), qint64{1000});
+    grid.close();
     const auto form = start();
-    QCOMPARE(services_.errors.size(), std::size_t{1});
-    QVERIFY2(services_.errors[0].starts_with("Cannot create file \""), services_.errors[0].c_str());
+    QCOMPARE(texts(services_.errors), QStringList{"Read beyond end of file"});
     QVERIFY(services_.messages.empty());
     QCOMPARE(services_.end_requests, 0);
     QVERIFY(form->Image1->picture().isNull());  // no map drawn at start-up
@@ -415,6 +443,125 @@ class WindowTest : public QObject {
     play(*form, {{Step::Click, centre(83, 60)}});
     QCOMPARE(entries_of(*form), (QStringList{"JN99JM", "JN99KM"}));
     QVERIFY(!form->Image1->picture().isNull());
+  }
+
+  void aDirectoryAsTheListFileIsReportedAndEndsWithoutWriting() {
+    QVERIFY(QDir(directory_->path()).mkdir(QStringLiteral("zapiscl6.v6m")));
+    const auto form = start();
+    QCOMPARE(texts(services_.errors),
+             QStringList{QString::fromStdString("Cannot open file \"" + form->editor.listfilename +
+                                                "\". Is a directory")});
+    QCOMPARE(services_.end_requests, 1);
+    QVERIFY(form->close());
+    QVERIFY(services_.questions.empty());
+    QVERIFY(QDir(listPath()).isEmpty());
+  }
+
+  void secondWindowOnTheSameFileIsRefusedBeforeItAppears() {
+    writeList(chain_east(6));
+    auto first = start();
+    QVERIFY(services_.errors.empty());
+    RecordingServices second_services;
+    const auto second = std::make_unique<TForm1>(
+        QFile::encodeName(directory_->path()).toStdString(), QSize(1024, 768), second_services);
+    QVERIFY(second->startRefused());
+    QVERIFY(!second->isVisible());
+    QCOMPARE(texts(second_services.errors),
+             QStringList{QString::fromStdString("Soubor \"" + first->editor.listfilename +
+                                                "\" už má otevřený jiný Hranovo.")});
+    QVERIFY(second_services.messages.empty());
+    // The refused window writes nothing, however it ends.
+    QVERIFY(second->saveBeforeEnd().ok());
+    QVERIFY(second->close());
+    QCOMPARE(listBytes(), chain_east(6));
+
+    // Once the first has ended, the file is free again.
+    QVERIFY(first->close());
+    first.reset();
+    const auto third = start();
+    QVERIFY(!third->startRefused());
+    QVERIFY(services_.errors.empty());
+  }
+
+  void listFileChangedMeanwhileIsKeptAndTheBorderGoesToACopy() {
+    writeList(chain_east(5));
+    const auto form = start();
+    QVERIFY(showAndWait(*form));
+    play(*form, {{Step::Click, centre(87, 60)}});  // six entries, no save yet
+    const QByteArray theirs = "JN99JM\r\nJN99IM\r\n";
+    writeList(theirs);  // another program's save
+
+    QVERIFY(!form->close());  // the conflict is an error: no save reached the list file
+    QCOMPARE(services_.errors.size(), std::size_t{1});
+    const std::string& error = services_.errors[0];
+    const std::string prefix = "Soubor \"" + form->editor.listfilename +
+                               "\" mezitím změnil jiný program. Hranice je uložena do \"";
+    QVERIFY2(error.starts_with(prefix) && error.ends_with("\"."), error.c_str());
+    const QString copy =
+        QString::fromStdString(error.substr(prefix.size(), error.size() - prefix.size() - 2));
+    QVERIFY2(QRegularExpression(QStringLiteral("^zapiscl6\\.v6m\\.conflict-\\d{8}-\\d{6}$"))
+                 .match(QFileInfo(copy).fileName())
+                 .hasMatch(),
+             qPrintable(copy));
+    QFile saved(copy);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), chain_east(6));
+    QCOMPARE(listBytes(), theirs);
+
+    // From then on the copy is the file saved, and the other program's file stays.
+    services_.answer = false;
+    play(*form, {{Step::Click, centre(88, 60)}});
+    QVERIFY(form->close());
+    QFile again(copy);
+    QVERIFY(again.open(QIODevice::ReadOnly));
+    QCOMPARE(again.readAll(), chain_east(7));
+    QCOMPARE(listBytes(), theirs);
+  }
+
+  void borderPastTheLimitsIsNotSavedAndTheWindowStays() {
+    // The largest border that loads: the start cell again and again, as a chain may hold it.
+    QByteArray largest;
+    largest.reserve(qsizetype{hranovo::kMaxListFileBytes});
+    for (std::size_t i = 0; i < hranovo::kMaxListLines; ++i) largest += "JN99JM\r\n";
+    writeList(largest);
+    const auto form = start();
+    QVERIFY(services_.messages.empty());
+    QVERIFY(services_.errors.empty());
+    QVERIFY(showAndWait(*form));
+    play(*form, {{Step::Click, centre(83, 60)}});  // one entry more, no save due yet
+
+    QVERIFY(!form->close());
+    QCOMPARE(texts(services_.errors),
+             QStringList{QString::fromStdString("Cannot create file \"" +
+                                                form->editor.listfilename + "\". File too large")});
+    QCOMPARE(services_.questions.size(), std::size_t{1});
+    QVERIFY(form->isVisible());
+    QVERIFY(listBytes() == largest);
+  }
+
+  void rescueCopyHoldsTheBorderWhenTheEndCannotSave() {
+    QTemporaryDir state;
+    QVERIFY(state.isValid());
+    qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
+    const auto restore = qScopeGuard([] { qunsetenv("XDG_STATE_HOME"); });
+    const auto form = start();
+    QVERIFY(showAndWait(*form));
+    play(*form, {{Step::Click, centre(83, 60)}});
+    QVERIFY(QFile::remove(listPath()));
+    QVERIFY(QDir(directory_->path()).mkdir(QStringLiteral("zapiscl6.v6m")));
+    QVERIFY(!form->saveBeforeEnd().ok());
+
+    std::string rescue;
+    QVERIFY(form->saveRescueCopy(rescue).ok());
+    const QFileInfo info(QString::fromStdString(rescue));
+    QCOMPARE(info.dir().path(), state.filePath(QStringLiteral("hranovo")));
+    QVERIFY2(QRegularExpression(QStringLiteral("^zapiscl6-\\d{8}-\\d{6}\\.v6m$"))
+                 .match(info.fileName())
+                 .hasMatch(),
+             rescue.c_str());
+    QFile file(info.filePath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), chain_east(2));
   }
 
   void onlyAGridFileGivesTheConvertedMap() {

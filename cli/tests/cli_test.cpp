@@ -12,13 +12,17 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <memory>
 
 #include "grid/grid.h"
 #include "platform/bitmap.h"
+#include "platform/filelock.h"
 #include "platform/messages.h"
 #include "storage/listfile.h"
+#include "storage/listsession.h"
+#include "tests/scratch_dir.h"
 #include "view/mapdraw.h"
 
 namespace {
@@ -433,6 +437,96 @@ class CliTest : public QObject {
     QCOMPARE(run.exit_code, 0);
     QCOMPARE(run.out, expected);
     QCOMPARE(run.err, QByteArray());
+  }
+
+  void convertWritesNoListFileThatAWindowHolds() {
+    QTemporaryDir dir;
+    const QString grid_path =
+        write_fixture(dir, QStringLiteral("mrizkalo.csx"), grid_file({{"JN99JN", 1}}));
+    const QByteArray theirs = list_file({"JN99JM", "JN99IM"});
+    const QString list_path = write_fixture(dir, QStringLiteral("zapiscl6.v6m"), theirs);
+    const std::string list = QFile::encodeName(list_path).toStdString();
+
+    // This process stands for the window that has the file open.
+    hranovo::FileLock window;
+    hranovo::Status error = hranovo::Status::Ok();
+    QCOMPARE(window.take(hranovo::lock_file_for(list), error), hranovo::FileLock::Outcome::kTaken);
+    Run run = run_cli({"convert", "--force", grid_path, list_path});
+    QCOMPARE(run.exit_code, 2);
+    QCOMPARE(run.err, QByteArray::fromStdString("hranovo-cli convert: Soubor \"" + list +
+                                                "\" už má otevřený jiný Hranovo.\n"));
+    QCOMPARE(read_file(list_path), theirs);
+
+    window.release();
+    run = run_cli({"convert", "--force", grid_path, list_path});
+    QCOMPARE(run.exit_code, 0);
+    QCOMPARE(read_file(list_path), list_file({"JN99JM", "JN99JN"}));
+  }
+
+  void concurrentConvertsEachLeaveAWholeFile() {
+    QTemporaryDir dir;
+    const QString first = write_fixture(dir, QStringLiteral("a.csx"), grid_file({{"JN99JN", 1}}));
+    const QString second = write_fixture(dir, QStringLiteral("b.csx"), grid_file({{"JN99JL", 1}}));
+    const QString list_path = dir.filePath(QStringLiteral("zapiscl6.v6m"));
+    const QByteArray from_first = list_file({"JN99JM", "JN99JN"});
+    const QByteArray from_second = list_file({"JN99JM", "JN99JL"});
+    for (int pair = 0; pair < 20; ++pair) {
+      QProcess a;
+      QProcess b;
+      a.start(QStringLiteral(HRANOVO_CLI), {"convert", "--force", first, list_path});
+      b.start(QStringLiteral(HRANOVO_CLI), {"convert", "--force", second, list_path});
+      QVERIFY(a.waitForFinished(60000) && b.waitForFinished(60000));
+      const QByteArray bytes = read_file(list_path);
+      // One of them may find the other holding the lock; the file holds a whole border.
+      QVERIFY2(a.exitCode() == 0 || b.exitCode() == 0, qPrintable(QString::number(pair)));
+      if (b.exitCode() != 0 || a.exitCode() != 0) {
+        QCOMPARE(bytes, a.exitCode() == 0 ? from_first : from_second);
+      } else {
+        QVERIFY(bytes == from_first || bytes == from_second);
+      }
+      QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 4);  // and the lock file
+    }
+  }
+
+  void fileNamesAreBytes() {
+    hranovo::ScratchDir dir;  // removes names of any bytes, which Qt would not
+    QVERIFY(dir.ok());
+    const std::string& folder = dir.path();
+    hranovo::write_file(folder + "/list\xe8.v6m", "JN99JM\r\n");
+    hranovo::write_file(folder + "/grid.csx", grid_file({{"JN99JN", 1}}).toStdString());
+    // Through the shell, which passes every byte of printf's names as it is.
+    const auto run_sh = [&](const QString& arguments) {
+      QProcess process;
+      process.setWorkingDirectory(QString::fromStdString(folder));
+      process.start(QStringLiteral("/bin/sh"),
+                    {QStringLiteral("-c"), QStringLiteral("exec \"$0\" ") + arguments,
+                     QStringLiteral(HRANOVO_CLI)});
+      Run run;
+      if (process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit)
+        run.exit_code = process.exitCode();
+      run.out = process.readAllStandardOutput();
+      run.err = process.readAllStandardError();
+      return run;
+    };
+    Run run = run_sh(QStringLiteral("check \"$(printf 'list\\350.v6m')\""));
+    QCOMPARE(run.exit_code, 0);
+    QCOMPARE(run.err, QByteArray());
+
+    run = run_sh(QStringLiteral("convert grid.csx \"$(printf 'nov\\341.v6m')\""));
+    QCOMPARE(run.exit_code, 0);
+    QCOMPARE(hranovo::file_contents(folder + "/nov\xe1.v6m"), std::string("JN99JM\r\nJN99JN\r\n"));
+
+    run =
+        run_sh(QStringLiteral("render \"$(printf 'list\\350.v6m')\" \"$(printf 'map\\350.png')\""));
+    QCOMPARE(run.exit_code, 0);
+    QVERIFY(std::filesystem::exists(folder + "/map\xe8.png"));
+
+    // Shown as text, the byte reads as its Windows-1250 character.
+    run = run_sh(QStringLiteral("check \"$(printf 'gone\\350.v6m')\""));
+    QCOMPARE(run.exit_code, 2);
+    QCOMPARE(run.err,
+             QByteArray("hranovo-cli check: Cannot open file \"gone\xc4\x8d.v6m\". No such "
+                        "file or directory\n"));
   }
 
   void locate_data() {

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+
+#include "platform/status.h"
+
+namespace hranovo {
+
+// An exclusive lock on a lock file, held while the object lives. The kernel drops it when the
+// process ends however it ends, so a lock can never outlive its holder; the lock file itself
+// stays, empty.
+class FileLock {
+ public:
+  enum class Outcome {
+    kTaken,       // the lock is held
+    kHeld,        // another process holds it
+    kNoLockFile,  // no lock file can be made there: the folder cannot be written
+    kFailed       // something else than a file stands there, or the lock failed; see error
+  };
+
+  FileLock() = default;
+  FileLock(FileLock&& other) noexcept;
+  FileLock& operator=(FileLock&& other) noexcept;
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+  ~FileLock();
+
+  // Takes the lock on the file at path, creating it when it is missing; waits for nobody. A link
+  // there is not followed. error is set for kFailed alone.
+  Outcome take(const std::string& path, Status& error);
+
+  bool held() const { return fd_ >= 0; }
+  void release();
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace hranovo

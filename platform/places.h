@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+namespace hranovo {
+
+// The folder that holds the running executable, as bytes (from /proc/self/exe); empty when the
+// system does not tell.
+std::string executable_directory();
+
+// The folder for the program's state files: $XDG_STATE_HOME/hranovo, or ~/.local/state/hranovo
+// when that is unset or not absolute. Empty when no home folder is known either.
+std::string state_directory();
+
+// The local time now as YYYYMMDD-HHMMSS.
+std::string local_timestamp();
+
+}  // namespace hranovo

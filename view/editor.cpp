@@ -1,0 +1,101 @@
+#include "view/editor.h"
+
+#include <algorithm>
+
+#include "storage/listfile.h"
+#include "storage/startup.h"
+#include "view/mapdraw.h"
+#include "view/pointer.h"
+
+namespace hranovo {
+
+class Editor::NotingSink final : public MessageSink {
+ public:
+  explicit NotingSink(Editor& editor) : editor_(editor) {}
+  void ShowMessage(std::string_view text) override { editor_.messages_.ShowMessage(text); }
+  void RequestEnd() override {
+    editor_.end_requested_ = true;
+    editor_.messages_.RequestEnd();
+  }
+
+ private:
+  Editor& editor_;
+};
+
+int cellsize_for_screen(int screen_width, int screen_height) {
+  return std::max(1, std::min((screen_width - 20) / kColumns, (screen_height - 70) / kRows));
+}
+
+Editor::Editor(EditorWindow& window, MessageSink& messages)
+    : cells(std::make_unique<Grid>()),
+      borderlist{std::string(kStartLocator)},
+      window_(window),
+      messages_(messages) {}
+
+Status Editor::start_up(int screen_width, int screen_height, const std::string& directory) {
+  borderlist.assign(1, std::string(kStartLocator));
+  cellsize = cellsize_for_screen(screen_width, screen_height);
+  window_.place(cellsize);
+  build_grid(*cells);
+  mapbmp.emplace(kColumns * cellsize + 1, kRows * cellsize + 1);
+  const FilePaths paths = file_paths_in(directory);
+  gridfilename = paths.gridfilename;
+  listfilename = paths.listfilename;
+  listfile_.emplace(listfilename);
+  if (Status locked = listfile_->lock(); !locked.ok()) {
+    start_refused_ = true;
+    return locked;
+  }
+  NotingSink sink(*this);
+  if (Status status = fill_border_list(paths, borderlist, *cells, sink, &*listfile_);
+      !status.ok()) {
+    return status;
+  }
+  vykresli();
+  return Status::Ok();
+}
+
+void Editor::pointer_moved(int x, int y) {
+  const PointerCell cell = pointer_cell(x, y, cellsize);
+  curx = cell.column;
+  cury = cell.row;
+  window_.show_status(status_line(*cells, borderlist, curx, cury));
+}
+
+Status Editor::clicked() {
+  click_cell(*cells, borderlist, curx, cury);
+  vykresli();
+  if (save_due_after_click(borderlist)) return save();
+  return Status::Ok();
+}
+
+void Editor::vykresli() {
+  hranovo::vykresli(*mapbmp, cellsize, borderlist);
+  window_.show_map(*mapbmp);
+}
+
+bool Editor::testik(std::int32_t column, std::int32_t row) const {
+  return hranovo::testik(*cells, borderlist, column, row);
+}
+
+Status Editor::savedata() {
+  if (!listfile_) listfile_.emplace(listfilename);
+  return listfile_->save(borderlist);
+}
+
+Status Editor::loaddata2() {
+  if (!listfile_) listfile_.emplace(listfilename);
+  NotingSink sink(*this);
+  return listfile_->load(borderlist, sink);
+}
+
+Status Editor::save() {
+  if (end_requested_ || start_refused_) return Status::Ok();
+  return savedata();
+}
+
+Status Editor::save_rescue_copy(std::string& path) const {
+  return ListFileSession::save_rescue_copy(borderlist, path);
+}
+
+}  // namespace hranovo

@@ -1,0 +1,212 @@
+// Whole editing sessions without a window: start-up over the files in a directory, pointer
+// moves, clicks, and the saves they make.
+#include "view/editor.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "storage/listfile.h"
+#include "tests/scratch_dir.h"
+#include "view/mapdraw.h"
+
+namespace hranovo {
+namespace {
+
+// Records what the window would show.
+class RecordingWindow final : public EditorWindow {
+ public:
+  void place(int cellsize) override { placed.push_back(cellsize); }
+  void show_map(const Bitmap& mapbmp) override {
+    ++maps_shown;
+    shown.assign(mapbmp.data(), mapbmp.data() + std::size_t{1} * mapbmp.width() * mapbmp.height());
+  }
+  void show_status(std::string_view line) override { status = line; }
+
+  std::vector<int> placed;
+  int maps_shown = 0;
+  std::vector<std::uint32_t> shown;  // the pixels of the map shown last
+  std::string status;
+};
+
+// The list file of a border running east from the start locator, entries entries long.
+std::string chain_east(int entries) {
+  std::string bytes;
+  for (int i = 0; i < entries; ++i) bytes += std::string("JN99") + char('J' + i) + "M\r\n";
+  return bytes;
+}
+
+// The pixels of the map of list drawn on its own, at cell size 5.
+std::vector<std::uint32_t> map_of(const BorderList& list) {
+  Bitmap map(721, 601);
+  vykresli(map, 5, list);
+  return {map.data(), map.data() + std::size_t{721} * 601};
+}
+
+class EditingSession : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(scratch_.ok()); }
+
+  std::string list_path() const { return scratch_.file("zapiscl6.v6m"); }
+  std::string list_bytes() const {
+    return std::filesystem::exists(list_path()) ? file_contents(list_path()) : "(no file)";
+  }
+
+  // Starts on a screen of 1024 x 768, which gives cell size 5.
+  Status start() { return editor_.start_up(1024, 768, scratch_.path()); }
+
+  // Moves the pointer to the centre of cell (column, row) and clicks there.
+  Status click(int column, int row) {
+    editor_.pointer_moved((column - 1) * 5 + 2, (row - 1) * 5 + 2);
+    return editor_.clicked();
+  }
+
+  ScratchDir scratch_;
+  RecordingWindow window_;
+  CollectingSink sink_;
+  Editor editor_{window_, sink_};
+};
+
+TEST_F(EditingSession, StartsWithNoFileDrawsAChainAndSavesAtEveryFifthLength) {
+  ASSERT_TRUE(start().ok());
+  EXPECT_EQ(window_.placed, std::vector<int>{5});
+  EXPECT_EQ(editor_.cellsize, 5);
+  ASSERT_TRUE(editor_.mapbmp.has_value());
+  EXPECT_EQ(editor_.mapbmp->width(), 721);
+  EXPECT_EQ(editor_.mapbmp->height(), 601);
+  EXPECT_EQ(editor_.listfilename, list_path());
+  EXPECT_EQ(editor_.gridfilename, scratch_.file("mrizkalo.csx"));
+  EXPECT_EQ(list_bytes(), chain_east(1)) << "written at once when no file is there";
+  EXPECT_EQ(window_.maps_shown, 1);
+  EXPECT_EQ(window_.shown, map_of({"JN99JM"}));
+  EXPECT_EQ(window_.status, "") << "no status line before the first pointer move";
+  EXPECT_TRUE(sink_.messages.empty());
+
+  // Three cells east: in memory only.
+  for (int column : {83, 84, 85}) ASSERT_TRUE(click(column, 60).ok());
+  EXPECT_EQ(editor_.borderlist, (BorderList{"JN99JM", "JN99KM", "JN99LM", "JN99MM"}));
+  EXPECT_EQ(list_bytes(), chain_east(1));
+  EXPECT_EQ(window_.maps_shown, 4);
+  EXPECT_EQ(window_.shown, map_of(editor_.borderlist));
+
+  // The status line names the cell under the pointer and the place it would take.
+  editor_.pointer_moved(426, 297);
+  EXPECT_EQ(editor_.curx, 86);
+  EXPECT_EQ(editor_.cury, 60);
+  EXPECT_EQ(window_.status, "(JN99MM)   > JN99NM <    (5)  :-)");
+
+  // The fifth entry saves; taking it back does not; appending it again saves again.
+  ASSERT_TRUE(editor_.clicked().ok());
+  EXPECT_EQ(list_bytes(), chain_east(5));
+  ASSERT_TRUE(std::filesystem::remove(list_path()));
+  ASSERT_TRUE(editor_.clicked().ok());
+  EXPECT_EQ(editor_.borderlist.size(), 4u);
+  EXPECT_EQ(list_bytes(), "(no file)");
+  ASSERT_TRUE(editor_.clicked().ok());
+  EXPECT_EQ(list_bytes(), chain_east(5));
+  EXPECT_EQ(window_.shown, map_of(editor_.borderlist));
+
+  // A cell that does not touch changes nothing, but at length 5 the click saves again.
+  ASSERT_TRUE(std::filesystem::remove(list_path()));
+  ASSERT_TRUE(click(90, 60).ok());
+  EXPECT_EQ(editor_.borderlist.size(), 5u);
+  EXPECT_EQ(list_bytes(), chain_east(5));
+
+  // The sixth entry stays in memory until the end saves it.
+  ASSERT_TRUE(click(87, 60).ok());
+  EXPECT_EQ(list_bytes(), chain_east(5));
+  ASSERT_TRUE(editor_.save().ok());
+  EXPECT_EQ(list_bytes(), chain_east(6));
+}
+
+TEST_F(EditingSession, SavedBorderIsLoadedAtTheNextStart) {
+  write_file(list_path(), chain_east(6));
+  ASSERT_TRUE(start().ok());
+  EXPECT_EQ(editor_.borderlist.size(), 6u);
+  EXPECT_EQ(window_.shown, map_of(editor_.borderlist));
+  EXPECT_TRUE(sink_.messages.empty());
+  EXPECT_FALSE(editor_.end_requested());
+
+  // Taking back from six to five saves.
+  ASSERT_TRUE(click(87, 60).ok());
+  EXPECT_EQ(list_bytes(), chain_east(5));
+}
+
+TEST_F(EditingSession, ClickBeforeAnyPointerMoveNamesNoCell) {
+  ASSERT_TRUE(start().ok());
+  ASSERT_TRUE(editor_.clicked().ok());
+  EXPECT_EQ(editor_.borderlist, BorderList{"JN99JM"});
+  EXPECT_EQ(window_.maps_shown, 2) << "the click still redraws";
+
+  // Nor does the start cell clicked alone take back the only entry.
+  ASSERT_TRUE(click(82, 60).ok());
+  EXPECT_EQ(editor_.borderlist, BorderList{"JN99JM"});
+}
+
+TEST_F(EditingSession, FaultyListFileEndsWithoutEverWritingIt) {
+  const std::string faulty = "JN99JM\r\nJN99KM\r\nJN99KM\r\nJN99MM\r\n";
+  write_file(list_path(), faulty);
+  ASSERT_TRUE(start().ok());
+  EXPECT_EQ(sink_.messages,
+            (std::vector<std::string>{"Na řádku : 4 nenavazuje lokátor [JN99MM] na lokátor "
+                                      "předchozí",
+                                      "Celkem chyb : 1, tento soubor nelze použít."}));
+  EXPECT_TRUE(sink_.end_requested);
+  EXPECT_TRUE(editor_.end_requested());
+  EXPECT_EQ(window_.maps_shown, 1) << "the last step still draws";
+
+  // Not the click to the fifth entry, nor any end, writes the faulty file.
+  ASSERT_TRUE(click(84, 60).ok());
+  EXPECT_EQ(editor_.borderlist.size(), 5u);
+  ASSERT_TRUE(editor_.save().ok());
+  EXPECT_EQ(list_bytes(), faulty);
+}
+
+TEST_F(EditingSession, UnreadableListFileEndsWithoutDrawingOrWriting) {
+  const std::string too_large(kMaxListFileBytes + 1, 'J');
+  write_file(list_path(), too_large);
+  const Status status = start();
+  ASSERT_FALSE(status.ok());
+  EXPECT_EQ(status.text(), "Cannot open file \"" + list_path() + "\". File too large");
+  EXPECT_TRUE(editor_.end_requested());
+  EXPECT_EQ(editor_.borderlist, BorderList{"JN99JM"});
+  EXPECT_EQ(window_.maps_shown, 0);
+
+  ASSERT_TRUE(editor_.save().ok());
+  EXPECT_EQ(std::filesystem::file_size(list_path()), too_large.size());
+}
+
+TEST_F(EditingSession, StartUpErrorLeavesTheMapUndrawnAndEditingGoesOn) {
+  // A grid file cut short: its error ends start-up before the first drawing.
+  write_file(scratch_.file("mrizkalo.csx"), std::string(1000, '\0'));
+  const Status status = start();
+  EXPECT_EQ(status.text(), "Read beyond end of file");
+  EXPECT_FALSE(editor_.end_requested());
+  EXPECT_EQ(window_.maps_shown, 0);
+
+  ASSERT_TRUE(click(83, 60).ok());
+  EXPECT_EQ(editor_.borderlist, (BorderList{"JN99JM", "JN99KM"}));
+  EXPECT_EQ(window_.shown, map_of(editor_.borderlist));
+  ASSERT_TRUE(editor_.save().ok()) << "the end's save writes the list file";
+  EXPECT_EQ(list_bytes(), "JN99JM\r\nJN99KM\r\n");
+}
+
+TEST(CellsizeForScreen, TheWindowFitsAndTheCellIsAtLeastOnePixel) {
+  const struct {
+    int width, height, cellsize;
+  } cases[] = {
+      {1024, 768, 5},  // the height decides
+      {1920, 1080, 8}, {800, 600, 4}, {20 + 144 * 13, 70 + 120 * 13, 13},
+      {164, 190, 1},  // the smallest screen for 1
+      {163, 190, 1},  // smaller ones still give 1; the map is then larger than the screen
+      {164, 189, 1},   {0, 0, 1},     {-20, -70, 1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(cellsize_for_screen(c.width, c.height), c.cellsize) << c.width << " x " << c.height;
+  }
+}
+
+}  // namespace
+}  // namespace hranovo
