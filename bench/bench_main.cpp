@@ -42,7 +42,7 @@ class GoalReporter : public benchmark::BenchmarkReporter {
     std::fprintf(stderr,
                  "\nGoal, from this run (real time; the median where there were "
                  "repetitions):\n");
-    under("BM_LoadCheck/" + std::to_string(hranovo::kMaxListFileBytes / 8), 100e-3,
+    under("BM_LoadCheck/" + std::to_string(hranovo::kMaxListLines), 100e-3,
           "the largest list file that loads");
   }
 

@@ -1,6 +1,4 @@
 // The cost of loading, checking and saving the list file, beside the cost of only reading it.
-// Lists of 1,000 entries (a long hand-drawn border), 17,280 (one for each cell of the map),
-// 100,000, and the largest file that loads: 16 MiB of six-character lines.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -46,13 +44,17 @@ void BM_LoadCheck(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * state.range(0) * 8);
 }
-constexpr std::int64_t kLargestList = kMaxListFileBytes / 8;
-BENCHMARK(BM_LoadCheck)
-    ->Arg(1'000)
-    ->Arg(kCellCount)
-    ->Arg(100'000)
-    ->Arg(kLargestList)
-    ->Unit(benchmark::kMicrosecond);
+
+// The list lengths measured: a long hand-drawn border, one entry for each cell of the map, and
+// the largest list that loads, 2 Mi lines that just fill the largest file.
+void list_lengths(benchmark::internal::Benchmark* family) {
+  for (const std::int64_t lines : {std::int64_t{1'000}, std::int64_t{kCellCount},
+                                   std::int64_t{100'000}, std::int64_t{kMaxListLines}}) {
+    family->Arg(lines);
+  }
+  family->Unit(benchmark::kMicrosecond);
+}
+BENCHMARK(BM_LoadCheck)->Apply(list_lengths);
 
 // Counts the LF bytes at memory speed: the inner loop of a fixed length is one the compiler turns
 // into vector instructions.
@@ -101,12 +103,7 @@ void BM_ReadBaseline(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * state.range(0) * 8);
 }
-BENCHMARK(BM_ReadBaseline)
-    ->Arg(1'000)
-    ->Arg(kCellCount)
-    ->Arg(100'000)
-    ->Arg(kLargestList)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadBaseline)->Apply(list_lengths);
 
 // A whole save as the window makes it: text, temporary file, fsync, rename, fsync of the
 // directory.
