@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QFont>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPalette>
 #include <QWindow>
 
@@ -10,9 +11,7 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
-const QColor kSkyBlue(166, 202, 240);
-const QColor kYellow(255, 255, 0);
-const QColor kRed(255, 0, 0);
+QColor qt_colour(hranovo::Colour colour) { return {colour.red, colour.green, colour.blue}; }
 
 QString caption() {
   return QString::fromUtf8(
@@ -44,7 +43,7 @@ TForm1::TForm1(const std::string& executable_directory, QSize screen, WindowServ
   Form1 = this;
   setWindowTitle(caption());
   QPalette background = palette();
-  background.setColor(QPalette::Window, kSkyBlue);
+  background.setColor(QPalette::Window, qt_colour(hranovo::kSkyBlue));
   setPalette(background);
   setAutoFillBackground(true);
 
@@ -52,14 +51,14 @@ TForm1::TForm1(const std::string& executable_directory, QSize screen, WindowServ
   resize(734, 647);
   Image1->setGeometry(5, 40, 722, 603);
   Label1->setGeometry(2, 2, 729, 33);
-  Label1->setColours(kYellow, kRed);
+  Label1->setColours(qt_colour(hranovo::kYellow), qt_colour(hranovo::kRed));
   Label1->setFont(banner_font());
   Label1->setText(QString::fromUtf8("Tvorba hranic republik pomocí lokátorů"));
 
   connect(Image1, &MapImage::pointerMoved, this, &TForm1::Image1MouseMove);
-  connect(Image1, &MapImage::clicked, this, [this] { reported(Image1Click()); });
+  connect(Image1, &MapImage::clicked, this, [this] { showIfError(Image1Click()); });
 
-  reported(FormCreate());
+  showIfError(FormCreate());
 }
 
 TForm1::~TForm1() {
@@ -109,7 +108,7 @@ hranovo::Status TForm1::Image1Click() { return editor.clicked(); }
 
 hranovo::Status TForm1::saveBeforeEnd() { return editor.save(); }
 
-bool TForm1::reported(const hranovo::Status& status) {
+bool TForm1::showIfError(const hranovo::Status& status) {
   if (status.ok()) return false;
   services_.ShowError(status.text());
   return true;
@@ -145,9 +144,18 @@ void TForm1::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
 }
 
+void TForm1::keyPressEvent(QKeyEvent* event) {
+  const bool plain = (event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == 0;
+  if (event->key() == Qt::Key_H && plain) {
+    if (!event->isAutoRepeat()) editor.toggle_borders();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
 void TForm1::closeEvent(QCloseEvent* event) {
   // After a failed save the user decides: the window stays open unless they give the changes up.
-  if (reported(FormClose()) &&
+  if (showIfError(FormClose()) &&
       !services_.Ask("Hranici se nepodařilo uložit. Zavřít přesto a přijít o neuložené změny?")) {
     event->ignore();  // the next close tries again
     return;

@@ -80,10 +80,12 @@ class TForm1 : public QWidget, private hranovo::EditorWindow {
   bool event(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  // H shows or hides the real country borders over the map.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   // Shows status in the error box when it is an error; true when it was one.
-  bool reported(const hranovo::Status& status);
+  bool showIfError(const hranovo::Status& status);
   // Sizes the client area so that the outer size is outer_size_ with the frame known now.
   void fitFrame();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDialog>
 #include <QMessageBox>
 #include <QString>
 #include <string_view>
@@ -9,6 +10,10 @@
 // The error box's text: the error's text with a full stop added when its last character sorts
 // after the full stop (so "... denied" gains one and "... denied." or "...)" do not).
 QString error_box_text(std::string_view text);
+
+// Shows dialog modally with its outer frame, title bar included, centred on the screen as the
+// window manager frames it, and returns what QDialog::exec() returns. Every box goes through it.
+int exec_centred(QDialog& dialog);
 
 // The message boxes and the request to end of the running program. Every box is modal, plain
 // text, centred on the screen and carries the application's name as its caption.

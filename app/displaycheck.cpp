@@ -35,7 +35,7 @@ void end_when_display_fails(QtMsgType type, const QMessageLogContext& context,
 
 }  // namespace
 
-bool display_named(const char* program) {
+bool require_display(const char* program) {
   if (set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM")) return true;
   std::fprintf(stderr,
                "%s: no display is set (DISPLAY and WAYLAND_DISPLAY are empty), so there is "

@@ -3,7 +3,7 @@
 // Checks, before the application object exists, that the window has somewhere to go: a display
 // named by DISPLAY or WAYLAND_DISPLAY, or a platform chosen by QT_QPA_PLATFORM. When there is
 // none, prints one sentence saying so and how to run the program, and returns false.
-bool display_named(const char* program);
+bool require_display(const char* program);
 
 // While it lives, a display that is named but cannot be opened ends the program with the same
 // kind of sentence and exit status 1, in place of Qt's abort. Put it around the construction

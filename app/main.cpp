@@ -46,7 +46,7 @@ std::string executable_folder() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (!display_named(argv[0])) return 1;
+  if (!require_display(argv[0])) return 1;
 
   std::unique_ptr<QApplication> application;
   {

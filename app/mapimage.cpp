@@ -1,8 +1,10 @@
 #include "mapimage.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QStyleHints>
 #include <QtMath>
 
 namespace {
@@ -58,17 +60,19 @@ void MapImage::mouseMoveEvent(QMouseEvent* event) {
   if (dragging_ || rect().contains(position)) reportPointer(position);
 }
 
-void MapImage::mousePressEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) return;
-  dragging_ = true;
-  click_armed_ = true;
-}
+void MapImage::mousePressEvent(QMouseEvent* event) { pressed(*event); }
 
-void MapImage::mouseDoubleClickEvent(QMouseEvent* event) {
-  // Stands for the second press of a double-click: it drags like a press, but clicks not.
-  if (event->button() != Qt::LeftButton) return;
+void MapImage::mouseDoubleClickEvent(QMouseEvent* event) { pressed(*event); }
+
+void MapImage::pressed(const QMouseEvent& event) {
+  if (event.button() != Qt::LeftButton) {
+    double_click_.reset();
+    return;
+  }
   dragging_ = true;
-  click_armed_ = false;
+  click_armed_ =
+      !double_click_.secondPress(pixel_of(&event), event.timestamp(),
+                                 QGuiApplication::styleHints()->mouseDoubleClickInterval());
 }
 
 void MapImage::mouseReleaseEvent(QMouseEvent* event) {

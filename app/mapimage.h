@@ -4,14 +4,18 @@
 #include <QPoint>
 #include <QWidget>
 
+#include "doubleclick.h"
+
 // Shows a picture unscaled at its top-left corner (what it does not cover shows the parent's
 // background) and reports the pointer over it:
 // - pointerMoved for every movement over the image, and during a drag that began with a
 //   left-button press over it wherever the pointer goes (then negative left of or above the
 //   image, beyond its size right of or below it);
 // - clicked when the left button is released inside the image after a single left press; the
-//   second press of a double-click and its release give no click. Right and middle buttons
-//   neither click nor drag.
+//   second press of a double-click and its release give no click. A left press is the second of
+//   a double-click when it comes within the desktop's double-click time of the left press before
+//   it and at most 2 pixels from it each way (DoubleClickBox). Right and middle buttons neither
+//   click nor drag.
 // Before clicked, the release point has always been reported by pointerMoved.
 class MapImage : public QWidget {
   Q_OBJECT
@@ -39,6 +43,9 @@ class MapImage : public QWidget {
 
  private:
   void reportPointer(QPoint position);
+  // A press of any button, whether Qt took it for the second press of a double-click or not:
+  // the image tells double-clicks by a box of its own, smaller than Qt's.
+  void pressed(const QMouseEvent& event);
   void updateOpacity();
 
   QImage picture_;
@@ -46,4 +53,5 @@ class MapImage : public QWidget {
   bool click_armed_ = false;  // that press was a single press, not the second of a double-click
   bool reported_ = false;     // last_reported_ holds a position
   QPoint last_reported_;
+  DoubleClickBox double_click_;  // which left presses are the second of a double-click
 };

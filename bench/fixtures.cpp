@@ -1,14 +1,10 @@
 #include "bench/fixtures.h"
 
-#include <stdlib.h>
-
-#include <algorithm>
-#include <filesystem>
 #include <map>
 #include <stdexcept>
 
-#include "storage/gridfile.h"
 #include "storage/listfile.h"
+#include "tests/support/fixtures.h"
 
 namespace hranovo::bench {
 
@@ -33,33 +29,7 @@ int serpentine_index(Place place) {
   return (place.row - 1) * kColumns + step;
 }
 
-class ScratchDirectory {
- public:
-  ScratchDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "hranovo-bench-XXXXXX");
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary directory");
-    path_ = pattern;
-  }
-  ~ScratchDirectory() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
 }  // namespace
-
-const Grid& built_grid() {
-  static const Grid cells = [] {
-    Grid g;
-    build_grid(g);
-    return g;
-  }();
-  return cells;
-}
 
 BorderList winding_border(std::size_t entries) {
   const Grid& cells = built_grid();
@@ -77,28 +47,17 @@ BorderList winding_border(std::size_t entries) {
 }
 
 std::string grid_file_bytes(std::int32_t max_order) {
-  const Grid& cells = built_grid();
-  std::string bytes(kGridFileSize, '\0');
-  const auto put_int32 = [&bytes](std::size_t offset, std::int32_t value) {
-    const auto bits = static_cast<std::uint32_t>(value);
-    for (std::size_t i = 0; i < 4; ++i) bytes[offset + i] = static_cast<char>(bits >> (8 * i));
-  };
+  const auto cells = new_built_grid();
   for (int i = 0; i < kCellCount; ++i) {
     const Place place = serpentine_place(i);
-    const TCell& cell = cells(place.column, place.row);
-    const std::size_t record =
-        (static_cast<std::size_t>(place.column - 1) * kRows + (place.row - 1)) * kGridRecordSize;
-    put_int32(record, cell.x);
-    put_int32(record + 4, cell.y);
-    bytes[record + 8] = static_cast<char>(cell.loc.length);
-    std::copy(cell.loc.chars.begin(), cell.loc.chars.end(), bytes.begin() + record + 9);
-    put_int32(record + 16, i + 1 == kCellCount ? max_order : i + 1);
+    (*cells)(place.column, place.row).order = i + 1 == kCellCount ? max_order : i + 1;
   }
-  return bytes;
+  return hranovo::grid_file_bytes(*cells);
 }
 
 const std::string& scratch_directory() {
-  static const ScratchDirectory directory;
+  static const ScratchDir directory;
+  if (!directory.ok()) throw std::runtime_error("no temporary directory");
   return directory.path();
 }
 

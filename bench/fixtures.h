@@ -9,9 +9,6 @@
 
 namespace hranovo::bench {
 
-// The grid as start-up builds it, built once.
-const Grid& built_grid();
-
 // A border of `entries` locators that begins with the start locator and winds over the map row by
 // row, eastwards and westwards in turn, turning back at either end of the grid. Every entry
 // touches the one before it, so the list file of it loads without fault; a border longer than

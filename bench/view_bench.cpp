@@ -9,6 +9,7 @@
 #include "bench/fixtures.h"
 #include "grid/grid.h"
 #include "platform/bitmap.h"
+#include "tests/support/fixtures.h"
 #include "view/mapdraw.h"
 #include "view/pointer.h"
 

@@ -77,9 +77,9 @@ std::optional<int> CommandLine::parse(const QStringList& arguments, qsizetype mi
     return kExitOk;
   }
   const qsizetype count = parser_.positionalArguments().size();
-  if (count < min_positional) return usage_error(QStringLiteral("missing arguments"));
+  if (count < min_positional) return usage_error(QStringLiteral("Missing arguments"));
   if (max_positional >= 0 && count > max_positional)
-    return usage_error(QStringLiteral("too many arguments"));
+    return usage_error(QStringLiteral("Too many arguments"));
   return std::nullopt;
 }
 

@@ -11,5 +11,8 @@ int run_render(const QStringList& arguments);
 int run_convert(const QStringList& arguments);
 int run_locate(const QStringList& arguments);
 int run_export(const QStringList& arguments);
+int run_trace(const QStringList& arguments);
+int run_compare(const QStringList& arguments);
+int run_area(const QStringList& arguments);
 
 }  // namespace hranovo::cli

@@ -12,33 +12,64 @@ int run_export(const QStringList& arguments) {
       QStringLiteral("export"),
       QStringLiteral(
           "Writes the border in FILE as geographic data: its lines upper-cased, as loaded, "
-          "whether or not they pass the check. The data holds a line through the cells' centres "
-          "in list order and each cell once as a polygon with its exact corners, with the "
-          "locators as properties. Longitude comes before latitude, in degrees.\n\n"
+          "whether or not they pass the check. The data holds two layers: the line through the "
+          "cells' centres in list order, whose property \"locators\" lists the locators joined "
+          "by blanks, and each cell once as a polygon with its exact corners and the properties "
+          "\"locator\", \"column\" and \"row\". Longitude comes before latitude, in degrees "
+          "rounded to 7 decimals (about 1 cm).\n\n"
+          "The format follows OUT's name: .geojson or .json for GeoJSON, .kml for KML, GeoJSON "
+          "for any other name and for standard output; --format chooses it for any name but "
+          "one that asks for the other format. KML puts the layers in the folders \"line\" and "
+          "\"cells\", styled as the window draws them.\n\n"
           "Each line is placed by its first six characters, as the program places it; they must "
           "form a locator such as JN99JM (field letters A to R, digits, sub-square letters A to "
           "X). A line that does not names no place on the Earth: the export then stops with an "
           "error naming the line, and OUT is not written. A border of one cell gives a line that "
           "starts and ends at its centre.\n\n"
+          "An existing OUT is replaced, whole or not at all; a device or a pipe is written to as "
+          "it is; a folder is an error.\n\n"
           "Exit status: 0, or 2 on error."));
-  const QCommandLineOption format(
-      QStringList{QStringLiteral("f"), QStringLiteral("format")},
-      QStringLiteral("geojson (RFC 7946, the default) or kml (KML 2.2)."), QStringLiteral("format"),
-      QStringLiteral("geojson"));
+  const QCommandLineOption format(QStringList{QStringLiteral("f"), QStringLiteral("format")},
+                                  QStringLiteral("geojson (RFC 7946) or kml (KML 2.2)."),
+                                  QStringLiteral("format"));
+  const QCommandLineOption layer(
+      QStringList{QStringLiteral("l"), QStringLiteral("layer")},
+      QStringLiteral("line, cells or all (the default): the layers to write."),
+      QStringLiteral("layer"), QStringLiteral("all"));
   command_line.parser().addOption(format);
+  command_line.parser().addOption(layer);
   command_line.add_argument(QStringLiteral("FILE"),
                             QStringLiteral("The list file, or - for standard input."));
   command_line.add_argument(QStringLiteral("OUT"),
                             QStringLiteral("The file to write, or - for standard output."));
   if (const auto status = command_line.parse(arguments, 2, 2)) return *status;
 
-  const QString format_name = command_line.parser().value(format).toLower();
-  if (format_name != QLatin1String("geojson") && format_name != QLatin1String("kml"))
-    return command_line.usage_error(
-        QStringLiteral("unknown format \"%1\"").arg(command_line.parser().value(format)));
-
   const QString in_path = command_line.positional().at(0);
-  const QString out_path = command_line.positional().at(1);
+  const Output out{command_line.positional().at(1), OutputKind::kData};
+
+  const QList<OutputFormat> formats{
+      {QStringLiteral("geojson"), {QStringLiteral("geojson"), QStringLiteral("json")}},
+      {QStringLiteral("kml"), {QStringLiteral("kml")}}};
+  QString problem;
+  const std::optional<qsizetype> chosen =
+      choose_format(formats, command_line.parser().value(format), out.path, problem);
+  if (!chosen) return command_line.usage_error(problem);
+  const bool kml = formats[*chosen].name == QLatin1String("kml");
+
+  const QString layer_name = command_line.parser().value(layer).toLower();
+  GeoLayers layers;
+  if (layer_name == QLatin1String("line")) {
+    layers.cells = false;
+  } else if (layer_name == QLatin1String("cells")) {
+    layers.line = false;
+  } else if (layer_name != QLatin1String("all")) {
+    return command_line.usage_error(
+        QStringLiteral("Unknown layer \"%1\"").arg(command_line.parser().value(layer)));
+  }
+
+  if (const Status checked = check_output(out); !checked.ok())
+    return command_line.error(checked.text());
+
   BorderList list;  // the border is exported whether or not it passes the check
   if (const Status read = read_border(in_path, list); !read.ok())
     return command_line.error(read.text());
@@ -49,11 +80,8 @@ int run_export(const QStringList& arguments) {
 
   const QString name =
       in_path == kStandardStream ? QStringLiteral("border") : QFileInfo(in_path).fileName();
-  const QByteArray data =
-      format_name == QLatin1String("kml") ? to_kml(geography, name) : to_geojson(geography);
-  if (const Status written = write_output(
-          out_path, std::string_view(data.constData(), static_cast<std::size_t>(data.size())));
-      !written.ok())
+  const QByteArray data = kml ? to_kml(geography, layers, name) : to_geojson(geography, layers);
+  if (const Status written = write_output(out, data); !written.ok())
     return command_line.error(written.text());
   return kExitOk;
 }

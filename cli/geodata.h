@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "borders/area.h"
 #include "platform/status.h"
 #include "storage/borderlist.h"
 
@@ -27,16 +28,35 @@ struct BorderGeography {
 
 // Places every entry of list by its first six characters, as the program does; characters after
 // the sixth are left out. An entry whose first six characters are no Maidenhead locator names no
-// place: the error names the first such entry as "line N: "ENTRY" is not a locator".
+// place: the error names the first such entry as "Line N: "ENTRY" is not a locator".
 Status place_border(const BorderList& list, BorderGeography& geography);
 
-// RFC 7946 GeoJSON: a FeatureCollection of one LineString feature through the cells' centres in
-// list order (property "locators") and one Polygon feature for each cell (properties "locator",
-// "column", "row"). Positions are [longitude, latitude]; rings run counter-clockwise.
-QByteArray to_geojson(const BorderGeography& geography);
+// Which parts of a border an export holds. Each is a layer with the same scalar properties on
+// every feature: the line has "locators" (the entries' locators joined by blanks), every cell
+// "locator", "column" and "row".
+struct GeoLayers {
+  bool line = true;
+  bool cells = true;
+};
 
-// KML 2.2 with the same content: a Document named name, a Placemark with the LineString and one
-// Placemark named by its locator with the Polygon for each cell.
-QByteArray to_kml(const BorderGeography& geography, const QString& name);
+// RFC 7946 GeoJSON: a FeatureCollection of the LineString feature through the cells' centres in
+// list order, then one Polygon feature for each cell. Positions are [longitude, latitude] in
+// degrees rounded to 7 decimals; rings run counter-clockwise.
+QByteArray to_geojson(const BorderGeography& geography, GeoLayers layers);
+
+// KML 2.2 with the same content: a Document named name, with a Folder "line" holding the
+// Placemark of the LineString (red, as in the window) and a Folder "cells" holding one Placemark
+// named by its locator with the Polygon for each cell, filled half transparent in the window's
+// colours: money green, the border's last cell red. The properties are typed ExtendedData.
+QByteArray to_kml(const BorderGeography& geography, GeoLayers layers, const QString& name);
+
+// The outlines of an area, each a closed ring of grid corners counter-clockwise on the map, as
+// one RFC 7946 Feature in a FeatureCollection: a Polygon for one ring, a MultiPolygon of one
+// Polygon a ring for more (property "cells": the area's number of cells).
+QByteArray area_to_geojson(const std::vector<std::vector<GridCorner>>& outlines, std::size_t cells);
+
+// The same as KML 2.2: a Document named name with one Placemark, a Polygon or a MultiGeometry.
+QByteArray area_to_kml(const std::vector<std::vector<GridCorner>>& outlines, std::size_t cells,
+                       const QString& name);
 
 }  // namespace hranovo::cli

@@ -1,7 +1,10 @@
 #include "cli/io.h"
 
+#include <QFileInfo>
 #include <cstdio>
+#include <filesystem>
 
+#include "platform/filekind.h"
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/text.h"
@@ -86,15 +89,74 @@ Status read_border(const QString& path, BorderList& list) {
   return Status::Ok();
 }
 
-Status write_output(const QString& path, std::string_view bytes) {
-  if (path != kStandardStream) return write_file_atomically(local_path(path), bytes);
-  print_output(bytes);
-  return finish_output();
+Status check_output(const Output& output) {
+  if (output.path == kStandardStream) {
+    if (output.kind == OutputKind::kPicture && standard_output_is_terminal())
+      return Status::Error("Standard output is a terminal; a PNG picture is not written to one");
+    return Status::Ok();
+  }
+  const std::string path = local_path(output.path);
+  switch (file_kind(path)) {
+    case FileKind::kDirectory:
+      return Status::Error("Cannot create file \"" + path_text(path) + "\". It is a folder");
+    case FileKind::kRegularFile:
+    case FileKind::kDanglingLink:
+      if (output.kind == OutputKind::kListFile && !output.force)
+        return Status::Error("File \"" + path_text(path) + "\" exists; --force replaces it");
+      return Status::Ok();
+    case FileKind::kMissing:
+    case FileKind::kOther:
+      return Status::Ok();
+  }
+  return Status::Ok();
 }
 
-Status write_list_file(const QString& path, const BorderList& list) {
-  if (path == kStandardStream) return write_output(path, format_list(list));
-  return save_list_locked(list, local_path(path));
+Status write_output(const Output& output, std::string_view bytes) {
+  if (Status checked = check_output(output); !checked.ok()) return checked;
+  if (output.path == kStandardStream) {
+    print_output(bytes);
+    return finish_output();
+  }
+  const std::string path = local_path(output.path);
+  if (file_kind(path) == FileKind::kOther)
+    return write_file_directly(path, bytes, output.kind == OutputKind::kPicture);
+  return write_file_atomically(path, bytes);
+}
+
+Status write_output(const Output& output, const QByteArray& bytes) {
+  return write_output(output,
+                      std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
+std::optional<qsizetype> choose_format(const QList<OutputFormat>& formats, const QString& given,
+                                       const QString& out, QString& problem) {
+  // The format that out's extension names, -1 for none.
+  qsizetype by_name = -1;
+  const QString extension = out == kStandardStream ? QString() : QFileInfo(out).suffix().toLower();
+  for (qsizetype i = 0; i < formats.size() && !extension.isEmpty(); ++i) {
+    if (formats[i].extensions.contains(extension)) by_name = i;
+  }
+  if (given.isEmpty()) return by_name < 0 ? 0 : by_name;
+
+  for (qsizetype i = 0; i < formats.size(); ++i) {
+    if (formats[i].name.compare(given, Qt::CaseInsensitive) != 0) continue;
+    if (by_name >= 0 && by_name != i) {
+      problem = QStringLiteral("The format %1 contradicts the name \"%2\", which asks for %3")
+                    .arg(formats[i].name, out, formats[by_name].name);
+      return std::nullopt;
+    }
+    return i;
+  }
+  problem = QStringLiteral("Unknown format \"%1\"").arg(given);
+  return std::nullopt;
+}
+
+Status write_list_file(const Output& output, const BorderList& list) {
+  // A device or a pipe holds no list file to lock, and no lock file is made beside it.
+  if (output.path == kStandardStream || file_kind(local_path(output.path)) == FileKind::kOther)
+    return write_output(output, format_list(list));
+  if (Status checked = check_output(output); !checked.ok()) return checked;
+  return save_list_locked(list, local_path(output.path));
 }
 
 void print_output(std::string_view bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stdout); }

@@ -1,12 +1,16 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/bitmap.h"
 #include "platform/status.h"
 #include "storage/borderlist.h"
 
@@ -31,14 +35,48 @@ Status read_input(const QString& path, std::string& bytes, std::size_t max_bytes
 // loaded, whether or not they pass the check.
 Status read_border(const QString& path, BorderList& list);
 
-// Replaces the file at path by bytes atomically, or writes them to standard output for "-".
-Status write_output(const QString& path, std::string_view bytes);
+// What a command writes, which decides what becomes of a file that is already at its output.
+enum class OutputKind {
+  kListFile,  // may hold a user's work: an existing file is replaced only when forced
+  kPicture,   // a PNG: replaced, and never written to a terminal
+  kData,      // geodata and other text: replaced
+};
 
-// Writes list as a list file at path, or to standard output for "-". A file is written under
-// the list file's lock, as the window holds it: while a window has it open this fails with
-// "Soubor "<path>" už má otevřený jiný Hranovo.". Every command that writes a list file uses
-// this.
-Status write_list_file(const QString& path, const BorderList& list);
+// Where a command writes, and how.
+struct Output {
+  QString path;  // "-" for standard output
+  OutputKind kind = OutputKind::kData;
+  bool force = false;  // --force, for a list file
+};
+
+// The one rule for every output, checked before the command does its work and again when it
+// writes: a folder is an error, and so is an existing file for a list file without force, or a
+// terminal for a picture. A device or a pipe takes every kind; --force is never needed for one.
+Status check_output(const Output& output);
+
+// Writes bytes to output after check_output: to standard output for "-"; to a regular file, or
+// a new one, atomically (it holds the old bytes or the new ones, never a part); into a device or
+// a pipe directly.
+Status write_output(const Output& output, std::string_view bytes);
+Status write_output(const Output& output, const QByteArray& bytes);
+
+// One format that a command can write, and the extensions of the output's name that ask for it.
+struct OutputFormat {
+  QString name;
+  QStringList extensions;  // lower case, without the dot
+};
+
+// The format for an output named out: the one that given (a --format value, empty when not
+// given) names, or else the one that out's extension names, or else formats.front(). nullopt
+// with problem set when given names no format or one that out's extension contradicts.
+std::optional<qsizetype> choose_format(const QList<OutputFormat>& formats, const QString& given,
+                                       const QString& out, QString& problem);
+
+// Writes list as a list file to output, a kListFile, by the rule of write_output. A file is
+// written under the list file's lock, as the window holds it: while a window has it open this
+// fails with "Soubor "<path>" už má otevřený jiný Hranovo.". Every command that writes a list
+// file uses this.
+Status write_list_file(const Output& output, const BorderList& list);
 
 // Bytes for standard output and standard error, as they are.
 void print_output(std::string_view bytes);

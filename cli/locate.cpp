@@ -30,7 +30,7 @@ int run_locate(const QStringList& arguments) {
     std::string locator = upst(argument.toStdString());
     if (!is_maidenhead_locator(locator))
       return command_line.usage_error(
-          QStringLiteral("\"%1\" is not a locator such as JN99JM").arg(argument));
+          QStringLiteral("The argument \"%1\" is not a locator such as JN99JM").arg(argument));
     locators.push_back(std::move(locator));
   }
 

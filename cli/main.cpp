@@ -6,6 +6,7 @@
 
 #include "cli/command_line.h"
 #include "cli/commands.h"
+#include "cli/countries.h"
 #include "cli/io.h"
 
 namespace hranovo::cli {
@@ -24,6 +25,9 @@ constexpr std::array kCommands{
     Command{"convert", "converts a grid file into a list file", run_convert},
     Command{"locate", "gives the column, row and place of locators", run_locate},
     Command{"export", "writes a list file's border as GeoJSON or KML", run_export},
+    Command{"trace", "writes a country's real border as a list file", run_trace},
+    Command{"compare", "compares a list file's border with a country's real border", run_compare},
+    Command{"area", "gives the cells on and inside a closed border", run_area},
 };
 
 QString tool_description() {
@@ -36,12 +40,22 @@ QString tool_description() {
                 .arg(QString::fromLatin1(command.summary));
   text += QStringLiteral(
               "\n\"%1 COMMAND --help\" shows a command's arguments. \"-\" in place of a file "
-              "name stands for standard input or output.")
+              "name stands for standard input or output.\n\n"
+              "Outputs: a list file (convert) may hold a user's work, so an existing one is "
+              "replaced only with --force; a picture (render) or geodata (export) replaces an "
+              "existing file. A file is replaced whole or not at all; a device or a pipe, such as "
+              "/dev/stdout, is written to as it is; a folder is an error.")
               .arg(QString::fromLatin1(kToolName));
+  text += QStringLiteral(
+              "\n\nThe real borders of trace, compare and render --borders come from the Digital "
+              "Chart of the World (DCW-GMT 2.1.1, LGPL-3.0-or-later) and are built into the "
+              "program. Countries: %1.")
+              .arg(country_list());
   return text;
 }
 
-int run(const QStringList& arguments) {
+// Runs the command in arguments; command gets its name once it is known.
+int run(const QStringList& arguments, QString& command_name) {
   QCommandLineParser parser;
   parser.setApplicationDescription(wrap_text(tool_description()));
   const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
@@ -66,12 +80,15 @@ int run(const QStringList& arguments) {
   }
 
   QStringList rest = parser.positionalArguments();
-  if (rest.isEmpty()) return report_usage_error(QString(), QStringLiteral("no command given"));
+  if (rest.isEmpty()) return report_usage_error(QString(), QStringLiteral("No command given"));
   const QString name = rest.takeFirst();
   for (const Command& command : kCommands) {
-    if (name == QLatin1String(command.name)) return command.run(rest);
+    if (name == QLatin1String(command.name)) {
+      command_name = name;
+      return command.run(rest);
+    }
   }
-  return report_usage_error(QString(), QStringLiteral("unknown command \"%1\"").arg(name));
+  return report_usage_error(QString(), QStringLiteral("Unknown command \"%1\"").arg(name));
 }
 
 }  // namespace
@@ -83,10 +100,11 @@ int main(int argc, char* argv[]) {
   // is not UTF-8.
   const QStringList arguments = hranovo::cli::arguments_of(argc, argv);
   QCoreApplication application(argc, argv);
-  const int status = hranovo::cli::run(arguments);
+  QString command;
+  const int status = hranovo::cli::run(arguments, command);
   // A command that failed has reported its error already, a lost output among it.
   if (const hranovo::Status flushed = hranovo::cli::finish_output();
       !flushed.ok() && status != hranovo::cli::kExitError)
-    return hranovo::cli::report_error(QString(), flushed.text());
+    return hranovo::cli::report_error(command, flushed.text());
   return status;
 }

@@ -1,12 +1,16 @@
-#include <QBuffer>
-#include <QImage>
+#include <QFileInfo>
 #include <new>
 
+#include "borders/borderdata.h"
+#include "borders/layer.h"
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/io.h"
+#include "cli/png.h"
+#include "grid/geo.h"
 #include "grid/grid.h"
 #include "platform/bitmap.h"
+#include "platform/filekind.h"
 #include "view/mapdraw.h"
 
 namespace hranovo::cli {
@@ -16,16 +20,27 @@ namespace {
 constexpr int kSmallestCell = 1;
 constexpr int kLargestCell = 64;
 
-// The map as PNG; empty when the encoder fails.
-QByteArray png_of(const Bitmap& map) {
-  // Bitmap pixels are 0xFFRRGGBB words without row padding, the layout of Format_RGB32.
-  const QImage image(reinterpret_cast<const uchar*>(map.data()), map.width(), map.height(),
-                     static_cast<qsizetype>(map.width()) * 4, QImage::Format_RGB32);
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  if (!image.save(&buffer, "PNG")) png.clear();
-  return png;
+// The world file's name for picture: the usual one, whose extension is the first and the last
+// letter of the picture's with a "w" (map.png gives map.pgw), or name.wld without an extension.
+QString world_file_for(const QString& picture) {
+  const QFileInfo info(picture);
+  const QString suffix = info.suffix();
+  const QString stem = picture.left(picture.size() - suffix.size() - (suffix.isEmpty() ? 0 : 1));
+  if (suffix.isEmpty()) return picture + QStringLiteral(".wld");
+  return stem + u'.' + suffix.front() + suffix.back() + u'w';
+}
+
+// The six lines of a world file that put the map of cellsize on longitude and latitude: the
+// grid lines are one pixel wide, so the centre of pixel (0, 0) lies on the map's north-west
+// corner and every cellsize pixels span one cell.
+std::string world_file_text(int cellsize) {
+  const auto number = [](double value) {
+    return QString::number(value, 'g', QLocale::FloatingPointShortest).toStdString() + '\n';
+  };
+  // A cell is 1/12 degree wide and 1/24 degree high; each size is one correctly rounded division.
+  const GeoBox north_west = cell_box(1, 1);
+  return number(1.0 / (12.0 * cellsize)) + number(0) + number(0) +
+         number(-1.0 / (24.0 * cellsize)) + number(north_west.west) + number(north_west.north);
 }
 
 }  // namespace
@@ -37,7 +52,10 @@ int run_render(const QStringList& arguments) {
           "Draws the map of the border in FILE exactly as the window's map shows it, pixel for "
           "pixel, and writes it to OUT.png as PNG. The border is FILE's lines upper-cased, as "
           "loaded, whether or not they pass the check. The map is 144 x N + 1 by 120 x N + 1 "
-          "pixels.\n\n"
+          "pixels. The PNG names the program (Software), FILE (Source) and N (Cell size) in "
+          "text chunks.\n\n"
+          "An existing OUT.png is replaced, whole or not at all; a device or a pipe is written "
+          "to as it is; a folder or a terminal is an error.\n\n"
           "Exit status: 0, or 2 on error."));
   const QCommandLineOption cell_size(
       QStringList{QStringLiteral("s"), QStringLiteral("cell-size")},
@@ -45,7 +63,18 @@ int run_render(const QStringList& arguments) {
           .arg(kSmallestCell)
           .arg(kLargestCell),
       QStringLiteral("N"), QStringLiteral("5"));
+  const QCommandLineOption world_file(
+      QStringList{QStringLiteral("w"), QStringLiteral("world-file")},
+      QStringLiteral("Also writes the world file OUT.pgw beside OUT.png, which places the map on "
+                     "WGS 84 longitude and latitude in degrees (12 E to 24 E, 52 N to 47 N) for "
+                     "GIS programs."));
   command_line.parser().addOption(cell_size);
+  const QCommandLineOption borders(
+      QStringList{QStringLiteral("borders")},
+      QStringLiteral("Draws the real country borders over the map in blue, as the window's key H "
+                     "shows them."));
+  command_line.parser().addOption(borders);
+  command_line.parser().addOption(world_file);
   command_line.add_argument(QStringLiteral("FILE"),
                             QStringLiteral("The list file, or - for standard input."));
   command_line.add_argument(QStringLiteral("OUT.png"),
@@ -55,29 +84,54 @@ int run_render(const QStringList& arguments) {
   bool is_number = false;
   const int cellsize = command_line.parser().value(cell_size).toInt(&is_number);
   if (!is_number || cellsize < kSmallestCell || cellsize > kLargestCell)
-    return command_line.usage_error(QStringLiteral("the cell size must be a number from %1 to %2")
+    return command_line.usage_error(QStringLiteral("The cell size must be a number from %1 to %2")
                                         .arg(kSmallestCell)
                                         .arg(kLargestCell));
 
+  const QString in_path = command_line.positional().at(0);
+  const Output picture{command_line.positional().at(1), OutputKind::kPicture};
+  std::optional<Output> world;
+  if (command_line.parser().isSet(world_file)) {
+    // A world file lies beside a picture file; a stream or a device has no place beside it.
+    if (picture.path == kStandardStream || file_kind(local_path(picture.path)) == FileKind::kOther)
+      return command_line.usage_error(
+          QStringLiteral("--world-file needs OUT.png to be a file, not a stream or a device"));
+    world = Output{world_file_for(picture.path), OutputKind::kData};
+  }
+  if (const Status checked = check_output(picture); !checked.ok())
+    return command_line.error(checked.text());
+  if (world) {
+    if (const Status checked = check_output(*world); !checked.ok())
+      return command_line.error(checked.text());
+  }
+
   BorderList list;  // the map shows the border whether or not it passes the check
-  if (const Status read = read_border(command_line.positional().at(0), list); !read.ok())
+  if (const Status read = read_border(in_path, list); !read.ok())
     return command_line.error(read.text());
 
-  QByteArray png;
+  std::string png;
   try {
     Bitmap map(kColumns * cellsize + 1, kRows * cellsize + 1);
     vykresli(map, cellsize, list);
-    png = png_of(map);
+    if (command_line.parser().isSet(borders)) BordersLayer(builtin_borders(), cellsize).draw(map);
+    const QString source = in_path == kStandardStream ? QStringLiteral("standard input")
+                                                      : QFileInfo(in_path).fileName();
+    png =
+        encode_png(map, {{"Software", QStringLiteral("%1 %2").arg(QString::fromLatin1(kToolName),
+                                                                  QStringLiteral(HRANOVO_VERSION))},
+                         {"Source", source},
+                         {"Cell size", QString::number(cellsize)}});
   } catch (const std::bad_alloc&) {
-    return command_line.error("not enough memory for a map of this cell size");
+    return command_line.error("Not enough memory for a map of this cell size");
   }
-  if (png.isEmpty()) return command_line.error("the map could not be encoded as PNG");
+  if (png.empty()) return command_line.error("The map could not be encoded as PNG");
 
-  if (const Status written =
-          write_output(command_line.positional().at(1),
-                       std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
-      !written.ok())
+  if (const Status written = write_output(picture, png); !written.ok())
     return command_line.error(written.text());
+  if (world) {
+    if (const Status written = write_output(*world, world_file_text(cellsize)); !written.ok())
+      return command_line.error(written.text());
+  }
   return kExitOk;
 }
 

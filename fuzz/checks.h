@@ -4,8 +4,6 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "grid/grid.h"
-
 namespace hranovo::fuzz {
 
 // Stops the run as a finding when a promise of the code under test is broken.
@@ -13,16 +11,6 @@ inline void require(bool holds, const char* promise) {
   if (holds) return;
   std::fprintf(stderr, "broken promise: %s\n", promise);
   std::abort();
-}
-
-// The grid as start-up builds it, built once for the whole run.
-inline const Grid& built_grid() {
-  static const Grid cells = [] {
-    Grid g;
-    build_grid(g);
-    return g;
-  }();
-  return cells;
 }
 
 // True iff text is well-formed UTF-8: shortest forms only, no surrogates, nothing past U+10FFFF.

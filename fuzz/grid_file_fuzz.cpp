@@ -19,9 +19,10 @@
 #include "platform/messages.h"
 #include "storage/gridfile.h"
 #include "storage/listfile.h"
+#include "tests/support/fixtures.h"
 #include "view/pointer.h"
 
-using hranovo::fuzz::built_grid;
+using hranovo::built_grid;
 using hranovo::fuzz::is_utf8;
 using hranovo::fuzz::require;
 
@@ -29,34 +30,9 @@ namespace {
 
 using namespace hranovo;
 
-std::int32_t int32_at(std::string_view bytes, std::size_t offset) {
-  std::uint32_t value = 0;
-  for (std::size_t i = 0; i < 4; ++i)
-    value |= std::uint32_t{static_cast<unsigned char>(bytes[offset + i])} << (8 * i);
-  return static_cast<std::int32_t>(value);
-}
-
-void put_int32(std::string& bytes, std::size_t offset, std::int32_t value) {
-  for (std::size_t i = 0; i < 4; ++i)
-    bytes[offset + i] = static_cast<char>(static_cast<std::uint32_t>(value) >> (8 * i));
-}
-
 // The grid file that holds the built grid.
 const std::string& built_grid_file() {
-  static const std::string bytes = [] {
-    std::string file(kGridFileSize, '\0');
-    const auto& storage = built_grid().storage();
-    for (std::size_t k = 0; k < storage.size(); ++k) {
-      const TCell& cell = storage[k];
-      const std::size_t at = k * kGridRecordSize;
-      put_int32(file, at, cell.x);
-      put_int32(file, at + 4, cell.y);
-      file[at + 8] = static_cast<char>(cell.loc.length);
-      std::copy(cell.loc.chars.begin(), cell.loc.chars.end(), file.begin() + at + 9);
-      put_int32(file, at + 16, cell.order);
-    }
-    return file;
-  }();
+  static const std::string bytes = grid_file_bytes(built_grid());
   return bytes;
 }
 
@@ -71,13 +47,6 @@ std::string grid_file_from(std::string_view input) {
     std::copy_n(input.begin() + 2, kGridRecordSize, bytes.begin() + record * kGridRecordSize);
   }
   return bytes;
-}
-
-bool cell_is_record(const TCell& cell, std::string_view record) {
-  return cell.x == int32_at(record, 0) && cell.y == int32_at(record, 4) &&
-         cell.loc.length == std::min(static_cast<unsigned char>(record[8]), std::uint8_t{6}) &&
-         std::equal(cell.loc.chars.begin(), cell.loc.chars.end(), record.begin() + 9) &&
-         cell.order == int32_at(record, 16);
 }
 
 bool same_cell(const TCell& a, const TCell& b) {
@@ -97,9 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto& storage = cells.storage();
   const std::size_t whole = std::min(bytes.size() / kGridRecordSize, storage.size());
   for (std::size_t k = 0; k < storage.size(); ++k) {
-    require(k < whole ? cell_is_record(storage[k], std::string_view(bytes).substr(
-                                                       k * kGridRecordSize, kGridRecordSize))
-                      : same_cell(storage[k], built_grid().storage()[k]),
+    require(same_cell(storage[k], k < whole ? decode_grid_record(std::string_view(bytes).substr(
+                                                  k * kGridRecordSize, kGridRecordSize))
+                                            : built_grid().storage()[k]),
             "each whole record replaces its cell, and only those");
   }
 

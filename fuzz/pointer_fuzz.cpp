@@ -12,10 +12,11 @@
 #include "grid/grid.h"
 #include "platform/bitmap.h"
 #include "platform/text.h"
+#include "tests/support/fixtures.h"
 #include "view/mapdraw.h"
 #include "view/pointer.h"
 
-using hranovo::fuzz::built_grid;
+using hranovo::built_grid;
 using hranovo::fuzz::is_utf8;
 using hranovo::fuzz::require;
 
@@ -82,13 +83,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       require(line.find(count, head.size()) != std::string::npos, "the status line counts on");
       const bool smiles = line.size() >= 3 && line.compare(line.size() - 3, 3, ":-)") == 0;
       require(smiles == testik(cells, list, curx, cury), "the smile shows iff the cell touches");
-      require(!testik(cells, list, curx, cury) || names_cell(curx, cury),
+      require(!testik(cells, list, curx, cury) || is_grid_cell(curx, cury),
               "only a cell of the grid touches");
     } else {
       const BorderList before = list;
       click_cell(cells, list, curx, cury);
       require(!list.empty(), "a click never empties the list");
-      if (!names_cell(curx, cury)) {
+      if (!is_grid_cell(curx, cury)) {
         require(list == before, "a click beside the map changes nothing");
         continue;
       }

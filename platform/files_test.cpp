@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/scratch_dir.h"
+#include "tests/support/fixtures.h"
 
 namespace hranovo {
 namespace {

@@ -5,10 +5,11 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev libx11-dev fonts-liberation
+  qt6-base-dev libpng-dev libx11-dev libxcb1-dev fonts-liberation
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xauth xdotool libxtst-dev
+  xvfb xauth xdotool x11-utils openbox fluxbox icewm libxtst-dev
+  gdal-bin
 )
 
 missing=()

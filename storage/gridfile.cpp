@@ -21,8 +21,14 @@ std::int32_t int32_at(std::string_view bytes, std::size_t offset) {
   return static_cast<std::int32_t>(value);
 }
 
-// REQUIRES: record.size() >= kGridRecordSize
-TCell decode_record(std::string_view record) {
+void put_int32(std::string& bytes, std::size_t offset, std::int32_t value) {
+  const auto bits = static_cast<std::uint32_t>(value);
+  for (std::size_t i = 0; i < 4; ++i) bytes[offset + i] = static_cast<char>(bits >> (8 * i));
+}
+
+}  // namespace
+
+TCell decode_grid_record(std::string_view record) {
   TCell cell;
   cell.x = int32_at(record, 0);
   cell.y = int32_at(record, 4);
@@ -33,13 +39,21 @@ TCell decode_record(std::string_view record) {
   return cell;
 }
 
-}  // namespace
+std::string encode_grid_record(const TCell& cell) {
+  std::string record(kGridRecordSize, '\0');
+  put_int32(record, 0, cell.x);
+  put_int32(record, 4, cell.y);
+  record[8] = static_cast<char>(cell.loc.length);
+  std::copy(cell.loc.chars.begin(), cell.loc.chars.end(), record.begin() + 9);
+  put_int32(record, 16, cell.order);
+  return record;
+}
 
 Status convert_grid_bytes(std::string_view bytes, Grid& cells, BorderList& list) {
   std::array<TCell, kCellCount>& storage = cells.storage();
   const std::size_t whole = std::min(bytes.size() / kGridRecordSize, storage.size());
   for (std::size_t k = 0; k < whole; ++k)
-    storage[k] = decode_record(bytes.substr(k * kGridRecordSize, kGridRecordSize));
+    storage[k] = decode_grid_record(bytes.substr(k * kGridRecordSize, kGridRecordSize));
   if (whole < storage.size()) return Status::Error("Read beyond end of file");
 
   // One stable sort by order keeps equal orders in storage order, and its cost does not grow
@@ -56,11 +70,11 @@ Status convert_grid_bytes(std::string_view bytes, Grid& cells, BorderList& list)
   return Status::Ok();
 }
 
-Status loaddata(const FilePaths& paths, BorderList& list, Grid& cells, MessageSink& sink,
-                ListFileSession* session) {
+Status loaddata(const std::string& gridfilename, const std::string& listfilename, BorderList& list,
+                Grid& cells, MessageSink& sink, ListFileSession* session) {
   RecordFile gridfile;
-  if (!gridfile.open(paths.gridfilename).ok()) {
-    sink.ShowMessage("Chyba I/O při čtení souboru : " + paths.gridfilename);
+  if (!gridfile.open(gridfilename).ok()) {
+    sink.ShowMessage("Chyba I/O při čtení souboru : " + gridfilename);
     return Status::Ok();
   }
   std::string bytes;
@@ -72,10 +86,9 @@ Status loaddata(const FilePaths& paths, BorderList& list, Grid& cells, MessageSi
   if (!read.ok()) return read;
   if (!converted.ok()) return converted;
 
-  const Status saved =
-      session != nullptr ? session->save(list) : savedata(list, paths.listfilename);
+  const Status saved = session != nullptr ? session->save(list) : savedata(list, listfilename);
   if (!saved.ok()) return saved;
-  remove_file(paths.gridfilename);
+  remove_file(gridfilename);
   return Status::Ok();
 }
 

@@ -1,13 +1,14 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "grid/grid.h"
 #include "platform/messages.h"
 #include "platform/status.h"
 #include "storage/borderlist.h"
-#include "storage/startup.h"
+#include "storage/listsession.h"
 
 namespace hranovo {
 
@@ -26,6 +27,14 @@ namespace hranovo {
 inline constexpr std::size_t kGridRecordSize = 20;
 inline constexpr std::size_t kGridFileSize = kGridRecordSize * kCellCount;  // 345,600 bytes
 
+// The cell that a record holds, as the table above reads it.
+// REQUIRES: record.size() >= kGridRecordSize
+TCell decode_grid_record(std::string_view record);
+
+// The record of cell, as the table above lays it out, with the alignment byte 0. The program
+// only reads grid files; the tests, benchmarks and fuzzers write theirs with this.
+std::string encode_grid_record(const TCell& cell);
+
 // Reads the grid file's bytes over cells in storage order and, when all records are whole,
 // appends to list (after what it holds) the locators of the cells whose order is 1 or more, by
 // order, equal orders in storage order (column, then row north to south). A locator of fewer
@@ -36,17 +45,15 @@ inline constexpr std::size_t kGridFileSize = kGridRecordSize * kCellCount;  // 3
 // short keeps its content.
 Status convert_grid_bytes(std::string_view bytes, Grid& cells, BorderList& list);
 
-// Converts the grid file into list at start-up, when no list file exists: reads it over cells,
-// appends its border to list, writes the list file and, once that is written, deletes the grid
-// file. So the border is never only in memory: when the save fails, its error is returned and
-// the grid file stays for the next start.
-// A grid file that cannot be opened for reading and writing is reported through sink as
-// "Chyba I/O při čtení souboru : <path>" and left alone; nothing is appended, and no error is
-// returned. A file that ends too early gives convert_grid_bytes' error; it stays, and the list
-// file is not written.
-// The list file is written through session when one is given.
-// REQUIRES: cells holds the built grid.
-Status loaddata(const FilePaths& paths, BorderList& list, Grid& cells, MessageSink& sink,
-                ListFileSession* session = nullptr);
+// Converts the grid file at gridfilename into list at start-up, when no list file exists: reads
+// it over cells, appends its border to list, writes the list file at listfilename and, once that
+// is written, deletes the grid file. So the border is never only in memory: when the save fails,
+// its error is returned and the grid file stays for the next start. A grid file that cannot be
+// opened for reading and writing is reported through sink as "Chyba I/O při čtení souboru : <path>"
+// and left alone; nothing is appended, and no error is returned. A file that ends too early gives
+// convert_grid_bytes' error; it stays, and the list file is not written. The list file is written
+// through session when one is given. REQUIRES: cells holds the built grid.
+Status loaddata(const std::string& gridfilename, const std::string& listfilename, BorderList& list,
+                Grid& cells, MessageSink& sink, ListFileSession* session = nullptr);
 
 }  // namespace hranovo

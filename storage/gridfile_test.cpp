@@ -12,39 +12,16 @@
 #include <vector>
 
 #include "storage/startup.h"
-#include "tests/scratch_dir.h"
+#include "tests/support/fixtures.h"
 
 namespace hranovo {
 namespace {
 
 const std::string kStart(kStartLocator);
 
-void put_int32(std::string& out, std::int32_t value) {
-  const auto bits = static_cast<std::uint32_t>(value);
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((bits >> (8 * i)) & 0xFF));
-}
-
-// One cell as a 20-byte record: x, y, length byte, six characters, alignment byte, order.
-std::string record_of(const TCell& cell) {
-  std::string record;
-  put_int32(record, cell.x);
-  put_int32(record, cell.y);
-  record.push_back(static_cast<char>(cell.loc.length));
-  record.append(cell.loc.chars.data(), cell.loc.chars.size());
-  record.push_back('\xA5');  // never read
-  put_int32(record, cell.order);
-  return record;
-}
-
-std::unique_ptr<Grid> built_grid() {
-  auto cells = std::make_unique<Grid>();
-  build_grid(*cells);
-  return cells;
-}
-
 // The cells a grid file is made from: the built grid with every order 0 unless set.
 struct GridFileCells {
-  GridFileCells() : cells(built_grid()) { cells->storage()[index_of(kStartLocator)].order = 0; }
+  GridFileCells() : cells(new_built_grid()) { cells->storage()[index_of(kStartLocator)].order = 0; }
 
   static std::size_t index_of(std::string_view locator) {
     return static_cast<std::size_t>(fx(locator) - 1) * kRows +
@@ -52,9 +29,10 @@ struct GridFileCells {
   }
   TCell& at(std::string_view locator) { return cells->storage()[index_of(locator)]; }
 
+  // The grid file of cells, every alignment byte A5: it is never read.
   std::string bytes() const {
-    std::string file;
-    for (const TCell& cell : cells->storage()) file += record_of(cell);
+    std::string file = grid_file_bytes(*cells);
+    for (std::size_t k = 0; k < kCellCount; ++k) file[k * kGridRecordSize + 15] = '\xA5';
     return file;
   }
 
@@ -89,7 +67,7 @@ TEST(GridBytes, RecordsReplaceCellsInStorageOrder) {
   source.cells->storage()[9'779] = {
       -2, 0x01020304, {6, {'A', 'B', 'C', 'D', 'E', 'F'}}, 0x7F000001};
 
-  auto cells = built_grid();
+  auto cells = new_built_grid();
   BorderList list{kStart};
   ASSERT_TRUE(convert_grid_bytes(file, *cells, list).ok());
 
@@ -97,6 +75,30 @@ TEST(GridBytes, RecordsReplaceCellsInStorageOrder) {
   EXPECT_EQ((*cells)(82, 60).loc.str(), "ABCDEF");
   for (std::size_t k = 0; k < kCellCount; ++k)
     expect_same_cell(cells->storage()[k], source.cells->storage()[k], k);
+}
+
+TEST(GridRecord, EncodedAsTheLayoutSaysAndDecodedBack) {
+  const struct {
+    TCell cell;
+    std::string record;
+  } cases[] = {
+      {{82, 60, {6, {'J', 'N', '9', '9', 'J', 'M'}}, 1},
+       std::string("\x52\0\0\0\x3C\0\0\0\x06JN99JM\0\x01\0\0\0", 20)},
+      {{-2, 0x01020304, {6, {'A', 'B', 'C', 'D', 'E', 'F'}}, 0x7F000001},
+       std::string("\xFE\xFF\xFF\xFF\x04\x03\x02\x01\x06"
+                   "ABCDEF\0\x01\0\0\x7F",
+                   20)},
+      {{INT32_MIN, INT32_MAX, {3, {'a', '\xE8', '\0', 'x', 'y', 'z'}}, 0},
+       std::string("\0\0\0\x80\xFF\xFF\xFF\x7F\x03"
+                   "a\xE8\0xyz\0\0\0\0\0",
+                   20)},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(encode_grid_record(c.cell), c.record) << testing::PrintToString(c.record);
+    const TCell decoded = decode_grid_record(c.record);
+    expect_same_cell(decoded, c.cell, 0);
+    EXPECT_EQ(decoded.loc.chars, c.cell.loc.chars) << "the places after the length are kept too";
+  }
 }
 
 TEST(GridBytes, BorderFollowsOrderThenColumnThenRow) {
@@ -129,7 +131,7 @@ TEST(GridBytes, BorderFollowsOrderThenColumnThenRow) {
     BorderList expected{kStart};
     expected.insert(expected.end(), c.border.begin(), c.border.end());
 
-    auto cells = built_grid();
+    auto cells = new_built_grid();
     BorderList list{kStart};
     EXPECT_TRUE(convert_grid_bytes(source.bytes(), *cells, list).ok()) << c.what;
     EXPECT_EQ(list, expected) << c.what;
@@ -147,7 +149,7 @@ TEST(GridBytes, ManyEqualOrdersKeepStorageOrder) {
   BorderList expected{kStart};
   for (const BorderList& part : by_order) expected.insert(expected.end(), part.begin(), part.end());
 
-  auto cells = built_grid();
+  auto cells = new_built_grid();
   BorderList list{kStart};
   ASSERT_TRUE(convert_grid_bytes(source.bytes(), *cells, list).ok());
   EXPECT_EQ(list, expected);
@@ -171,7 +173,7 @@ TEST(GridBytes, LengthByteDecidesLocatorAndEntry) {
     cell.loc.length = c.length_byte;
     cell.order = 1;
 
-    auto cells = built_grid();
+    auto cells = new_built_grid();
     BorderList list{kStart};
     EXPECT_TRUE(convert_grid_bytes(source.bytes(), *cells, list).ok()) << int{c.length_byte};
     EXPECT_EQ((*cells)(82, 59).loc.str(), c.cell_locator) << int{c.length_byte};
@@ -188,10 +190,10 @@ TEST(GridBytes, ShortFileAppendsNothingAndKeepsCellsAfterLastWholeRecord) {
     cell.order = 1;
   }
   const std::string file = source.bytes();
-  const auto built = built_grid();
+  const Grid& built = built_grid();
 
   for (std::size_t length : {0, 1, 19, 20, 21, 39, 195'580, 195'599, 345'580, 345'599}) {
-    auto cells = built_grid();
+    auto cells = new_built_grid();
     BorderList list{kStart};
     const Status status =
         convert_grid_bytes(std::string_view(file).substr(0, length), *cells, list);
@@ -199,7 +201,7 @@ TEST(GridBytes, ShortFileAppendsNothingAndKeepsCellsAfterLastWholeRecord) {
     EXPECT_EQ(list, BorderList{kStart}) << length;
     const std::size_t whole = length / kGridRecordSize;
     for (std::size_t k = 0; k < kCellCount; ++k) {
-      const TCell& expected = k < whole ? source.cells->storage()[k] : built->storage()[k];
+      const TCell& expected = k < whole ? source.cells->storage()[k] : built.storage()[k];
       if (cells->storage()[k].x != expected.x) {
         ADD_FAILURE() << "length " << length << ": record " << k << " has x "
                       << cells->storage()[k].x << ", expected " << expected.x;
@@ -215,7 +217,7 @@ TEST(GridBytes, BytesAfterLastRecordAreIgnored) {
   const std::string file = source.bytes();
 
   for (std::size_t extra : {1, 20, 345'600}) {
-    auto cells = built_grid();
+    auto cells = new_built_grid();
     BorderList list{kStart};
     EXPECT_TRUE(convert_grid_bytes(file + std::string(extra, '\x01'), *cells, list).ok()) << extra;
     EXPECT_EQ(list, (BorderList{kStart, "JN99JN"})) << extra;
@@ -228,7 +230,7 @@ class GridFileOnDisk : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(scratch_.ok());
-    cells_ = built_grid();
+    cells_ = new_built_grid();
   }
 
   static void write(const std::string& path, const std::string& bytes) { write_file(path, bytes); }
@@ -262,7 +264,7 @@ TEST_F(GridFileOnDisk, ConversionWritesListFileThenDeletesGridFile) {
     std::filesystem::remove(paths_.listfilename);
     BorderList list{kStart};
 
-    const Status status = loaddata(paths_, list, *cells_, sink_);
+    const Status status = loaddata(paths_.gridfilename, paths_.listfilename, list, *cells_, sink_);
     EXPECT_TRUE(status.ok()) << c.what << ": " << status.text();
     EXPECT_EQ(contents(paths_.listfilename), c.list_file) << c.what;
     EXPECT_FALSE(exists(paths_.gridfilename)) << c.what;
@@ -296,7 +298,7 @@ TEST_F(GridFileOnDisk, UnopenableGridFileIsReportedAndLeftAlone) {
     CollectingSink sink;
     BorderList list{kStart};
 
-    const Status status = loaddata(paths_, list, *cells_, sink);
+    const Status status = loaddata(paths_.gridfilename, paths_.listfilename, list, *cells_, sink);
     EXPECT_TRUE(status.ok()) << c.what << ": " << status.text();
     EXPECT_EQ(sink.messages,
               std::vector<std::string>{"Chyba I/O při čtení souboru : " + paths_.gridfilename})
@@ -320,7 +322,7 @@ TEST_F(GridFileOnDisk, ShortGridFileFailsAndStays) {
   const std::string file = source.bytes().substr(0, kGridFileSize - 1);
   write(paths_.gridfilename, file);
 
-  const Status status = loaddata(paths_, list_, *cells_, sink_);
+  const Status status = loaddata(paths_.gridfilename, paths_.listfilename, list_, *cells_, sink_);
   EXPECT_EQ(status.text(), "Read beyond end of file");
   EXPECT_EQ(list_, BorderList{kStart});
   EXPECT_EQ(contents(paths_.gridfilename), file);
@@ -334,7 +336,7 @@ TEST_F(GridFileOnDisk, FailedSaveKeepsGridFileForNextStart) {
   write(paths_.gridfilename, source.bytes());
   std::filesystem::create_directory(paths_.listfilename);
 
-  const Status status = loaddata(paths_, list_, *cells_, sink_);
+  const Status status = loaddata(paths_.gridfilename, paths_.listfilename, list_, *cells_, sink_);
   EXPECT_EQ(status.text().rfind("Cannot create file \"" + paths_.listfilename + "\". ", 0), 0u)
       << status.text();
   EXPECT_EQ(contents(paths_.gridfilename), source.bytes());
@@ -343,7 +345,7 @@ TEST_F(GridFileOnDisk, FailedSaveKeepsGridFileForNextStart) {
   // The next start finds no list file and converts again.
   std::filesystem::remove(paths_.listfilename);
   BorderList next{kStart};
-  ASSERT_TRUE(fill_border_list(paths_, next, *built_grid(), sink_).ok());
+  ASSERT_TRUE(fill_border_list(paths_, next, *new_built_grid(), sink_).ok());
   EXPECT_EQ(next, (BorderList{kStart, "JN99JN"}));
   EXPECT_EQ(contents(paths_.listfilename), "JN99JM\r\nJN99JN\r\n");
   EXPECT_FALSE(exists(paths_.gridfilename));

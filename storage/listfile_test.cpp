@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/files.h"
-#include "tests/scratch_dir.h"
+#include "tests/support/fixtures.h"
 
 namespace hranovo {
 namespace {
@@ -143,12 +143,8 @@ TEST(LoadList, EveryByteInEveryPlaceLoadsAsWithLfAlone) {
       if (byte == '\r') continue;
       std::string line = "JN99JN";
       line[place] = static_cast<char>(byte);
-      const std::string lines[] = {"JN99JM", line, "JN99JO"};
-      std::string crlf, lf;
-      for (const std::string& l : lines) {
-        crlf += l + "\r\n";
-        lf += l + "\n";
-      }
+      const std::string crlf = list_file_bytes({"JN99JM", line, "JN99JO"});
+      const std::string lf = "JN99JM\n" + line + "\nJN99JO\n";
       BorderList from_crlf, from_lf;
       CollectingSink crlf_sink, lf_sink;
       load_list_bytes(from_crlf, crlf, crlf_sink);

@@ -33,7 +33,7 @@ Status fill_border_list(const FilePaths& paths, BorderList& list, Grid& cells, M
     return session != nullptr ? session->load(list, sink)
                               : loaddata2(list, paths.listfilename, sink);
   }
-  return loaddata(paths, list, cells, sink, session);
+  return loaddata(paths.gridfilename, paths.listfilename, list, cells, sink, session);
 }
 
 }  // namespace hranovo

@@ -5,9 +5,10 @@
 #include <sys/sysmacros.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
-#include "tests/scratch_dir.h"
+#include "tests/support/fixtures.h"
 
 namespace hranovo {
 namespace {
@@ -16,10 +17,7 @@ namespace fs = std::filesystem;
 
 class StartupFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(scratch_.ok());
-    build_grid(cells_);
-  }
+  void SetUp() override { ASSERT_TRUE(scratch_.ok()); }
 
   static void write(const std::string& path, const std::string& bytes) { write_file(path, bytes); }
   static std::string contents(const std::string& path) { return file_contents(path); }
@@ -27,7 +25,7 @@ class StartupFiles : public ::testing::Test {
   ScratchDir scratch_;
   const std::string& dir_ = scratch_.path();
   FilePaths paths_ = file_paths_in(dir_);
-  Grid cells_;
+  std::unique_ptr<Grid> cells_ = new_built_grid();
   BorderList list_{std::string(kStartLocator)};
   CollectingSink sink_;
 };
@@ -39,7 +37,7 @@ TEST_F(StartupFiles, PathsAreBesideTheExecutable) {
 }
 
 TEST_F(StartupFiles, NoFileWritesTheStartAndLoadsItBack) {
-  ASSERT_TRUE(fill_border_list(paths_, list_, cells_, sink_).ok());
+  ASSERT_TRUE(fill_border_list(paths_, list_, *cells_, sink_).ok());
   EXPECT_EQ(contents(paths_.listfilename), "JN99JM\r\n");
   EXPECT_EQ(list_, (BorderList{"JN99JM"}));
   EXPECT_TRUE(sink_.messages.empty());
@@ -49,7 +47,7 @@ TEST_F(StartupFiles, NoFileWritesTheStartAndLoadsItBack) {
 TEST_F(StartupFiles, ListFileIsLoadedAndAGridFileBesideItIsLeftAlone) {
   write(paths_.listfilename, "JN99JM\r\njn99jn\r\n");
   write(paths_.gridfilename, "not read");
-  ASSERT_TRUE(fill_border_list(paths_, list_, cells_, sink_).ok());
+  ASSERT_TRUE(fill_border_list(paths_, list_, *cells_, sink_).ok());
   EXPECT_EQ(list_, (BorderList{"JN99JM", "JN99JN"}));
   EXPECT_EQ(contents(paths_.listfilename), "JN99JM\r\njn99jn\r\n") << "loading writes nothing";
   EXPECT_EQ(contents(paths_.gridfilename), "not read");
@@ -57,7 +55,7 @@ TEST_F(StartupFiles, ListFileIsLoadedAndAGridFileBesideItIsLeftAlone) {
 
 TEST_F(StartupFiles, ADirectoryAsTheGridFileDoesNotCount) {
   fs::create_directory(paths_.gridfilename);
-  ASSERT_TRUE(fill_border_list(paths_, list_, cells_, sink_).ok());
+  ASSERT_TRUE(fill_border_list(paths_, list_, *cells_, sink_).ok());
   EXPECT_EQ(contents(paths_.listfilename), "JN99JM\r\n");
 }
 
@@ -70,7 +68,7 @@ TEST_F(StartupFiles, ADirectoryAsTheListFileEndsWithoutWritingAnything) {
     if (with_grid_file) write(paths.gridfilename, "kept");
     CollectingSink sink;
     BorderList list{std::string(kStartLocator)};
-    EXPECT_EQ(fill_border_list(paths, list, cells_, sink).text(),
+    EXPECT_EQ(fill_border_list(paths, list, *cells_, sink).text(),
               "Cannot open file \"" + paths.listfilename + "\". Is a directory");
     EXPECT_TRUE(sink.end_requested);
     EXPECT_EQ(list, (BorderList{"JN99JM"}));
@@ -109,7 +107,7 @@ TEST_F(StartupFiles, APipeADeviceOrADanglingLinkCountsAsAListFileAndIsNeverWritt
     const auto kind = fs::symlink_status(paths.listfilename).type();
     CollectingSink sink;
     BorderList list{std::string(kStartLocator)};
-    fill_border_list(paths, list, cells_, sink);
+    fill_border_list(paths, list, *cells_, sink);
     EXPECT_TRUE(sink.end_requested);
     EXPECT_EQ(list, (BorderList{"JN99JM"}));
     EXPECT_EQ(fs::symlink_status(paths.listfilename).type(), kind);
@@ -119,7 +117,7 @@ TEST_F(StartupFiles, APipeADeviceOrADanglingLinkCountsAsAListFileAndIsNeverWritt
 
 TEST_F(StartupFiles, FaultyListFileAsksToEndWithoutWriting) {
   write(paths_.listfilename, "JN99KM\r\n");
-  ASSERT_TRUE(fill_border_list(paths_, list_, cells_, sink_).ok());
+  ASSERT_TRUE(fill_border_list(paths_, list_, *cells_, sink_).ok());
   EXPECT_EQ(sink_.messages.size(), 3u);
   EXPECT_TRUE(sink_.end_requested);
   EXPECT_EQ(contents(paths_.listfilename), "JN99KM\r\n");

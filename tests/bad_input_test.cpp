@@ -9,6 +9,7 @@
 #include "platform/messages.h"
 #include "platform/text.h"
 #include "storage/listfile.h"
+#include "tests/support/fixtures.h"
 #include "view/pointer.h"
 
 namespace hranovo {
@@ -79,10 +80,8 @@ TEST(LineReport, ShowsEveryByteOfTheLineAsItsCharacter) {
 }
 
 TEST(StatusLine, ShowsEveryByteOfTheLastEntryAsItsCharacter) {
-  Grid cells;
-  build_grid(cells);
   const EveryByte every;
-  EXPECT_EQ(status_line(cells, {"JN99JM", every.upper}, 82, 60),
+  EXPECT_EQ(status_line(built_grid(), {"JN99JM", every.upper}, 82, 60),
             "(" + every.shown + ")   > JN99JM <    (3)  ");
 }
 

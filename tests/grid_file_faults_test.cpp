@@ -12,48 +12,26 @@
 #include "grid/grid.h"
 #include "platform/files.h"
 #include "platform/messages.h"
+#include "platform/text.h"
 #include "storage/gridfile.h"
 #include "storage/listfile.h"
 #include "storage/startup.h"
-#include "tests/scratch_dir.h"
+#include "tests/support/fixtures.h"
 #include "view/pointer.h"
 
 namespace hranovo {
 namespace {
 
-std::unique_ptr<Grid> built_grid() {
-  auto cells = std::make_unique<Grid>();
-  build_grid(*cells);
-  return cells;
-}
-
-void put_int32(std::string& out, std::int32_t value) {
-  for (int i = 0; i < 4; ++i)
-    out.push_back(static_cast<char>(static_cast<std::uint32_t>(value) >> (8 * i)));
-}
-
 // A whole grid file of the built grid in which record k has x = -(k + 1) and order k + 1, so
 // that every cell it replaces is told apart and, were the file whole, all of them would be on
 // the border.
 std::string marked_grid_file() {
-  const auto cells = built_grid();
-  std::string file;
+  const auto cells = new_built_grid();
   for (std::size_t k = 0; k < kCellCount; ++k) {
-    const TCell& cell = cells->storage()[k];
-    put_int32(file, -static_cast<std::int32_t>(k + 1));
-    put_int32(file, cell.y);
-    file.push_back(static_cast<char>(cell.loc.length));
-    file.append(cell.loc.chars.data(), cell.loc.chars.size());
-    file.push_back('\0');
-    put_int32(file, static_cast<std::int32_t>(k + 1));
+    cells->storage()[k].x = -static_cast<std::int32_t>(k + 1);
+    cells->storage()[k].order = static_cast<std::int32_t>(k + 1);
   }
-  return file;
-}
-
-std::string contents(const std::string& path) {
-  std::string bytes;
-  EXPECT_TRUE(read_whole_file(path, bytes).ok()) << path;
-  return bytes;
+  return grid_file_bytes(*cells);
 }
 
 TEST(TruncatedGridFile, FailsAtStartUpKeepsTheFileAndWritesNoListFile) {
@@ -70,7 +48,7 @@ TEST(TruncatedGridFile, FailsAtStartUpKeepsTheFileAndWritesNoListFile) {
     ASSERT_TRUE(dir.ok());
     const FilePaths paths = file_paths_in(dir.path());
     write_file(paths.gridfilename, file.substr(0, length));
-    const auto cells = built_grid();
+    const auto cells = new_built_grid();
     BorderList list{std::string(kStartLocator)};
     CollectingSink sink;
 
@@ -79,7 +57,7 @@ TEST(TruncatedGridFile, FailsAtStartUpKeepsTheFileAndWritesNoListFile) {
     EXPECT_EQ(list, BorderList{std::string(kStartLocator)}) << length;
     EXPECT_TRUE(sink.messages.empty()) << length;
     EXPECT_FALSE(file_exists(paths.listfilename)) << length;
-    EXPECT_EQ(contents(paths.gridfilename), file.substr(0, length)) << length;
+    EXPECT_EQ(file_contents(paths.gridfilename), file.substr(0, length)) << length;
 
     // The whole records before the cut replaced their cells; the one cut short did not.
     const std::size_t whole = length / kGridRecordSize;
@@ -100,7 +78,7 @@ TEST(RandomGridFile, ConvertsOnceAndTheNextStartLeavesItsListFileAlone) {
   ASSERT_TRUE(dir.ok());
   const FilePaths paths = file_paths_in(dir.path());
   write_file(paths.gridfilename, file);
-  auto cells = built_grid();
+  auto cells = new_built_grid();
   BorderList list{std::string(kStartLocator)};
   CollectingSink sink;
   ASSERT_TRUE(fill_border_list(paths, list, *cells, sink).ok());
@@ -109,23 +87,32 @@ TEST(RandomGridFile, ConvertsOnceAndTheNextStartLeavesItsListFileAlone) {
   for (const std::string& entry : list)
     ASSERT_EQ(entry.size(), 6u) << testing::PrintToString(entry);
   EXPECT_FALSE(file_exists(paths.gridfilename));
-  const std::string list_file = contents(paths.listfilename);
+  const std::string list_file = file_contents(paths.listfilename);
   EXPECT_EQ(list_file, format_list(list));
 
-  // The pointer can stand on any cell of the grid the file left behind.
+  // The pointer can stand on any cell of the grid the file left behind: the status line shows
+  // the cell's locator, whatever its bytes, as its characters, and smiles where it touches.
+  const std::string head = "(" + cp1250_to_utf8(list.back()) + ")   > ";
+  const std::string tail = " <    (" + std::to_string(list.size() + 1) + ")  ";
+  int touching = 0;
   for (std::int32_t column = 1; column <= kColumns; ++column)
     for (std::int32_t row = 1; row <= kRows; ++row) {
-      const std::string line = status_line(*cells, list, column, row);
-      ASSERT_EQ(line.rfind("(", 0), 0u) << column << ", " << row;
+      const std::string locator = (*cells)(column, row).loc.str();
+      const bool touches_last = touches(locator, list.back());
+      touching += touches_last;
+      ASSERT_EQ(status_line(*cells, list, column, row),
+                head + cp1250_to_utf8(locator) + tail + (touches_last ? ":-)" : ""))
+          << column << ", " << row << ": " << testing::PrintToString(locator);
     }
+  EXPECT_GE(touching, 1) << "the last entry's own cell touches it";
 
   // The next start checks that list file, finds it broken, and ends without touching it.
   BorderList next{std::string(kStartLocator)};
   CollectingSink next_sink;
-  ASSERT_TRUE(fill_border_list(paths, next, *built_grid(), next_sink).ok());
+  ASSERT_TRUE(fill_border_list(paths, next, *new_built_grid(), next_sink).ok());
   EXPECT_TRUE(next_sink.end_requested);
   EXPECT_FALSE(next.empty());
-  EXPECT_EQ(contents(paths.listfilename), list_file);
+  EXPECT_EQ(file_contents(paths.listfilename), list_file);
 }
 
 }  // namespace

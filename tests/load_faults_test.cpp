@@ -15,7 +15,7 @@
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "storage/listfile.h"
-#include "tests/scratch_dir.h"
+#include "tests/support/fixtures.h"
 
 namespace hranovo {
 namespace {

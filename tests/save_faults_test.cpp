@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <random>
 #include <set>
 #include <string>
@@ -20,18 +21,12 @@
 #include "grid/grid.h"
 #include "platform/files.h"
 #include "storage/listfile.h"
-#include "tests/scratch_dir.h"
+#include "tests/support/fixtures.h"
 
 namespace hranovo {
 namespace {
 
 using Names = std::set<std::string>;
-
-std::string contents(const std::string& path) {
-  std::string bytes;
-  EXPECT_TRUE(read_whole_file(path, bytes).ok()) << path;
-  return bytes;
-}
 
 // Versions of a growing border: version n holds the first n locators of one fixed chain, the
 // start locator first. Every version's file differs from every other's, so the file on disk
@@ -39,10 +34,8 @@ std::string contents(const std::string& path) {
 class Versions {
  public:
   Versions() {
-    Grid cells;
-    build_grid(cells);
     chain_.emplace_back(kStartLocator);
-    for (const TCell& cell : cells.storage()) chain_.push_back(cell.loc.str());
+    for (const TCell& cell : built_grid().storage()) chain_.push_back(cell.loc.str());
   }
 
   std::size_t newest() const { return chain_.size(); }
@@ -130,7 +123,7 @@ TEST(KilledSave, LeavesTheLastOrTheNextVersionWholeAndNoLitterForTheNextSave) {
     ::close(progress[0]);
 
     // The rename is the save's last step, so a save killed after it has not reported yet.
-    const std::string bytes = contents(path);
+    const std::string bytes = file_contents(path);
     const std::size_t found = versions.version_of(bytes);
     ASSERT_TRUE(found == completed || found == completed + 1)
         << "after kill " << kill << " the file holds version " << found << " (" << describe(bytes)
@@ -141,7 +134,7 @@ TEST(KilledSave, LeavesTheLastOrTheNextVersionWholeAndNoLitterForTheNextSave) {
   }
 
   ASSERT_TRUE(savedata(versions.list(on_disk + 1), path).ok());
-  EXPECT_EQ(versions.version_of(contents(path)), on_disk + 1);
+  EXPECT_EQ(versions.version_of(file_contents(path)), on_disk + 1);
   EXPECT_EQ(dir.names(), Names{"zapiscl6.v6m"}) << "the next save clears a killed save's file";
 }
 
@@ -238,13 +231,13 @@ TEST_F(SmallFilesystemTest, SaveOnAFullDiskKeepsTheOldFileAndFreesTheSpace) {
   ASSERT_TRUE(savedata({"JN99JM", "JN99JN"}, path_).ok());
   const BorderList list = list_larger_than_the_filesystem();
   EXPECT_EQ(savedata(list, path_).text(), "Stream write error");
-  EXPECT_EQ(contents(path_), "JN99JM\r\nJN99JN\r\n");
+  EXPECT_EQ(file_contents(path_), "JN99JM\r\nJN99JN\r\n");
   EXPECT_EQ(names(), Names{"zapiscl6.v6m"});
   EXPECT_EQ(list.size(), 10000u);
 
   // The failed save gave its space back: a save that fits still succeeds.
   ASSERT_TRUE(savedata({"JN99JM", "JN99JN", "JN99JO"}, path_).ok());
-  EXPECT_EQ(contents(path_), "JN99JM\r\nJN99JN\r\nJN99JO\r\n");
+  EXPECT_EQ(file_contents(path_), "JN99JM\r\nJN99JN\r\nJN99JO\r\n");
 }
 
 TEST_F(SmallFilesystemTest, SaveOnAWriteProtectedMediumKeepsTheOldFile) {
@@ -253,7 +246,7 @@ TEST_F(SmallFilesystemTest, SaveOnAWriteProtectedMediumKeepsTheOldFile) {
       << std::strerror(errno);
   EXPECT_EQ(savedata({"JN99JM", "JN99JN"}, path_).text(),
             "Cannot create file \"" + path_ + "\". Read-only file system");
-  EXPECT_EQ(contents(path_), "JN99JM\r\n");
+  EXPECT_EQ(file_contents(path_), "JN99JM\r\n");
   EXPECT_EQ(names(), Names{"zapiscl6.v6m"});
 }
 
@@ -290,7 +283,7 @@ TEST(ShortWrite, IsAStreamWriteErrorAndKeepsTheOldFile) {
     status = savedata(BorderList(500, std::string(kStartLocator)), path);
   }
   EXPECT_EQ(status.text(), "Stream write error");
-  EXPECT_EQ(contents(path), "JN99JM\r\nJN99JN\r\n");
+  EXPECT_EQ(file_contents(path), "JN99JM\r\nJN99JN\r\n");
   EXPECT_EQ(dir.names(), Names{"zapiscl6.v6m"});
 }
 

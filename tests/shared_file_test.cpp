@@ -27,7 +27,7 @@
 #include "platform/messages.h"
 #include "storage/listfile.h"
 #include "storage/listsession.h"
-#include "tests/scratch_dir.h"
+#include "tests/support/fixtures.h"
 
 namespace hranovo {
 namespace {

@@ -71,7 +71,17 @@ Status Editor::clicked() {
 
 void Editor::vykresli() {
   hranovo::vykresli(*mapbmp, cellsize, borderlist);
-  window_.show_map(*mapbmp);
+  map_drawn_ = true;
+  show_map();
+}
+
+void Editor::toggle_borders() {
+  borders_shown_ = !borders_shown_;
+  if (map_drawn_) show_map();
+}
+
+void Editor::show_map() {
+  window_.show_map(borders_shown_ ? map_with_borders_.over(*mapbmp, cellsize) : *mapbmp);
 }
 
 bool Editor::testik(std::int32_t column, std::int32_t row) const {

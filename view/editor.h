@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "borders/layer.h"
 #include "grid/grid.h"
 #include "platform/bitmap.h"
 #include "platform/messages.h"
@@ -51,8 +52,9 @@ class EditorWindow {
 //   in the state folder instead (save_rescue_copy), whose path is told there too.
 // - A signal to end (SIGTERM, SIGHUP, SIGINT): written as on the end of the session, and the
 //   program ends with status 1 when the save failed.
-// - The list file was found faulty at start-up: its faults are shown, start-up asks to end, and
-//   nothing writes the list file again in that run, so the next start reports the same faults.
+// - The list file was found faulty at start-up: its faults are shown, start-up asks to end, the
+//   window shows for a moment and the program ends. Nothing writes the list file in that run,
+//   so the next start reports the same faults.
 // - The list file could not be read at start-up: its error is shown and start-up asks to end,
 //   likewise without writing, so that the unread file is never overwritten.
 // In between, changes exist only in memory: an end without any of these (a kill, a crash, the
@@ -75,15 +77,23 @@ class Editor {
 
   // The pointer at (x, y) relative to the map's top-left corner: notes its cell in curx, cury
   // and shows the status line.
+  // REQUIRES: start_up has run (it sets cellsize before any step that can fail).
   void pointer_moved(int x, int y);
   // A click on the map, acting on the pointer cell: takes back or appends a cell, redraws, and
   // saves when the length is a multiple of 5 (even when the click changed nothing). Returns the
   // save's error.
+  // REQUIRES: start_up has run.
   Status clicked();
 
-  // Paints the whole map into mapbmp and shows it.
+  // Paints the whole map into mapbmp and shows it, with the real borders over it while they are
+  // shown.
   // REQUIRES: start_up has created mapbmp.
   void vykresli();
+  // Shows the real country borders over the map, or no longer; they start hidden. The map is
+  // shown again at once, as drawn last, once there is one; the borders go over a copy of it,
+  // never into mapbmp.
+  void toggle_borders();
+  bool borders_shown() const { return borders_shown_; }
   // True iff the cell at (column, row) touches the last entry of borderlist.
   bool testik(std::int32_t column, std::int32_t row) const;
   // Writes borderlist to the list file (or to the copy after a conflict), whatever start-up
@@ -118,11 +128,17 @@ class Editor {
   // Forwards to messages_ and notes the request to end.
   class NotingSink;
 
+  // Shows mapbmp, or the copy with the borders over it while they are shown.
+  void show_map();
+
   EditorWindow& window_;
   MessageSink& messages_;
   std::optional<ListFileSession> listfile_;  // from start-up on
   bool end_requested_ = false;
   bool start_refused_ = false;
+  bool map_drawn_ = false;
+  bool borders_shown_ = false;
+  MapWithBorders map_with_borders_;
 };
 
 // The cell size for a screen of width by height pixels: the largest at which the window, the

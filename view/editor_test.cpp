@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "storage/listfile.h"
-#include "tests/scratch_dir.h"
+#include "tests/support/fixtures.h"
 #include "view/mapdraw.h"
 
 namespace hranovo {
@@ -32,11 +32,7 @@ class RecordingWindow final : public EditorWindow {
 };
 
 // The list file of a border running east from the start locator, entries entries long.
-std::string chain_east(int entries) {
-  std::string bytes;
-  for (int i = 0; i < entries; ++i) bytes += std::string("JN99") + char('J' + i) + "M\r\n";
-  return bytes;
-}
+std::string chain_file(int entries) { return list_file_bytes(chain_east(entries)); }
 
 // The pixels of the map of list drawn on its own, at cell size 5.
 std::vector<std::uint32_t> map_of(const BorderList& list) {
@@ -78,7 +74,7 @@ TEST_F(EditingSession, StartsWithNoFileDrawsAChainAndSavesAtEveryFifthLength) {
   EXPECT_EQ(editor_.mapbmp->height(), 601);
   EXPECT_EQ(editor_.listfilename, list_path());
   EXPECT_EQ(editor_.gridfilename, scratch_.file("mrizkalo.csx"));
-  EXPECT_EQ(list_bytes(), chain_east(1)) << "written at once when no file is there";
+  EXPECT_EQ(list_bytes(), chain_file(1)) << "written at once when no file is there";
   EXPECT_EQ(window_.maps_shown, 1);
   EXPECT_EQ(window_.shown, map_of({"JN99JM"}));
   EXPECT_EQ(window_.status, "") << "no status line before the first pointer move";
@@ -87,7 +83,7 @@ TEST_F(EditingSession, StartsWithNoFileDrawsAChainAndSavesAtEveryFifthLength) {
   // Three cells east: in memory only.
   for (int column : {83, 84, 85}) ASSERT_TRUE(click(column, 60).ok());
   EXPECT_EQ(editor_.borderlist, (BorderList{"JN99JM", "JN99KM", "JN99LM", "JN99MM"}));
-  EXPECT_EQ(list_bytes(), chain_east(1));
+  EXPECT_EQ(list_bytes(), chain_file(1));
   EXPECT_EQ(window_.maps_shown, 4);
   EXPECT_EQ(window_.shown, map_of(editor_.borderlist));
 
@@ -99,30 +95,30 @@ TEST_F(EditingSession, StartsWithNoFileDrawsAChainAndSavesAtEveryFifthLength) {
 
   // The fifth entry saves; taking it back does not; appending it again saves again.
   ASSERT_TRUE(editor_.clicked().ok());
-  EXPECT_EQ(list_bytes(), chain_east(5));
+  EXPECT_EQ(list_bytes(), chain_file(5));
   ASSERT_TRUE(std::filesystem::remove(list_path()));
   ASSERT_TRUE(editor_.clicked().ok());
   EXPECT_EQ(editor_.borderlist.size(), 4u);
   EXPECT_EQ(list_bytes(), "(no file)");
   ASSERT_TRUE(editor_.clicked().ok());
-  EXPECT_EQ(list_bytes(), chain_east(5));
+  EXPECT_EQ(list_bytes(), chain_file(5));
   EXPECT_EQ(window_.shown, map_of(editor_.borderlist));
 
   // A cell that does not touch changes nothing, but at length 5 the click saves again.
   ASSERT_TRUE(std::filesystem::remove(list_path()));
   ASSERT_TRUE(click(90, 60).ok());
   EXPECT_EQ(editor_.borderlist.size(), 5u);
-  EXPECT_EQ(list_bytes(), chain_east(5));
+  EXPECT_EQ(list_bytes(), chain_file(5));
 
   // The sixth entry stays in memory until the end saves it.
   ASSERT_TRUE(click(87, 60).ok());
-  EXPECT_EQ(list_bytes(), chain_east(5));
+  EXPECT_EQ(list_bytes(), chain_file(5));
   ASSERT_TRUE(editor_.save().ok());
-  EXPECT_EQ(list_bytes(), chain_east(6));
+  EXPECT_EQ(list_bytes(), chain_file(6));
 }
 
 TEST_F(EditingSession, SavedBorderIsLoadedAtTheNextStart) {
-  write_file(list_path(), chain_east(6));
+  write_file(list_path(), chain_file(6));
   ASSERT_TRUE(start().ok());
   EXPECT_EQ(editor_.borderlist.size(), 6u);
   EXPECT_EQ(window_.shown, map_of(editor_.borderlist));
@@ -131,7 +127,7 @@ TEST_F(EditingSession, SavedBorderIsLoadedAtTheNextStart) {
 
   // Taking back from six to five saves.
   ASSERT_TRUE(click(87, 60).ok());
-  EXPECT_EQ(list_bytes(), chain_east(5));
+  EXPECT_EQ(list_bytes(), chain_file(5));
 }
 
 TEST_F(EditingSession, ClickBeforeAnyPointerMoveNamesNoCell) {

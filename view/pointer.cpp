@@ -15,26 +15,26 @@ PointerCell pointer_cell(int x, int y, int cellsize) {
   return {cell(x, kColumns), cell(y, kRows)};
 }
 
-bool names_cell(std::int32_t column, std::int32_t row) {
+bool is_grid_cell(std::int32_t column, std::int32_t row) {
   return column >= 1 && column <= kColumns && row >= 1 && row <= kRows;
 }
 
 bool testik(const Grid& cells, const BorderList& borderlist, std::int32_t column,
             std::int32_t row) {
-  return names_cell(column, row) && touches(cells(column, row).loc.str(), borderlist.back());
+  return is_grid_cell(column, row) && touches(cells(column, row).loc.str(), borderlist.back());
 }
 
 std::string status_line(const Grid& cells, const BorderList& borderlist, std::int32_t curx,
                         std::int32_t cury) {
   std::string line = "(" + cp1250_to_utf8(borderlist.back()) + ")   > ";
-  if (names_cell(curx, cury)) line += cp1250_to_utf8(cells(curx, cury).loc.str());
+  if (is_grid_cell(curx, cury)) line += cp1250_to_utf8(cells(curx, cury).loc.str());
   line += " <    (" + std::to_string(borderlist.size() + 1) + ")  ";
   if (testik(cells, borderlist, curx, cury)) line += ":-)";
   return line;
 }
 
 void click_cell(const Grid& cells, BorderList& borderlist, std::int32_t curx, std::int32_t cury) {
-  if (!names_cell(curx, cury)) return;
+  if (!is_grid_cell(curx, cury)) return;
   std::string locator = cells(curx, cury).loc.str();
   if (borderlist.back() == locator) {
     // The only entry stays: the list is never empty.

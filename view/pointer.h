@@ -20,24 +20,24 @@ struct PointerCell {
 // REQUIRES: cellsize >= 1
 PointerCell pointer_cell(int x, int y, int cellsize);
 
-// True iff column and row name a grid cell.
-bool names_cell(std::int32_t column, std::int32_t row);
+// True iff (column, row) lies on the grid: column 1 to 144, row 1 to 120.
+bool is_grid_cell(std::int32_t column, std::int32_t row);
 
 // True iff the cell at (column, row) touches the last entry of borderlist. False for a
-// position that names no cell.
+// position off the grid.
 // REQUIRES: borderlist is not empty
 bool testik(const Grid& cells, const BorderList& borderlist, std::int32_t column, std::int32_t row);
 
 // The status line for the pointer at (curx, cury), UTF-8:
-// "(" last ")   > " locator " <    (" count+1 ")  " and ":-)" when touching. For a position that
-// names no cell, the locator is left out and ":-)" too.
+// "(" last ")   > " locator " <    (" count+1 ")  " and ":-)" when touching. For a position off
+// the grid, the locator is left out and ":-)" too.
 // REQUIRES: borderlist is not empty
 std::string status_line(const Grid& cells, const BorderList& borderlist, std::int32_t curx,
                         std::int32_t cury);
 
 // A click on the pointer cell: takes the last entry back when it is that cell's locator (but never
-// the only entry), otherwise appends the cell when it touches the last entry. A position that
-// names no cell changes nothing.
+// the only entry), otherwise appends the cell when it touches the last entry. Off the grid it
+// changes nothing.
 // REQUIRES: borderlist is not empty
 void click_cell(const Grid& cells, BorderList& borderlist, std::int32_t curx, std::int32_t cury);
 

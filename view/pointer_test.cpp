@@ -5,6 +5,8 @@
 #include <climits>
 #include <memory>
 
+#include "tests/support/fixtures.h"
+
 namespace hranovo {
 namespace {
 
@@ -43,14 +45,7 @@ TEST(PointerCell, EachCellOwnsTheGridLinesOnItsLeftAndTop) {
 
 class PointerTest : public testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    grid_ = std::make_unique<Grid>();
-    build_grid(*grid_);
-  }
-  static const Grid& cells() { return *grid_; }
-
- private:
-  static inline std::unique_ptr<Grid> grid_;
+  static const Grid& cells() { return built_grid(); }
 };
 
 constexpr const char* kStart = "JN99JM";  // column 82, row 60

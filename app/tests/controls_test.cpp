@@ -3,24 +3,40 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFile>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
+#include <QStyleHints>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <csignal>
 #include <functional>
 #include <vector>
 
+#include "Unit1.h"
 #include "apptitle.h"
 #include "bannerlabel.h"
 #include "desktopservices.h"
 #include "endsignals.h"
 #include "mapimage.h"
+#include "services.h"
+#include "timed_clicks.h"
 
 namespace {
+
+// Shows nothing and ends nothing: for a window that is only looked at.
+class SilentServices final : public WindowServices {
+ public:
+  void ShowMessage(std::string_view) override {}
+  void ShowError(std::string_view) override {}
+  void RequestEnd() override {}
+  bool Ask(std::string_view) override { return false; }
+};
 
 // What a message box showed.
 struct ShownBox {
@@ -71,6 +87,15 @@ QImage filled(QSize size, QRgb colour) {
   return image;
 }
 
+// A click of a mouse button, some time after the click before it, at an offset in pixels from
+// the first click.
+struct TimedClick {
+  Qt::MouseButton button;
+  QPoint offset;
+  enum After { Soon, Late } after;  // just within the double-click time, or just beyond it
+};
+using TimedClicks = QList<TimedClick>;
+
 class ClosingCounter : public QWidget {
  public:
   int closes = 0;
@@ -83,6 +108,8 @@ class ClosingCounter : public QWidget {
 };
 
 }  // namespace
+
+Q_DECLARE_METATYPE(TimedClicks)
 
 class ControlsTest : public QObject {
   Q_OBJECT
@@ -223,14 +250,11 @@ class ControlsTest : public QObject {
   }
 
   void bannerFont() {
-    BannerLabel label;
-    label.setFont([] {
-      QFont font(QStringLiteral("Arial"));
-      font.setBold(true);
-      font.setPixelSize(29);
-      return font;
-    }());
-    const QFontInfo info(label.font());
+    const QTemporaryDir directory;
+    QVERIFY(directory.isValid());
+    SilentServices services;
+    const TForm1 form(QFile::encodeName(directory.path()).toStdString(), {1024, 768}, services);
+    const QFontInfo info(form.Label1->font());
     QCOMPARE(info.pixelSize(), 29);
     QVERIFY(info.bold());
     // fontconfig stands a metric-compatible face in for Arial where Arial itself is missing.
@@ -388,6 +412,61 @@ class ControlsTest : public QObject {
       QVERIFY2(on_screen(window) == drawing, step.name);
       QVERIFY2(image->picture() == drawing, step.name);
     }
+  }
+
+  void mapImageTellsDoubleClicksByASmallBox_data() {
+    QTest::addColumn<TimedClicks>("clicks");
+    QTest::addColumn<int>("clicked");
+    // A second left press is the second of a double-click only within the double-click time and
+    // at most 2 pixels from the first press each way.
+    for (int distance = 0; distance <= 5; ++distance) {
+      for (const TimedClick::After after : {TimedClick::Soon, TimedClick::Late}) {
+        const QList<QPoint> offsets = distance == 0 ? QList<QPoint>{{0, 0}}
+                                                    : QList<QPoint>{{distance, 0},
+                                                                    {-distance, 0},
+                                                                    {0, distance},
+                                                                    {0, -distance},
+                                                                    {distance, -distance}};
+        for (const QPoint offset : offsets) {
+          const bool second = after == TimedClick::Soon && distance <= 2;
+          QTest::addRow("%s, %d,%d apart", after == TimedClick::Soon ? "soon" : "late", offset.x(),
+                        offset.y())
+              << TimedClicks{{Qt::LeftButton, {0, 0}, TimedClick::Soon},
+                             {Qt::LeftButton, offset, after}}
+              << (second ? 1 : 2);
+        }
+      }
+    }
+    const TimedClick again{Qt::LeftButton, {0, 0}, TimedClick::Soon};
+    QTest::newRow("a third quick click after a double-click clicks")
+        << TimedClicks{again, again, again} << 2;
+    QTest::newRow("a right click between starts afresh")
+        << TimedClicks{again, {Qt::RightButton, {0, 0}, TimedClick::Soon}, again} << 2;
+    QTest::newRow("quick clicks 5 pixels apart along a row each click")
+        << TimedClicks{again,
+                       {Qt::LeftButton, {5, 0}, TimedClick::Soon},
+                       {Qt::LeftButton, {10, 0}, TimedClick::Soon},
+                       {Qt::LeftButton, {15, 0}, TimedClick::Soon}}
+        << 4;
+  }
+
+  void mapImageTellsDoubleClicksByASmallBox() {
+    QFETCH(TimedClicks, clicks);
+    QFETCH(int, clicked);
+    QWidget window;
+    window.resize(120, 120);
+    auto* image = new MapImage(&window);
+    image->setGeometry(10, 10, 100, 100);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QSignalSpy spy(image, &MapImage::clicked);
+    const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    int time = timed_clicks_start();
+    for (const TimedClick& click : clicks) {
+      time += click.after == TimedClick::Soon ? interval - 1 : interval;
+      timed_click(window.windowHandle(), click.button, QPoint(50, 50) + click.offset, time);
+    }
+    QCOMPARE(spy.count(), clicked);
   }
 
   void endSignalsArriveOnTheEventLoop_data() {

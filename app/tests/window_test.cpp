@@ -8,6 +8,7 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
@@ -16,9 +17,13 @@
 #include <vector>
 
 #include "Unit1.h"
+#include "borders/borderdata.h"
+#include "borders/layer.h"
 #include "grid/grid.h"
 #include "services.h"
 #include "storage/listfile.h"
+#include "tests/support/fixtures.h"
+#include "timed_clicks.h"
 
 namespace {
 
@@ -50,9 +55,7 @@ class RecordingServices final : public WindowServices {
 
 // The list file of a border running east from the start locator, entries entries long.
 QByteArray chain_east(int entries) {
-  QByteArray bytes;
-  for (int i = 0; i < entries; ++i) bytes += QByteArray("JN99") + char('J' + i) + "M\r\n";
-  return bytes;
+  return QByteArray::fromStdString(hranovo::list_file_bytes(hranovo::chain_east(entries)));
 }
 
 QStringList texts(const std::vector<std::string>& strings) {
@@ -63,9 +66,20 @@ QStringList texts(const std::vector<std::string>& strings) {
 
 QStringList entries_of(const TForm1& form) { return texts(form.editor.borderlist); }
 
-// One thing the user does with the mouse, at a pixel of the map image.
+// One thing the user does with the mouse at a pixel of the map image, or a press of the key H.
 struct Step {
-  enum Kind { Move, Press, Release, Click, DoubleClick, RightPress, RightRelease } kind;
+  // QuickClick: a click just within the double-click time of the quick click before it.
+  enum Kind {
+    Move,
+    Press,
+    Release,
+    Click,
+    DoubleClick,
+    QuickClick,
+    RightPress,
+    RightRelease,
+    KeyH
+  } kind;
   QPoint pixel;
 };
 using Steps = QList<Step>;
@@ -90,8 +104,9 @@ class WindowTest : public QObject {
   }
 
   QByteArray listBytes() const {
-    QFile file(listPath());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(no file)");
+    if (!QFile::exists(listPath())) return "(no file)";
+    return QByteArray::fromStdString(
+        hranovo::file_contents(QFile::encodeName(listPath()).toStdString()));
   }
 
   std::unique_ptr<TForm1> start(QSize screen = {1024, 768}) {
@@ -107,6 +122,7 @@ class WindowTest : public QObject {
   // Plays steps on the window, as the window system delivers them.
   static void play(TForm1& form, const Steps& steps) {
     QWindow* window = form.windowHandle();
+    int time = timed_clicks_start();
     for (const Step& step : steps) {
       const QPoint at = form.Image1->pos() + step.pixel;
       switch (step.kind) {
@@ -125,11 +141,18 @@ class WindowTest : public QObject {
         case Step::DoubleClick:
           QTest::mouseDClick(window, Qt::LeftButton, {}, at);
           break;
+        case Step::QuickClick:
+          time += QGuiApplication::styleHints()->mouseDoubleClickInterval() - 1;
+          timed_click(window, Qt::LeftButton, at, time);
+          break;
         case Step::RightPress:
           QTest::mousePress(window, Qt::RightButton, {}, at);
           break;
         case Step::RightRelease:
           QTest::mouseRelease(window, Qt::RightButton, {}, at);
+          break;
+        case Step::KeyH:
+          QTest::keyClick(window, Qt::Key_H);
           break;
       }
     }
@@ -293,6 +316,15 @@ class WindowTest : public QObject {
         << east + QStringList{"JN99KN", "JN99JM"};
     QTest::newRow("a double-click is one click")
         << Steps{{Step::DoubleClick, centre(83, 60)}} << 1 << east;
+    QTest::newRow("quick clicks on neighbouring cells each click")
+        << Steps{{Step::QuickClick, centre(83, 60)},
+                 {Step::QuickClick, centre(84, 60)},
+                 {Step::QuickClick, centre(85, 60)},
+                 {Step::QuickClick, centre(85, 61)}}
+        << 4 << east + QStringList{"JN99LM", "JN99MM", "JN99ML"};
+    QTest::newRow("a quick second click on the same cell is no click")
+        << Steps{{Step::QuickClick, centre(83, 60)}, {Step::QuickClick, centre(83, 60)}} << 1
+        << east;
     QTest::newRow("released off the map to the right: no click")
         << Steps{{Step::Press, centre(83, 60)},
                  {Step::Move, {730, 298}},
@@ -567,26 +599,14 @@ class WindowTest : public QObject {
   void onlyAGridFileGivesTheConvertedMap() {
     // The grid file as the older program wrote it: the built grid, with a border of three cells
     // running north from the start cell.
-    hranovo::Grid cells;
-    hranovo::build_grid(cells);
-    cells(82, 59).order = 2;
-    cells(82, 58).order = 3;
-    QByteArray grid;
-    for (const hranovo::TCell& cell : cells.storage()) {
-      const auto int32 = [&grid](std::int32_t value) {
-        for (int i = 0; i < 4; ++i) grid += char(std::uint32_t(value) >> (8 * i));
-      };
-      int32(cell.x);
-      int32(cell.y);
-      grid += char(cell.loc.length);
-      grid += QByteArray(cell.loc.chars.data(), 6);
-      grid += '\0';
-      int32(cell.order);
-    }
+    const auto cells = hranovo::new_built_grid();
+    (*cells)(82, 59).order = 2;
+    (*cells)(82, 58).order = 3;
+    const std::string grid = hranovo::grid_file_bytes(*cells);
     const QString gridPath = directory_->filePath(QStringLiteral("mrizkalo.csx"));
     QFile file(gridPath);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(grid), qint64{345600});
+    QCOMPARE(file.write(grid.data(), qint64(grid.size())), qint64{345600});
     file.close();
 
     const auto form = start();
@@ -643,6 +663,90 @@ class WindowTest : public QObject {
     play(*form, {{Step::Move, centre(82, 59)}});
     QCOMPARE(form->Label1->text(),
              QString::fromUtf8("(JN99JN<IMG SRC=X>č)   > JN99JN <    (3)  :-)"));
+  }
+  void keyHShowsTheBordersOverTheMap_data() {
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<Steps>("steps");
+    const Step h{Step::KeyH, {}};
+    const Step east{Step::Click, centre(83, 60)};
+    const Step further{Step::Click, centre(84, 60)};
+    const QSize small(1024, 768);  // cell size 5
+    QTest::newRow("H once") << small << Steps{h};
+    QTest::newRow("H twice") << small << Steps{h, h};
+    QTest::newRow("clicks between the presses")
+        << small << Steps{east, h, further, {Step::Move, centre(10, 10)}, h};
+    QTest::newRow("clicks with the layer on") << small << Steps{h, east, further};
+    QTest::newRow("on, a click, off, a click taken back, on")
+        << small << Steps{h, east, h, further, further, h};
+    QTest::newRow("a pointer move, then three presses")
+        << small << Steps{{Step::Move, centre(83, 60)}, h, east, h, h};
+    QTest::newRow("cell size 8, a click with the layer on")
+        << QSize(1300, 1100) << Steps{east, h, further};
+    QTest::newRow("cell size 8, off again") << QSize(1300, 1100) << Steps{h, east, h, further};
+  }
+
+  void keyHShowsTheBordersOverTheMap() {
+    QFETCH(QSize, screen);
+    QFETCH(Steps, steps);
+    Steps without_h;
+    int presses = 0;
+    for (const Step& step : steps) {
+      if (step.kind == Step::KeyH)
+        ++presses;
+      else
+        without_h.append(step);
+    }
+
+    QImage shown;
+    int cellsize = 0;
+    {
+      const auto form = start(screen);
+      QVERIFY(showAndWait(*form));
+      play(*form, steps);
+      QCOMPARE(form->editor.borders_shown(), presses % 2 == 1);
+      shown = form->Image1->picture().copy();
+      cellsize = form->editor.cellsize;
+      // The map bitmap itself never holds the layer.
+      const QImage map(reinterpret_cast<const uchar*>(std::as_const(*form->editor.mapbmp).data()),
+                       form->editor.mapbmp->width(), form->editor.mapbmp->height(),
+                       QImage::Format_RGB32);
+      for (int y = 0; y < map.height(); ++y)
+        for (int x = 0; x < map.width(); ++x) QVERIFY(map.pixel(x, y) != qRgb(0, 0, 255));
+    }
+    QVERIFY(QFile::remove(listPath()));
+    const auto plain = start(screen);
+    QVERIFY(showAndWait(*plain));
+    QVERIFY(!plain->editor.borders_shown());  // it starts off on every start
+    play(*plain, without_h);
+    const QImage expected = plain->Image1->picture();
+    QCOMPARE(shown.size(), expected.size());
+
+    hranovo::Bitmap layer(expected.width(), expected.height());
+    hranovo::BordersLayer(hranovo::builtin_borders(), cellsize).draw(layer);
+    for (int y = 0; y < expected.height(); ++y) {
+      for (int x = 0; x < expected.width(); ++x) {
+        const bool on_layer = presses % 2 == 1 && layer.pixel(x, y) == qRgb(0, 0, 255);
+        const QRgb want = on_layer ? qRgb(0, 0, 255) : expected.pixel(x, y);
+        if (shown.pixel(x, y) != want)
+          QFAIL(qPrintable(QStringLiteral("pixel (%1, %2): %3 instead of %4")
+                               .arg(x)
+                               .arg(y)
+                               .arg(shown.pixel(x, y), 8, 16)
+                               .arg(want, 8, 16)));
+      }
+    }
+  }
+
+  void keysOtherThanPlainHLeaveTheLayerAlone() {
+    const auto form = start();
+    QVERIFY(showAndWait(*form));
+    QWindow* window = form->windowHandle();
+    QTest::keyClick(window, Qt::Key_H, Qt::ControlModifier);
+    QTest::keyClick(window, Qt::Key_H, Qt::AltModifier);
+    QTest::keyClick(window, Qt::Key_G);
+    QVERIFY(!form->editor.borders_shown());
+    QTest::keyClick(window, Qt::Key_H, Qt::ShiftModifier);
+    QVERIFY(form->editor.borders_shown());
   }
 };
 

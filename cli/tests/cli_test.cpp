@@ -10,19 +10,22 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
+#include <QtEndian>
 #include <QtTest>
 #include <cmath>
 #include <filesystem>
 #include <map>
 #include <memory>
 
+#include "borders/borderdata.h"
+#include "borders/layer.h"
 #include "grid/grid.h"
 #include "platform/bitmap.h"
 #include "platform/filelock.h"
 #include "platform/messages.h"
 #include "storage/listfile.h"
 #include "storage/listsession.h"
-#include "tests/scratch_dir.h"
+#include "tests/support/fixtures.h"
 #include "view/mapdraw.h"
 
 namespace {
@@ -33,9 +36,10 @@ struct Run {
   QByteArray err;
 };
 
-Run run_cli(const QStringList& arguments, const QByteArray& input = {}) {
+Run run_program(const QString& program, const QStringList& arguments,
+                const QByteArray& input = {}) {
   QProcess process;
-  process.start(QStringLiteral(HRANOVO_CLI), arguments);
+  process.start(program, arguments);
   Run run;
   if (!process.waitForStarted()) return run;
   process.write(input);
@@ -51,11 +55,15 @@ Run run_cli(const QStringList& arguments, const QByteArray& input = {}) {
   return run;
 }
 
+Run run_cli(const QStringList& arguments, const QByteArray& input = {}) {
+  return run_program(QStringLiteral(HRANOVO_CLI), arguments, input);
+}
+
 // A list file: every line followed by CR LF.
 QByteArray list_file(const QList<QByteArray>& lines) {
-  QByteArray bytes;
-  for (const QByteArray& line : lines) bytes += line + "\r\n";
-  return bytes;
+  std::vector<std::string> strings;
+  for (const QByteArray& line : lines) strings.push_back(line.toStdString());
+  return QByteArray::fromStdString(hranovo::list_file_bytes(strings));
 }
 
 QByteArray utf8_lines(const QStringList& lines) {
@@ -64,28 +72,14 @@ QByteArray utf8_lines(const QStringList& lines) {
   return bytes;
 }
 
-void append_le32(QByteArray& bytes, std::int32_t value) {
-  const auto bits = static_cast<std::uint32_t>(value);
-  for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>((bits >> shift) & 0xFF);
-}
-
-// The grid file of the built grid, every cell's order from orders (0 when absent): 20-byte
-// records column by column, x, y, locator length, six characters, one spare byte and the order,
-// numbers little-endian.
+// The grid file of the built grid, every cell's order from orders (0 when absent).
 QByteArray grid_file(const std::map<std::string, std::int32_t>& orders) {
-  const auto cells = std::make_unique<hranovo::Grid>();
-  hranovo::build_grid(*cells);
-  QByteArray bytes;
-  for (const hranovo::TCell& cell : cells->storage()) {
-    append_le32(bytes, cell.x);
-    append_le32(bytes, cell.y);
-    bytes += static_cast<char>(cell.loc.length);
-    bytes.append(cell.loc.chars.data(), 6);
-    bytes += '\0';
+  const auto cells = hranovo::new_built_grid();
+  for (hranovo::TCell& cell : cells->storage()) {
     const auto order = orders.find(cell.loc.str());
-    append_le32(bytes, order == orders.end() ? 0 : order->second);
+    cell.order = order == orders.end() ? 0 : order->second;
   }
-  return bytes;
+  return QByteArray::fromStdString(hranovo::grid_file_bytes(*cells));
 }
 
 QString write_fixture(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
@@ -96,8 +90,7 @@ QString write_fixture(const QTemporaryDir& dir, const QString& name, const QByte
 }
 
 QByteArray read_file(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  return QByteArray::fromStdString(hranovo::file_contents(QFile::encodeName(path).toStdString()));
 }
 
 // Every entry of dir with the content of its files, to show that a failed run wrote nothing.
@@ -139,8 +132,12 @@ struct Position {
   double latitude = 0;
 };
 
+// Degrees as the exports give them, to 7 decimals.
+double rounded(double degrees) { return std::round(degrees * 1e7) / 1e7; }
+
+// True iff a is b rounded to 7 decimals.
 bool near(const Position& a, const Position& b) {
-  return std::abs(a.longitude - b.longitude) < 1e-12 && std::abs(a.latitude - b.latitude) < 1e-12;
+  return a.longitude == rounded(b.longitude) && a.latitude == rounded(b.latitude);
 }
 
 QList<Position> json_positions(const QJsonArray& array) {
@@ -181,6 +178,97 @@ bool same_positions(const QList<Position>& a, const QList<Position>& b) {
   return true;
 }
 
+// Runs hranovo-cli in a private mount namespace on a /dev of its own (null, full, fd, stdout), so
+// that a write to a device can never touch the machine's. Its file descriptor 3 is a pipe whose
+// bytes end up in the file capture: "/dev/fd/3" as an output is a pipe.
+Run run_cli_on_private_devices(const QStringList& arguments, const QString& capture) {
+  static const QString script = QStringLiteral(
+      "mount -t tmpfs tmpfs /dev && mknod -m 666 /dev/null c 1 3 && "
+      "mknod -m 666 /dev/full c 1 7 && ln -s /proc/self/fd /dev/fd && "
+      "ln -s /proc/self/fd/1 /dev/stdout || exit 99\n"
+      "cli=$1 capture=$2; shift 2\n"
+      "mkfifo \"$capture.fifo\" || exit 99\n"
+      "cat \"$capture.fifo\" > \"$capture\" & reader=$!\n"
+      "\"$cli\" \"$@\" 3> \"$capture.fifo\"\n"
+      "status=$?\n"
+      "wait $reader\n"
+      "rm \"$capture.fifo\"\n"
+      "[ -c /dev/null ] || { echo \"/dev/null is no longer a device\" >&2; exit 98; }\n"
+      "exit $status\n");
+  return run_program(
+      QStringLiteral("unshare"),
+      QStringList{"--mount", "bash", "-c", script, "bash", HRANOVO_CLI, capture} + arguments);
+}
+
+// Runs a program of GDAL; its standard output, or a failure with its error.
+QByteArray run_gdal(const QString& program, const QStringList& arguments) {
+  QProcess process;
+  process.start(program, arguments);
+  if (!process.waitForStarted())
+    qFatal("%s is missing: scripts/install-deps.sh installs gdal-bin", qPrintable(program));
+  process.waitForFinished(120000);
+  if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+    QTest::qFail(qPrintable(program + QStringLiteral(" failed: ") +
+                            QString::fromUtf8(process.readAllStandardError())),
+                 __FILE__, __LINE__);
+  return process.readAllStandardOutput();
+}
+
+// The text chunks of a PNG in file order as "tEXt keyword=value", the IDAT chunk as "IDAT".
+QStringList png_chunks(const QByteArray& png) {
+  QStringList chunks;
+  qsizetype at = 8;  // after the signature
+  while (at + 12 <= png.size()) {
+    const auto length = static_cast<qsizetype>(qFromBigEndian<quint32>(png.constData() + at));
+    const QByteArray type = png.mid(at + 4, 4);
+    const QByteArray data = png.mid(at + 8, length);
+    if (type == "tEXt" || type == "zTXt" || type == "iTXt") {
+      // tEXt: keyword NUL text. iTXt: keyword NUL, compression flag and method, language NUL,
+      // translated keyword NUL, text in UTF-8.
+      const qsizetype nul = data.indexOf('\0');
+      QString text = QString::fromLatin1(data.mid(nul + 1));
+      if (type == "iTXt") {
+        const qsizetype language_end = data.indexOf('\0', nul + 3);
+        text = QString::fromUtf8(data.mid(data.indexOf('\0', language_end + 1) + 1));
+      }
+      chunks << QString::fromLatin1(type) + u' ' + QString::fromLatin1(data.left(nul)) + u'=' +
+                    text;
+    } else if (type == "IDAT" && !chunks.contains(QStringLiteral("IDAT"))) {
+      chunks << QStringLiteral("IDAT");
+    }
+    at += 12 + length;
+  }
+  return chunks;
+}
+
+// The features of a GeoJSON FeatureCollection.
+QJsonArray features_of(const QByteArray& geojson) {
+  return QJsonDocument::fromJson(geojson)[u"features"].toArray();
+}
+
+// Why the features of back (after a round trip through another format) do not keep every feature
+// of original with each of its properties; empty when they do. back may carry more properties.
+QString lost_in_round_trip(const QJsonArray& original, const QJsonArray& back) {
+  if (original.size() != back.size())
+    return QStringLiteral("%1 features instead of %2").arg(back.size()).arg(original.size());
+  for (qsizetype i = 0; i < original.size(); ++i) {
+    const QJsonObject properties = original[i][u"properties"].toObject();
+    const QJsonObject kept = back[i][u"properties"].toObject();
+    for (auto it = properties.begin(); it != properties.end(); ++it) {
+      if (kept.value(it.key()) != it.value())
+        return QStringLiteral("feature %1: %2 is %3 instead of %4")
+            .arg(i)
+            .arg(
+                it.key(),
+                QString::fromUtf8(
+                    QJsonDocument(QJsonArray{kept.value(it.key())}).toJson(QJsonDocument::Compact)),
+                QString::fromUtf8(
+                    QJsonDocument(QJsonArray{it.value()}).toJson(QJsonDocument::Compact)));
+    }
+  }
+  return {};
+}
+
 // A border that visits JN99KM and comes back, so the cell JN99JM occurs twice.
 const QByteArray kThereAndBack = list_file({"JN99JM", "JN99KM", "jn99jm"});
 
@@ -204,36 +292,63 @@ class CliTest : public QObject {
                                << QByteArray();
     QTest::newRow("version") << QStringList{"--version"} << QByteArray("hranovo-cli 2.0\n")
                              << QByteArray();
-    for (const char* command : {"check", "render", "convert", "locate", "export"}) {
+    for (const char* command :
+         {"check", "render", "convert", "locate", "export", "trace", "compare", "area"}) {
       QTest::addRow("%s help", command)
           << QStringList{command, "--help"}
           << "Usage: hranovo-cli " + QByteArray(command) + " [options] " << QByteArray();
     }
 
-    QTest::newRow("no command") << QStringList{} << QByteArray() << QByteArray("no command");
+    QTest::newRow("no command") << QStringList{} << QByteArray() << QByteArray("No command given");
     QTest::newRow("unknown command")
-        << QStringList{"draw"} << QByteArray() << QByteArray("unknown command \"draw\"");
+        << QStringList{"draw"} << QByteArray() << QByteArray("Unknown command \"draw\"");
     QTest::newRow("unknown tool option")
         << QStringList{"--colour"} << QByteArray() << QByteArray("Unknown option 'colour'");
     QTest::newRow("check without file")
-        << QStringList{"check"} << QByteArray() << QByteArray("missing arguments");
+        << QStringList{"check"} << QByteArray() << QByteArray("Missing arguments");
     QTest::newRow("check with two files")
-        << QStringList{"check", "a", "b"} << QByteArray() << QByteArray("too many arguments");
+        << QStringList{"check", "a", "b"} << QByteArray() << QByteArray("Too many arguments");
     QTest::newRow("render unknown option") << QStringList{"render", "--zoom", "2", "a", "b"}
                                            << QByteArray() << QByteArray("Unknown option 'zoom'");
     QTest::newRow("render without output")
-        << QStringList{"render", "a"} << QByteArray() << QByteArray("missing arguments");
+        << QStringList{"render", "a"} << QByteArray() << QByteArray("Missing arguments");
     for (const char* size : {"0", "65", "-1", "five", "5.5", ""}) {
       QTest::addRow("cell size \"%s\"", size)
           << QStringList{"render", "--cell-size", size, "a", "b"} << QByteArray()
-          << QByteArray("the cell size must be a number from 1 to 64");
+          << QByteArray("The cell size must be a number from 1 to 64");
     }
     QTest::newRow("convert one file")
-        << QStringList{"convert", "a"} << QByteArray() << QByteArray("missing arguments");
+        << QStringList{"convert", "a"} << QByteArray() << QByteArray("Missing arguments");
+    QTest::newRow("export layer") << QStringList{"export", "--layer", "points", "a", "b"}
+                                  << QByteArray() << QByteArray("Unknown layer \"points\"");
+    QTest::newRow("export format against the name")
+        << QStringList{"export", "--format", "kml", "a", "b.geojson"} << QByteArray()
+        << QByteArray("The format kml contradicts the name \"b.geojson\", which asks for geojson");
+    QTest::newRow("world file of standard output")
+        << QStringList{"render", "--world-file", "a", "-"} << QByteArray()
+        << QByteArray("--world-file needs OUT.png to be a file");
     QTest::newRow("locate nothing")
-        << QStringList{"locate"} << QByteArray() << QByteArray("missing arguments");
+        << QStringList{"locate"} << QByteArray() << QByteArray("Missing arguments");
     QTest::newRow("export format") << QStringList{"export", "--format", "gpx", "a", "b"}
-                                   << QByteArray() << QByteArray("unknown format \"gpx\"");
+                                   << QByteArray() << QByteArray("Unknown format \"gpx\"");
+    QTest::newRow("trace unknown country") << QStringList{"trace", "--country", "XY", "-"}
+                                           << QByteArray() << QByteArray("Unknown country \"XY\"");
+    QTest::newRow("trace without output")
+        << QStringList{"trace"} << QByteArray() << QByteArray("Missing arguments");
+    QTest::newRow("compare unknown country") << QStringList{"compare", "-c", "cz1", "a"}
+                                             << QByteArray() << QByteArray("Unknown country");
+    for (const char* tolerance : {"-1", "145", "one", ""}) {
+      QTest::addRow("tolerance \"%s\"", tolerance)
+          << QStringList{"compare", "--tolerance", tolerance, "a"} << QByteArray()
+          << QByteArray("The tolerance must be a number from 0 to 144");
+    }
+    QTest::newRow("compare picture to standard output")
+        << QStringList{"compare", "--png", "-", "a"} << QByteArray()
+        << QByteArray("--png needs a file");
+    QTest::newRow("area format") << QStringList{"area", "--format", "gpx", "a"} << QByteArray()
+                                 << QByteArray("Unknown format \"gpx\"");
+    QTest::newRow("area with three files")
+        << QStringList{"area", "a", "b", "c"} << QByteArray() << QByteArray("Too many arguments");
   }
 
   void helpAndUsageErrors() {
@@ -314,10 +429,10 @@ class CliTest : public QObject {
     QTest::newRow("export a missing file") << QStringList{"export", "@/missing.v6m", "@/b.json"}
                                            << QByteArray("export: Cannot open file");
     QTest::newRow("export a short line") << QStringList{"export", "@/short.v6m", "@/b.json"}
-                                         << QByteArray("export: line 2: \"JN99\" is not a locator");
+                                         << QByteArray("export: Line 2: \"JN99\" is not a locator");
     QTest::newRow("export a line beyond the field letters")
         << QStringList{"export", "--format", "kml", "@/beyond.v6m", "@/b.kml"}
-        << QByteArray("export: line 3: \"SN99JM\" is not a locator");
+        << QByteArray("export: Line 3: \"SN99JM\" is not a locator");
     QTest::newRow("convert a missing file") << QStringList{"convert", "@/missing.csx", "@/new.v6m"}
                                             << QByteArray("convert: Cannot open file");
     QTest::newRow("convert a grid file one byte short")
@@ -325,7 +440,13 @@ class CliTest : public QObject {
         << QByteArray("convert: @/short.csx: Read beyond end of file");
     QTest::newRow("convert over an existing list file")
         << QStringList{"convert", "@/grid.csx", "@/list.v6m"}
-        << QByteArray("list.v6m\" exists; --force replaces it");
+        << QByteArray("File \"@/list.v6m\" exists; --force replaces it");
+    QTest::newRow("export into a folder, before reading the input")
+        << QStringList{"export", "@/missing.v6m", "@"}
+        << QByteArray("export: Cannot create file \"@\". It is a folder");
+    QTest::newRow("world file onto a folder")
+        << QStringList{"render", "--world-file", "@/list.v6m", "@/folder.png"}
+        << QByteArray("render: Cannot create file \"@/folder.pgw\". It is a folder");
     QTest::newRow("convert a grid file over itself")
         << QStringList{"convert", "--force", "@/grid.csx", "@/grid.csx"}
         << QByteArray("GRIDFILE and LISTFILE are the same file");
@@ -341,6 +462,7 @@ class CliTest : public QObject {
     const QByteArray grid = grid_file({{"JN99JM", 1}});
     write_fixture(dir, QStringLiteral("grid.csx"), grid);
     write_fixture(dir, QStringLiteral("short.csx"), grid.left(grid.size() - 1));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.pgw")));
     const QMap<QString, QByteArray> before = snapshot(dir);
 
     arguments.replaceInStrings(QStringLiteral("@"), dir.path());
@@ -611,8 +733,7 @@ class CliTest : public QObject {
     QCOMPARE(line[u"geometry"][u"type"].toString(), QStringLiteral("LineString"));
     QVERIFY(same_positions(json_positions(line[u"geometry"][u"coordinates"].toArray()),
                            {kJn99jmCentre, kJn99kmCentre, kJn99jmCentre}));
-    QCOMPARE(line[u"properties"][u"locators"].toArray(),
-             (QJsonArray{"JN99JM", "JN99KM", "JN99JM"}));
+    QCOMPARE(line[u"properties"].toObject(), (QJsonObject{{"locators", "JN99JM JN99KM JN99JM"}}));
 
     QCOMPARE(features[1][u"properties"][u"locator"].toString(), QStringLiteral("JN99JM"));
     const QJsonObject cell = features[2].toObject();
@@ -665,6 +786,526 @@ class CliTest : public QObject {
     QCOMPARE(coordinates.size(), 3);
     QVERIFY(same_positions(coordinates[0], {kJn99jmCentre, kJn99kmCentre, kJn99jmCentre}));
     QVERIFY(same_positions(coordinates[2], kJn99kmRing));
+  }
+  void helpListsTheCountries() {
+    const Run run = run_cli({"--help"});
+    QCOMPARE(run.exit_code, 0);
+    QVERIFY2(run.out.contains("AT Austria, BY Belarus, CZ Czech Republic, DE Germany, HU\n"
+                              "Hungary, IT Italy, PL Poland, RO Romania, SK Slovakia, UA Ukraine."),
+             run.out.constData());
+  }
+
+  void traceToStandardOutputPassesTheCheck() {
+    const Run trace = run_cli({"trace", "-"});
+    QCOMPARE(trace.exit_code, 0);
+    QCOMPARE(trace.err, QByteArray());
+    QCOMPARE(trace.out.count("\r\n"), 411);
+    QVERIFY(trace.out.startsWith("JN99JM\r\n"));
+    QVERIFY(trace.out.endsWith("\r\nJN99JM\r\n"));
+    const Run check = run_cli({"check", "-"}, trace.out);
+    QCOMPARE(check.exit_code, 0);
+    QCOMPARE(check.out + check.err, QByteArray());
+
+    for (const QStringList& options :
+         {QStringList{"--country", "sk", "--clockwise"}, QStringList{"-c", "PL", "--thin"}}) {
+      const Run other = run_cli(QStringList{"trace"} + options + QStringList{"-"});
+      QCOMPARE(other.exit_code, 0);
+      QCOMPARE(run_cli({"check", "-"}, other.out).exit_code, 0);
+      QVERIFY(other.out != trace.out);
+    }
+  }
+
+  void traceReplacesAFileOnlyWithForce() {
+    QTemporaryDir dir;
+    const QString out = write_fixture(dir, QStringLiteral("trace.v6m"), "mine\r\n");
+    const Run refused = run_cli({"trace", out});
+    const QString problem = error_problem(refused, "exists; --force replaces it");
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QCOMPARE(read_file(out), QByteArray("mine\r\n"));
+
+    const Run forced = run_cli({"trace", "--force", "--country", "SK", out});
+    QCOMPARE(forced.exit_code, 0);
+    QCOMPARE(forced.out + forced.err, QByteArray());
+    QCOMPARE(read_file(out), run_cli({"trace", "-c", "SK", "-"}).out);
+    QCOMPARE(read_file(out).count("\r\n"), 301);
+  }
+
+  void compare_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("exit_code");
+    QTest::addColumn<QByteArray>("head");  // the output's first lines
+
+    const QByteArray czechia = run_cli({"trace", "-"}).out;
+    const QByteArray slovakia = run_cli({"trace", "-c", "SK", "-"}).out;
+    QTest::newRow("a trace") << QStringList{} << czechia << 0
+                             << QByteArray(
+                                    "coverage\t1.0000\t1.0000\nnear\t1.0000\n"
+                                    "farthest\t0\t0.0\n");
+    QTest::newRow("a trace, exactly, clockwise")
+        << QStringList{"-t", "0"} << run_cli({"trace", "--clockwise", "-"}).out << 0
+        << QByteArray("coverage\t1.0000\t1.0000\n");
+    QTest::newRow("an unfinished trace")
+        << QStringList{"--tolerance", "1"} << czechia.left(300 * 8) << 1
+        << QByteArray("coverage\t0.7335\t0.7433\nnear\t1.0000\nfarthest\t25\t");
+    QTest::newRow("Slovakia against Czechia's border")
+        << QStringList{"--country", "CZ"} << slovakia << 1 << QByteArray("coverage\t0.1");
+    QTest::newRow("small letters are upper-cased")
+        << QStringList{"-c", "sk"} << slovakia.toLower() << 0 << QByteArray("coverage\t1.0000");
+  }
+
+  void compare() {
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, file);
+    QFETCH(int, exit_code);
+    QFETCH(QByteArray, head);
+    const Run run = run_cli(QStringList{"compare"} + options + QStringList{"-"}, file);
+    QCOMPARE(run.exit_code, exit_code);
+    QCOMPARE(run.err, QByteArray());
+    QVERIFY2(run.out.startsWith(head), run.out.constData());
+    for (const QByteArray& line : run.out.split('\n')) {
+      static const QRegularExpression kLine(QStringLiteral(
+          "^(coverage\t[01]\\.\\d{4}\t[01]\\.\\d{4}|near\t[01]\\.\\d{4}|farthest\t\\d+\t\\d+\\.\\d|"
+          "missed\t[A-X]{2}\\d\\d[A-X]{2}\t[A-X]{2}\\d\\d[A-X]{2}\t\\d+|far\t\\S+\t\\d+\t\\d+\\."
+          "\\d|)$"));
+      QVERIFY2(kLine.match(QString::fromUtf8(line)).hasMatch(), line.constData());
+    }
+  }
+
+  void comparePictureMarksFarCells() {
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("compare.png"));
+    // Czechia's trace with a detour four columns east of JN99JM, into Slovakia.
+    QByteArray file = run_cli({"trace", "-"}).out;
+    file.insert(8, list_file({"JN99KM", "JN99LM", "JN99MM", "JN99NM", "JN99MM", "JN99LM", "JN99KM",
+                              "JN99JM"}));
+    const Run run = run_cli({"compare", "--png", png, "-t", "1", "-"}, file);
+    QCOMPARE(run.exit_code, 1);
+    QVERIFY2(run.out.endsWith("\nfar\tJN99MM\t2\t12.0\nfar\tJN99NM\t3\t18.0\n"),
+             run.out.constData());
+    const QImage image = decode_png(read_file(png));
+    QCOMPARE(image.size(), QSize(144 * 8 + 1, 120 * 8 + 1));
+    // JN99NM is column 86, row 60: filled magenta inside its grid lines.
+    QCOMPARE(image.pixel(85 * 8 + 1, 59 * 8 + 1), qRgb(255, 0, 255));
+    QCOMPARE(image.pixel(86 * 8 - 1, 60 * 8 - 1), qRgb(255, 0, 255));
+    QCOMPARE(image.pixel(86 * 8, 60 * 8), qRgb(0, 0, 0));
+  }
+
+  void renderWithBordersIsTheMapWithTheLayer() {
+    const QByteArray file = list_file({"JN99JM", "JN99KM"});
+    for (const int cellsize : {5, 8}) {
+      const QString size = QString::number(cellsize);
+      const Run plain = run_cli({"render", "-s", size, "-", "-"}, file);
+      const Run layered = run_cli({"render", "--borders", "-s", size, "-", "-"}, file);
+      QCOMPARE(layered.exit_code, 0);
+      QCOMPARE(layered.err, QByteArray());
+      hranovo::Bitmap expected = core_map(file, cellsize);
+      hranovo::BordersLayer(hranovo::builtin_borders(), cellsize).draw(expected);
+      const QImage image = decode_png(layered.out);
+      const QImage without = decode_png(plain.out);
+      std::size_t blue = 0;
+      for (int y = 0; y < expected.height(); ++y) {
+        for (int x = 0; x < expected.width(); ++x) {
+          if (image.pixel(x, y) != expected.pixel(x, y))
+            QFAIL(qPrintable(QStringLiteral("pixel (%1, %2)").arg(x).arg(y)));
+          if (image.pixel(x, y) != without.pixel(x, y)) {
+            QCOMPARE(image.pixel(x, y), qRgb(0, 0, 255));
+            ++blue;
+          }
+        }
+      }
+      QVERIFY(blue > 1000);
+    }
+  }
+
+  void area_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("exit_code");
+    QTest::addColumn<QByteArray>("out");
+
+    const QByteArray square =
+        list_file({"JN99JM", "JN99KM", "JN99KL", "JN99JL", "JN99JM"});  // 2 x 2 cells
+    QTest::newRow("a square") << QStringList{} << square << 0
+                              << QByteArray("JN99JM\nJN99JL\nJN99KM\nJN99KL\n");
+    QTest::newRow("a square as GeoJSON")
+        << QStringList{"--format", "geojson"} << square << 0
+        << QByteArray(
+               "{\"features\":[{\"geometry\":{\"coordinates\":[[[18.75,49.541666666666664],[18.75,"
+               "49.458333333333336],[18.916666666666668,49.458333333333336],[18.916666666666668,"
+               "49.541666666666664],[18.75,49.541666666666664]]],\"type\":\"Polygon\"},"
+               "\"properties\":{\"cells\":4},\"type\":\"Feature\"}],\"type\":"
+               "\"FeatureCollection\"}\n");
+    QTest::newRow("not closed") << QStringList{} << list_file({"JN99JM", "JN99KM", "JN99LM"}) << 1
+                                << QByteArray();
+  }
+
+  void area() {
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, file);
+    QFETCH(int, exit_code);
+    QFETCH(QByteArray, out);
+    const Run run = run_cli(QStringList{"area"} + options + QStringList{"-"}, file);
+    QCOMPARE(run.exit_code, exit_code);
+    QCOMPARE(run.out, out);
+    QCOMPARE(run.err.isEmpty(), exit_code == 0);
+  }
+
+  void areaOfATraceAsKmlIsOnePolygon() {
+    const Run run = run_cli({"area", "--format", "kml", "-"}, run_cli({"trace", "-"}).out);
+    QCOMPARE(run.exit_code, 0);
+    QCOMPARE(run.out.count("<Polygon>"), 1);
+    QVERIFY(!run.out.contains("MultiGeometry"));
+  }
+
+  // Every writing command against every kind of output. "@" stands for a fresh fixture directory.
+  void outputKinds_data() {
+    QTest::addColumn<QStringList>("command");  // the arguments before OUT
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QByteArray>("error");  // empty when the output is to be written
+
+    const QList<std::pair<const char*, QStringList>> commands{
+        {"render", {"render", "@/list.v6m"}},
+        {"export", {"export", "@/list.v6m"}},
+        {"convert", {"convert", "@/grid.csx"}}};
+    for (const auto& [name, command] : commands) {
+      const bool list_file_output = QByteArray(name) == "convert";
+      QTest::addRow("%s, new file", name)
+          << command << "file" << QStringList{} << "@/out.new" << QByteArray();
+      QTest::addRow("%s, existing file", name)
+          << command << "existing" << QStringList{} << "@/out.old"
+          << (list_file_output ? QByteArray("File \"@/out.old\" exists; --force replaces it")
+                               : QByteArray());
+      QTest::addRow("%s, existing file, --force", name)
+          << command << "existing" << QStringList{"--force"} << "@/out.old"
+          << (list_file_output ? QByteArray() : QByteArray("Unknown option 'force'"));
+      QTest::addRow("%s, /dev/null", name)
+          << command << "null" << QStringList{} << "/dev/null" << QByteArray();
+      QTest::addRow("%s, /dev/stdout", name)
+          << command << "stdout" << QStringList{} << "/dev/stdout" << QByteArray();
+      QTest::addRow("%s, a pipe", name)
+          << command << "pipe" << QStringList{} << "/dev/fd/3" << QByteArray();
+      QTest::addRow("%s, a folder", name)
+          << command << "folder" << QStringList{} << "@/folder"
+          << QByteArray("Cannot create file \"@/folder\". It is a folder");
+    }
+  }
+
+  void outputKinds() {
+    QFETCH(QStringList, command);
+    QFETCH(QString, kind);
+    QFETCH(QStringList, options);
+    QFETCH(QString, out);
+    QFETCH(QByteArray, error);
+    QTemporaryDir dir;
+    write_fixture(dir, QStringLiteral("list.v6m"), kThereAndBack);
+    write_fixture(dir, QStringLiteral("grid.csx"), grid_file({{"JN99JM", 1}, {"JN99JN", 2}}));
+    write_fixture(dir, QStringLiteral("out.old"), "old\n");
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+    command.replaceInStrings(QStringLiteral("@"), dir.path());
+    out.replace(u'@', dir.path());
+    error.replace("@", dir.path().toUtf8());
+    const QString capture = dir.filePath(QStringLiteral("from-pipe"));
+
+    // What the command writes to standard output is what every output is to hold.
+    const Run reference = run_cli(command + QStringList{"-"});
+    QCOMPARE(reference.exit_code, 0);
+    QVERIFY(!reference.out.isEmpty());
+
+    const QMap<QString, QByteArray> before = snapshot(dir);
+    QStringList arguments = command;
+    arguments.insert(1, options.value(0));
+    if (options.isEmpty()) arguments.removeAt(1);
+    const Run run = run_cli_on_private_devices(arguments + QStringList{out}, capture);
+    if (!error.isEmpty()) {
+      const QString problem = error_problem(run, error);
+      QVERIFY2(problem.isEmpty(), qPrintable(problem));
+      if (kind == u"folder") QVERIFY2(!run.err.contains("--force"), run.err.constData());
+      QMap<QString, QByteArray> after = snapshot(dir);
+      after.remove(QStringLiteral("from-pipe"));
+      QCOMPARE(after, before);
+      return;
+    }
+    QCOMPARE(run.exit_code, 0);
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.out, kind == u"stdout" ? reference.out : QByteArray());
+    if (kind == u"file" || kind == u"existing") QCOMPARE(read_file(out), reference.out);
+    QCOMPARE(read_file(capture), kind == u"pipe" ? reference.out : QByteArray());
+  }
+
+  void renderRefusesATerminal_data() {
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QByteArray>("error");
+    QTest::newRow("-") << "-" << QByteArray("render: Standard output is a terminal");
+    QTest::newRow("/dev/stdout") << "/dev/stdout"
+                                 << QByteArray(
+                                        "render: Cannot write file \"/dev/stdout\". It is "
+                                        "a terminal");
+  }
+
+  void renderRefusesATerminal() {
+    QFETCH(QString, out);
+    QFETCH(QByteArray, error);
+    QTemporaryDir dir;
+    const QString in = write_fixture(dir, QStringLiteral("list.v6m"), kThereAndBack);
+    const QString typescript = dir.filePath(QStringLiteral("typescript"));
+    // script gives the command a terminal as its standard output and keeps what it shows.
+    const Run run = run_program(
+        QStringLiteral("script"),
+        {"--quiet", "--return", "--command",
+         QStringLiteral("'%1' render '%2' '%3'").arg(HRANOVO_CLI, in, out), typescript});
+    QCOMPARE(run.exit_code, 2);
+    const QByteArray shown = read_file(typescript);
+    QVERIFY2(shown.contains(error), shown.constData());
+    QVERIFY(!shown.contains("\x89PNG"));
+  }
+
+  void renderWritesTextChunks_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("chunk");
+    QTest::newRow("Latin-1 name") << "hranice.v6m"
+                                  << "tEXt Source=hranice.v6m";
+    QTest::newRow("long name")
+        << "a-name-longer-than-forty-characters-for-a-border.v6m"
+        << "tEXt Source=a-name-longer-than-forty-characters-for-a-border.v6m";
+    QTest::newRow("Czech name") << "hranice Česka.v6m"
+                                << "iTXt Source=hranice Česka.v6m";
+  }
+
+  void renderWritesTextChunks() {
+    QFETCH(QString, name);
+    QFETCH(QString, chunk);
+    QTemporaryDir dir;
+    const QString in = write_fixture(dir, name, kThereAndBack);
+    const Run run = run_cli({"render", "--cell-size", "3", in, "-"});
+    QCOMPARE(run.exit_code, 0);
+    const QStringList chunks = png_chunks(run.out);
+    QCOMPARE(chunks, (QStringList{"tEXt Software=hranovo-cli 2.0", chunk.toUtf8().constData(),
+                                  "tEXt Cell size=3", "IDAT"}));
+    QCOMPARE(decode_png(run.out).size(), QSize(433, 361));
+  }
+
+  void renderWorldFile_data() {
+    QTest::addColumn<int>("cellsize");
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<QString>("world");
+    QTest::newRow("map.png, 5") << 5 << "map.png"
+                                << "map.pgw";
+    QTest::newRow("map.PNG, 1") << 1 << "map.PNG"
+                                << "map.PGw";
+    QTest::newRow("map, 64") << 64 << "map"
+                             << "map.wld";
+  }
+
+  void renderWorldFile() {
+    QFETCH(int, cellsize);
+    QFETCH(QString, picture);
+    QFETCH(QString, world);
+    QTemporaryDir dir;
+    const QString in = write_fixture(dir, QStringLiteral("list.v6m"), kThereAndBack);
+    const Run run = run_cli({"render", "--world-file", "--cell-size", QString::number(cellsize), in,
+                             dir.filePath(picture)});
+    QCOMPARE(run.exit_code, 0);
+    QCOMPARE(run.out + run.err, QByteArray());
+    const QList<QByteArray> lines = read_file(dir.filePath(world)).split('\n');
+    QCOMPARE(lines.size(), 7);  // six numbers, each ending its line
+    const double expected[] = {1.0 / (12 * cellsize), 0, 0, -1.0 / (24 * cellsize), 12, 52};
+    for (int i = 0; i < 6; ++i) QCOMPARE(lines[i].toDouble(), expected[i]);
+  }
+
+  // The corners that GDAL reads from the picture and its world file are the map's, within half
+  // a pixel: the map's frame is a grid line one pixel wide centred on the edge.
+  void gdalPlacesTheMap() {
+    QTemporaryDir dir;
+    const QString in = write_fixture(dir, QStringLiteral("list.v6m"), kThereAndBack);
+    const QString png = dir.filePath(QStringLiteral("map.png"));
+    QCOMPARE(run_cli({"render", "--world-file", in, png}).exit_code, 0);
+    const QJsonObject info = QJsonDocument::fromJson(run_gdal("gdalinfo", {"-json", png})).object();
+    QCOMPARE(info[u"size"].toArray(), (QJsonArray{721, 601}));
+    const QJsonObject corners = info[u"cornerCoordinates"].toObject();
+    const double half_pixel_x = 0.5 / 60;  // 1/12 degree over 5 pixels, halved
+    const double half_pixel_y = 0.25 / 60;
+    const auto at = [&corners](const char* corner, int axis) {
+      return corners[QLatin1String(corner)][axis].toDouble();
+    };
+    QVERIFY(std::abs(at("upperLeft", 0) - 12) <= half_pixel_x + 1e-6);
+    QVERIFY(std::abs(at("upperLeft", 1) - 52) <= half_pixel_y + 1e-6);
+    QVERIFY(std::abs(at("lowerRight", 0) - 24) <= half_pixel_x + 1e-6);
+    QVERIFY(std::abs(at("lowerRight", 1) - 47) <= half_pixel_y + 1e-6);
+    // The centre of the start cell's red pixels is the centre of JN99JM.
+    const QByteArray location =
+        run_gdal("gdallocationinfo",
+                 {"-geoloc", "-valonly", png, QString::number(kJn99jmCentre.longitude, 'f', 9),
+                  QString::number(kJn99jmCentre.latitude, 'f', 9)});
+    QCOMPARE(location.simplified(), QByteArray("255 0 0"));
+  }
+
+  void exportFormatFromTheName_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QByteArray>("start");
+    QTest::newRow(".kml") << QStringList{} << "b.kml" << QByteArray("<?xml");
+    QTest::newRow(".KML") << QStringList{} << "b.KML" << QByteArray("<?xml");
+    QTest::newRow(".geojson") << QStringList{} << "b.geojson" << QByteArray("{");
+    QTest::newRow(".json") << QStringList{} << "b.json" << QByteArray("{");
+    QTest::newRow("other name") << QStringList{} << "b.txt" << QByteArray("{");
+    QTest::newRow("no extension") << QStringList{} << "b" << QByteArray("{");
+    QTest::newRow("--format kml, other name")
+        << QStringList{"--format", "kml"} << "b.txt" << QByteArray("<?xml");
+    QTest::newRow("--format KML agrees")
+        << QStringList{"-f", "KML"} << "b.kml" << QByteArray("<?xml");
+    QTest::newRow("--format geojson agrees")
+        << QStringList{"--format", "geojson"} << "b.json" << QByteArray("{");
+  }
+
+  void exportFormatFromTheName() {
+    QFETCH(QStringList, options);
+    QFETCH(QString, out);
+    QFETCH(QByteArray, start);
+    QTemporaryDir dir;
+    const QString in = write_fixture(dir, QStringLiteral("list.v6m"), kThereAndBack);
+    const Run run = run_cli(QStringList{"export"} + options + QStringList{in, dir.filePath(out)});
+    QCOMPARE(run.exit_code, 0);
+    QVERIFY(read_file(dir.filePath(out)).startsWith(start));
+  }
+
+  void exportLayers_data() {
+    QTest::addColumn<QString>("layer");
+    QTest::addColumn<QStringList>("geometries");
+    QTest::newRow("all") << "all" << QStringList{"LineString", "Polygon", "Polygon"};
+    QTest::newRow("line") << "line" << QStringList{"LineString"};
+    QTest::newRow("cells") << "cells" << QStringList{"Polygon", "Polygon"};
+  }
+
+  void exportLayers() {
+    QFETCH(QString, layer);
+    QFETCH(QStringList, geometries);
+    const Run run = run_cli({"export", "--layer", layer, "-", "-"}, kThereAndBack);
+    QCOMPARE(run.exit_code, 0);
+    QStringList found;
+    for (const QJsonValue& feature : features_of(run.out)) {
+      const QString type = feature[u"geometry"][u"type"].toString();
+      found << type;
+      // One set of keys for each layer, every value a scalar.
+      const QJsonObject properties = feature[u"properties"].toObject();
+      const QStringList keys =
+          type == u"LineString" ? QStringList{"locators"} : QStringList{"column", "locator", "row"};
+      QCOMPARE(properties.keys(), keys);
+      for (const QJsonValue& value : properties)
+        QVERIFY(!value.isArray() && !value.isObject() && !value.isNull());
+    }
+    QCOMPARE(found, geometries);
+  }
+
+  void exportKmlFoldersAndStyles() {
+    const Run run =
+        run_cli({"export", "--format", "kml", "-", "-"}, list_file({"JN99JM", "JN99KM", "JN99KL"}));
+    QCOMPARE(run.exit_code, 0);
+    // Each Folder's name with the style and the data of each of its Placemarks.
+    QStringList folders;
+    QMap<QString, QString> styles;  // style id -> its colours
+    QStringList placemarks;
+    QString style_id;
+    QXmlStreamReader xml(run.out);
+    while (!xml.atEnd()) {
+      if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+      if (xml.name() == u"Style") {
+        style_id = xml.attributes().value(QStringLiteral("id")).toString();
+      } else if (xml.name() == u"color") {
+        styles[style_id] += xml.readElementText() + u' ';
+      } else if (xml.name() == u"Folder") {
+        xml.readNextStartElement();
+        folders << xml.readElementText();
+      } else if (xml.name() == u"Placemark") {
+        placemarks << QString();
+      } else if (xml.name() == u"styleUrl") {
+        placemarks.last() += xml.readElementText();
+      } else if (xml.name() == u"SimpleData") {
+        const QString field = xml.attributes().value(QStringLiteral("name")).toString();
+        placemarks.last() += u' ' + field + u'=' + xml.readElementText();
+      }
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QCOMPARE(folders, (QStringList{"line", "cells"}));
+    QCOMPARE(styles.value("line"), QStringLiteral("ff0000ff "));                // red, opaque
+    QCOMPARE(styles.value("cell"), QStringLiteral("ff000000 80c0dcc0 "));       // money green, half
+    QCOMPARE(styles.value("last-cell"), QStringLiteral("ff000000 800000ff "));  // red, half
+    QCOMPARE(placemarks, (QStringList{"#line locators=JN99JM JN99KM JN99KL",
+                                      "#cell locator=JN99JM column=82 row=60",
+                                      "#cell locator=JN99KM column=83 row=60",
+                                      "#last-cell locator=JN99KL column=83 row=61"}));
+  }
+
+  // GDAL opens every export, and a round trip through Shapefile and GeoPackage keeps every
+  // feature with every property.
+  void gdalReadsTheExports_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("layers");         // as ogrinfo lists them
+    QTest::addColumn<QList<int>>("feature_counts");  // of each layer
+    QTest::addColumn<bool>("to_shapefile");          // a Shapefile holds one geometry type
+    QTest::newRow("GeoJSON, all") << QStringList{} << "b.geojson" << QStringList{"b"}
+                                  << QList<int>{3} << false;
+    QTest::newRow("GeoJSON, line") << QStringList{"--layer", "line"} << "b.geojson"
+                                   << QStringList{"b"} << QList<int>{1} << true;
+    QTest::newRow("GeoJSON, cells") << QStringList{"--layer", "cells"} << "b.geojson"
+                                    << QStringList{"b"} << QList<int>{2} << true;
+    QTest::newRow("KML, all") << QStringList{} << "b.kml" << QStringList{"line", "cells"}
+                              << QList<int>{1, 2} << true;
+  }
+
+  void gdalReadsTheExports() {
+    QFETCH(QStringList, options);
+    QFETCH(QString, name);
+    QFETCH(QStringList, layers);
+    QFETCH(QList<int>, feature_counts);
+    QFETCH(bool, to_shapefile);
+    QTemporaryDir dir;
+    const QString in = write_fixture(dir, QStringLiteral("list.v6m"), kThereAndBack);
+    const QString out = dir.filePath(name);
+    QCOMPARE(run_cli(QStringList{"export"} + options + QStringList{in, out}).exit_code, 0);
+
+    const QString summary = QString::fromUtf8(run_gdal("ogrinfo", {"-al", "-so", out}));
+    for (qsizetype i = 0; i < layers.size(); ++i) {
+      const QString layer = QStringLiteral("Layer name: %1\n").arg(layers[i]);
+      const qsizetype at = summary.indexOf(layer);
+      QVERIFY2(at >= 0, qPrintable(summary));
+      QVERIFY2(
+          summary.indexOf(QStringLiteral("Feature Count: %1\n").arg(feature_counts[i]), at) > at,
+          qPrintable(summary));
+    }
+
+    // Each layer as GeoJSON straight from the export, and after the round trip.
+    const auto as_geojson = [&dir](const QString& source, const QString& layer) {
+      const QString json = dir.filePath(QStringLiteral("layer.json"));
+      QFile::remove(json);
+      run_gdal("ogr2ogr", {"-f", "GeoJSON", json, source, layer});
+      return features_of(read_file(json));
+    };
+    QList<std::pair<QString, QString>> trips{{"GPKG", dir.filePath("b.gpkg")}};
+    if (to_shapefile) trips.append({"ESRI Shapefile", dir.filePath("shapefiles")});
+    for (const auto& [driver, target] : trips) {
+      run_gdal("ogr2ogr", {"-f", driver, target, out});
+      for (const QString& layer : layers) {
+        const QJsonArray original = as_geojson(out, layer);
+        QCOMPARE(original.size(), feature_counts[layers.indexOf(layer)]);
+        const QString lost = lost_in_round_trip(original, as_geojson(target, layer));
+        QVERIFY2(lost.isEmpty(), qPrintable(QStringLiteral("%1 %2: %3").arg(driver, layer, lost)));
+      }
+    }
+  }
+
+  void lostStandardOutputNamesTheCommand() {
+    // bash's own redirection sends the output into the private /dev/full.
+    const Run run = run_program(QStringLiteral("unshare"),
+                                {"--mount", "bash", "-c",
+                                 "mount -t tmpfs tmpfs /dev && mknod -m 666 /dev/full c 1 7 && "
+                                 "exec \"$0\" locate JN99JM > /dev/full",
+                                 HRANOVO_CLI});
+    QCOMPARE(run.exit_code, 2);
+    QCOMPARE(run.err, QByteArray("hranovo-cli locate: Cannot write standard output\n"));
   }
 };
 

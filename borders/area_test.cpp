@@ -1,0 +1,99 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "borders/area.h"
+
+#include <gtest/gtest.h>
+
+#include "borders/trace.h"
+
+namespace hranovo {
+namespace {
+
+BorderList list_of(const std::vector<Cell>& cells) {
+  BorderList list;
+  for (const Cell cell : cells) list.push_back(locator_of(cell));
+  return list;
+}
+
+std::string text_of(const std::vector<Cell>& cells) {
+  std::string text;
+  for (const Cell cell : cells)
+    text += "(" + std::to_string(cell.column) + "," + std::to_string(cell.row) + ")";
+  return text;
+}
+
+std::string text_of(const std::vector<std::vector<GridCorner>>& outlines) {
+  std::string text;
+  for (const auto& ring : outlines) {
+    for (const GridCorner corner : ring)
+      text += std::to_string(corner.column_line) + "," + std::to_string(corner.row_line) + " ";
+    text += "| ";
+  }
+  return text;
+}
+
+TEST(BorderArea, Cases) {
+  struct Case {
+    const char* what;
+    std::vector<Cell> border;
+    std::optional<std::string> area;
+  } const cases[] = {
+      {"a square of 3 by 3 cells around its middle",
+       {{82, 60}, {83, 60}, {84, 60}, {84, 61}, {84, 62}, {83, 62}, {82, 62}, {82, 61}},
+       "(82,60)(82,61)(82,62)(83,60)(83,61)(83,62)(84,60)(84,61)(84,62)"},
+      {"the same square closed on its first cell",
+       {{82, 60}, {83, 60}, {84, 60}, {84, 61}, {84, 62}, {83, 62}, {82, 62}, {82, 61}, {82, 60}},
+       "(82,60)(82,61)(82,62)(83,60)(83,61)(83,62)(84,60)(84,61)(84,62)"},
+      {"diagonal steps around one cell: no edge step leads in",
+       {{82, 60}, {83, 61}, {82, 62}, {81, 61}},
+       "(81,61)(82,60)(82,61)(82,62)(83,61)"},
+      {"a single cell", {{82, 60}}, "(82,60)"},
+      {"a line there and back encloses nothing",
+       {{82, 60}, {83, 60}, {84, 60}, {83, 60}},
+       "(82,60)(83,60)(84,60)"},
+      {"not closed", {{82, 60}, {83, 60}, {84, 60}}, std::nullopt},
+      {"not closed, by one row", {{82, 60}, {82, 61}, {82, 62}}, std::nullopt},
+      {"a ring on the map's corner",
+       {{1, 1}, {2, 1}, {3, 1}, {3, 2}, {3, 3}, {2, 3}, {1, 3}, {1, 2}},
+       "(1,1)(1,2)(1,3)(2,1)(2,2)(2,3)(3,1)(3,2)(3,3)"},
+  };
+  for (const Case& c : cases) {
+    const auto area = border_area(list_of(c.border));
+    EXPECT_EQ(area.has_value(), c.area.has_value()) << c.what;
+    if (area && c.area) {
+      EXPECT_EQ(text_of(*area), *c.area) << c.what;
+    }
+  }
+  EXPECT_FALSE(border_area({}).has_value());
+}
+
+TEST(BorderArea, OfCzechiaHoldsItsTraceAndIsOnePiece) {
+  const BorderList trace = traced_list(trace_country(*builtin_borders().find("CZ"), {}));
+  const auto area = border_area(trace);
+  ASSERT_TRUE(area.has_value());
+  EXPECT_GT(area->size(), 3000u);
+  for (const std::string& entry : trace)
+    EXPECT_TRUE(std::binary_search(area->begin(), area->end(), cell_of_entry(entry)));
+  EXPECT_EQ(cell_outlines(*area).size(), 1u);
+}
+
+TEST(CellOutlines, RunCounterClockwiseAndKeepCornerTouchingCellsApart) {
+  struct Case {
+    const char* what;
+    std::vector<Cell> cells;
+    std::string outlines;
+  } const cases[] = {
+      {"one cell", {{1, 1}}, "0,0 0,1 1,1 1,0 0,0 | "},
+      {"a square",
+       {{82, 60}, {82, 61}, {82, 62}, {83, 60}, {83, 61}, {83, 62}, {84, 60}, {84, 61}, {84, 62}},
+       "81,59 81,62 84,62 84,59 81,59 | "},
+      {"two cells touching at a corner",
+       {{1, 1}, {2, 2}},
+       "0,0 0,1 1,1 1,0 0,0 | 1,1 1,2 2,2 2,1 1,1 | "},
+      {"an L", {{1, 1}, {1, 2}, {2, 2}}, "0,0 0,2 2,2 2,1 1,1 1,0 0,0 | "},
+      {"none", {}, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(text_of(cell_outlines(c.cells)), c.outlines) << c.what;
+}
+
+}  // namespace
+}  // namespace hranovo

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/status.h"
+
+namespace hranovo {
+
+// What stands at a path, links followed.
+enum class FileKind {
+  kMissing,       // nothing at all
+  kDanglingLink,  // a symbolic link to nothing
+  kRegularFile,
+  kDirectory,
+  kOther,  // a device, a pipe or a socket
+};
+
+FileKind file_kind(const std::string& path);
+
+// True iff a and b are the same file, links followed; false when either is missing.
+bool same_file(const std::string& a, const std::string& b);
+
+// True iff the process's standard output is a terminal.
+bool standard_output_is_terminal();
+
+// Writes bytes into what stands at path as it is, for a device or a pipe: the file is opened
+// for writing without being created, truncated or replaced. With refuse_terminal a terminal there
+// fails the write before any byte. Errors read "Cannot create file "<path>". <reason>" when it
+// cannot be opened and "Cannot write file "<path>". <reason>" when the bytes do not all go out.
+Status write_file_directly(const std::string& path, std::string_view bytes,
+                           bool refuse_terminal = false);
+
+}  // namespace hranovo

@@ -1,0 +1,72 @@
+#include "tests/support/fixtures.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "storage/gridfile.h"
+
+namespace hranovo {
+
+const Grid& built_grid() {
+  static const std::unique_ptr<Grid> cells = new_built_grid();
+  return *cells;
+}
+
+std::unique_ptr<Grid> new_built_grid() {
+  auto cells = std::make_unique<Grid>();
+  build_grid(*cells);
+  return cells;
+}
+
+std::string grid_file_bytes(const Grid& cells) {
+  std::string bytes;
+  bytes.reserve(kGridFileSize);
+  for (const TCell& cell : cells.storage()) bytes += encode_grid_record(cell);
+  return bytes;
+}
+
+std::string list_file_bytes(const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  return bytes;
+}
+
+BorderList chain_east(int entries) {
+  BorderList border;
+  for (int i = 0; i < entries; ++i) border.push_back(std::string("JN99") + char('J' + i) + "M");
+  return border;
+}
+
+ScratchDir::ScratchDir() {
+  std::error_code error;
+  std::string pattern = (std::filesystem::temp_directory_path(error) / "hranovo-test-XXXXXX");
+  if (!error && mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+}
+
+ScratchDir::~ScratchDir() {
+  if (path_.empty()) return;
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::set<std::string> ScratchDir::names() const {
+  std::set<std::string> found;
+  for (const auto& entry : std::filesystem::directory_iterator(path_))
+    found.insert(entry.path().filename().string());
+  return found;
+}
+
+void write_file(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string file_contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace hranovo
