@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/line_rule.h"
+#include "tests/support/line_rule.h"
 
 namespace hranovo {
 namespace {

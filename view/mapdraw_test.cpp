@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "grid/grid.h"
-#include "tests/line_rule.h"
+#include "tests/support/line_rule.h"
 
 namespace hranovo {
 namespace {
