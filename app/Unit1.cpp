@@ -103,14 +103,11 @@ hranovo::Status TForm1::loaddata2() { return editor.loaddata2(); }
 void TForm1::vykresli() { editor.vykresli(); }
 
 void TForm1::show_map(const hranovo::Bitmap& mapbmp) {
-  // The picture holds a share of the bitmap's pixels as drawn, which the next drawing leaves as
-  // they are: whatever the image keeps of it, drawing on changes nothing on screen.
-  auto* const share = new hranovo::Bitmap::Share(mapbmp.share());
-  const QImage drawn(
-      reinterpret_cast<const uchar*>(share->get()), mapbmp.width(), mapbmp.height(),
-      qsizetype{mapbmp.width()} * 4, QImage::Format_RGB32,
-      [](void* held) { delete static_cast<hranovo::Bitmap::Share*>(held); }, share);
-  Image1->setPicture(drawn);
+  // A copy, so that drawing on into mapbmp changes nothing on screen until the next hand-over.
+  // The bitmap's pixels are 0xFFRRGGBB words without row padding, the layout of Format_RGB32.
+  Image1->setPicture(QImage(reinterpret_cast<const uchar*>(mapbmp.data()), mapbmp.width(),
+                            mapbmp.height(), qsizetype{mapbmp.width()} * 4, QImage::Format_RGB32)
+                         .copy());
 }
 
 void TForm1::show_status(std::string_view line) {

@@ -23,13 +23,10 @@ class MapImage : public QWidget {
   explicit MapImage(QWidget* parent = nullptr);
 
   const QImage& picture() const { return picture_; }
-  // Shows picture and paints what changed before it returns. A picture unlike the last one (the
-  // first, or one of another size or format) is held as handed over, as Qt's images share
-  // their pixels, until the image has painted and the event loop is idle; then, or at the next
-  // hand-over if that comes first, the image takes a copy of its own. A picture like the last
-  // one is copied into that copy where it differs. So picture's pixels must stay as they are
-  // while a copy of it is held, as for any QImage: one that wraps memory which its owner draws
-  // into must keep a share of that memory as it was (a cleanup function tells when to let go).
+  // Shows picture from now on, and has painted it when it returns, so that the new map is on
+  // screen before whatever the caller does next. The image holds picture as handed over (Qt's
+  // images share their pixels until one is written): one that wraps memory of its owner's must
+  // have that memory stay as it is while the image holds it.
   void setPicture(const QImage& picture);
 
  signals:
@@ -45,11 +42,6 @@ class MapImage : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
-  // Copies into picture_ the pixels in which picture differs from it, which must have the same
-  // layout; returns the rectangle that holds them.
-  QRect copyChanges(const QImage& picture);
-  // Makes picture_ a copy of its own, if it still is the one handed over.
-  void takeOwnCopy();
   void reportPointer(QPoint position);
   // A press of any button, whether Qt took it for the second press of a double-click or not:
   // the image tells double-clicks by a box of its own, smaller than Qt's.
@@ -57,7 +49,6 @@ class MapImage : public QWidget {
   void updateOpacity();
 
   QImage picture_;
-  bool borrowed_ = false;     // picture_ is still the picture as handed over, not our own copy
   bool dragging_ = false;     // the left button went down over the image and is still down
   bool click_armed_ = false;  // that press was a single press, not the second of a double-click
   bool reported_ = false;     // last_reported_ holds a position

@@ -1,22 +1,29 @@
-// Runs the benchmarks as usual and then prints, from the same run, the figures that the goals
-// are set in: ratios against the baselines and the conversion's time. They are printed, not
-// enforced.
+// Runs the benchmarks as usual, in the format that --benchmark_format asks for, and then prints to
+// stderr, from the same run, whether the goal set in its figures was met. The goal is printed,
+// not enforced.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "storage/listfile.h"
+
 namespace {
 
-class GoalReporter : public benchmark::ConsoleReporter {
+// Hands everything to the reporter that the flags choose, and keeps each benchmark's time.
+class GoalReporter : public benchmark::BenchmarkReporter {
  public:
-  GoalReporter() : ConsoleReporter(OO_None) {}
+  GoalReporter() : shown_(benchmark::CreateDefaultDisplayReporter()) {}
+
+  bool ReportContext(const Context& context) override { return shown_->ReportContext(context); }
 
   void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
+    shown_->ReportRuns(runs);
     for (const Run& run : runs) {
       if (run.error_occurred) continue;
       // With repetitions the median stands for the benchmark, else its one run.
@@ -31,12 +38,12 @@ class GoalReporter : public benchmark::ConsoleReporter {
   }
 
   void Finalize() override {
-    std::printf("\nGoals, from this run (real time; the median where there were repetitions):\n");
-    ratio("BM_Redraw/8/1000", "BM_FillBaseline/8", 2);
-    ratio("BM_LoadCheck/1000000", "BM_ReadBaseline/1000000", 4);
-    under("BM_Convert/17280", 5e-3);
-    under("BM_Convert/2147483647", 5e-3);
-    ConsoleReporter::Finalize();
+    shown_->Finalize();
+    std::fprintf(stderr,
+                 "\nGoal, from this run (real time; the median where there were "
+                 "repetitions):\n");
+    under("BM_LoadCheck/" + std::to_string(hranovo::kMaxListLines), 100e-3,
+          "the largest list file that loads");
   }
 
  private:
@@ -45,33 +52,24 @@ class GoalReporter : public benchmark::ConsoleReporter {
     bool median = false;
   };
 
-  const Time* find(const std::string& name) const {
+  void under(const std::string& name, double seconds, const char* what) const {
     const auto it = times_.find(name);
-    return it == times_.end() ? nullptr : &it->second;
+    if (it == times_.end()) return;
+    std::fprintf(stderr, "  %s (%s) = %.1f ms; goal under %.0f ms: %s\n", name.c_str(), what,
+                 it->second.seconds * 1e3, seconds * 1e3,
+                 it->second.seconds < seconds ? "met" : "missed");
   }
 
-  void ratio(const std::string& name, const std::string& baseline, double at_most) const {
-    const Time* time = find(name);
-    const Time* base = find(baseline);
-    if (time == nullptr || base == nullptr) return;
-    const double times = time->seconds / base->seconds;
-    std::printf("  %-22s = %6.2f x %-24s goal at most %.0f x: %s\n", name.c_str(), times,
-                baseline.c_str(), at_most, times <= at_most ? "met" : "missed");
-  }
-
-  void under(const std::string& name, double seconds) const {
-    const Time* time = find(name);
-    if (time == nullptr) return;
-    std::printf("  %-22s = %8.3f ms%22s goal under %.0f ms: %s\n", name.c_str(),
-                time->seconds * 1e3, "", seconds * 1e3, time->seconds < seconds ? "met" : "missed");
-  }
-
+  std::unique_ptr<benchmark::BenchmarkReporter> shown_;
   std::map<std::string, Time> times_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Every large block mapped afresh and given back when freed, so that each iteration writes
+  // into new pages, as a real start does, not into pages that an earlier iteration left warm.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   GoalReporter reporter;

@@ -24,6 +24,8 @@ class MessageCounter : public MessageSink {
   int messages = 0;
 };
 
+// One load and check at start-up, the file read included, into memory never used before (see
+// main).
 void BM_LoadCheck(benchmark::State& state) {
   const std::string& path = list_file_with(static_cast<std::size_t>(state.range(0)));
   MessageCounter sink;
@@ -42,7 +44,17 @@ void BM_LoadCheck(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * state.range(0) * 8);
 }
-BENCHMARK(BM_LoadCheck)->Arg(1'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+
+// The list lengths measured: a long hand-drawn border, one entry for each cell of the map, and
+// the largest list that loads, 2 Mi lines that just fill the largest file.
+void list_lengths(benchmark::internal::Benchmark* family) {
+  for (const std::int64_t lines : {std::int64_t{1'000}, std::int64_t{kCellCount},
+                                   std::int64_t{100'000}, std::int64_t{kMaxListLines}}) {
+    family->Arg(lines);
+  }
+  family->Unit(benchmark::kMicrosecond);
+}
+BENCHMARK(BM_LoadCheck)->Apply(list_lengths);
 
 // Counts the LF bytes at memory speed: the inner loop of a fixed length is one the compiler turns
 // into vector instructions.
@@ -59,7 +71,8 @@ std::size_t count_line_feeds(const char* bytes, std::size_t size) {
   return count;
 }
 
-// The floor for a load: the file's bytes into fresh memory and one pass over them.
+// The floor for a load: the file's bytes read into memory never used before, and their line
+// feeds counted in one pass.
 std::size_t read_and_count_lines(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return 0;
@@ -90,7 +103,7 @@ void BM_ReadBaseline(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * state.range(0) * 8);
 }
-BENCHMARK(BM_ReadBaseline)->Arg(1'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadBaseline)->Apply(list_lengths);
 
 // A whole save as the window makes it: text, temporary file, fsync, rename, fsync of the
 // directory.
@@ -105,7 +118,7 @@ void BM_Save(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * state.range(0) * 8);
 }
-BENCHMARK(BM_Save)->Arg(1'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Save)->Arg(1'000)->Arg(kCellCount)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 
 // The conversion of a grid file's bytes: every cell of the file carries its place in the border,
 // in the order of a walk over the map row by row, while the records follow the grid column by

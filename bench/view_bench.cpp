@@ -30,7 +30,9 @@ void BM_Redraw(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_Redraw)->ArgsProduct({{5, 8}, {1, 1'000, 100'000}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Redraw)
+    ->ArgsProduct({{5, 8}, {1, 1'000, kCellCount, 100'000}})
+    ->Unit(benchmark::kMicrosecond);
 
 // Writes colour over n pixels at memory speed: the inner loop of a fixed length is one the
 // compiler turns into vector stores, which a plain loop of unknown length does not become.
@@ -43,7 +45,8 @@ void fill_pixels(std::uint32_t* pixels, std::size_t n, std::uint32_t colour) {
   for (; i < n; ++i) pixels[i] = colour;
 }
 
-// The floor for a repaint: every pixel of a map-sized buffer written once with one colour.
+// The floor for a repaint: every pixel of a buffer of the map bitmap's size written once with one
+// colour, a different one each time.
 void BM_FillBaseline(benchmark::State& state) {
   const int cellsize = static_cast<int>(state.range(0));
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(map_width(cellsize)) *

@@ -1,29 +1,38 @@
-// What the user waits for in the real window on the offscreen platform:
-// - click to screen: from a click on the map until the map image has painted the new picture,
-//   for an append and for a take-back, on borders of 1,000 and 100,000 entries;
-// - start to first map: from starting a process until its window has painted the map, beside
-//   a bare Qt window of the same size started the same way.
-// Figures are medians over several runs; the program prints them and asserts nothing about them.
+// What the user waits for in the real window, on the X server of DISPLAY, as the user sees it:
+// - click to screen: from a left press that the server sends to the window until the server
+//   holds the new map's pixels, for an append and a take-back, beside a bare Qt window that on
+//   each click hands its picture a copy of a whole map-sized image and repaints it;
+// - start to first map: from starting a process until the server holds its window's first map,
+//   beside a bare Qt window that shows the same banner text.
+// Both with borders of 1,000, 17,280 and 100,000 entries at cell sizes 5 and 8. The window runs
+// in a child process; this one presses through the XTest extension and reads the window's
+// pixels back from the server. Figures are medians over several runs; the program prints them
+// and asserts nothing about them.
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
-#include <QCoreApplication>
-#include <QEvent>
-#include <QTest>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleHints>
 #include <QWidget>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Unit1.h"
+#include "bannerlabel.h"
 #include "bench/fixtures.h"
+#include "bench/xserver.h"
 #include "grid/grid.h"
 #include "storage/listfile.h"
 #include "storage/startup.h"
@@ -34,6 +43,9 @@ namespace hranovo::bench {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+constexpr long kRed = 0xFF0000;
+constexpr long kYellow = 0xFFFF00;
 
 double milliseconds(Clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
@@ -49,6 +61,13 @@ double median(std::vector<double> values) {
   std::exit(1);
 }
 
+// The screen that gives the cell size: the window and map are laid out from it.
+QSize screen_for(int cellsize) {
+  return cellsize == 5 ? QSize(1024, 768) : QSize(1920, 1080);  // cell sizes 5 and 8
+}
+
+// ---- The child: a window on the X server, telling the parent where it is and when it is done.
+
 // Nothing is shown during a measurement: any message or error means the run went wrong.
 class NoBoxes final : public WindowServices {
  public:
@@ -61,25 +80,154 @@ class NoBoxes final : public WindowServices {
   void RequestEnd() override { fail("the window asked to end"); }
 };
 
-// Lets the watched widget paint, then notes the time: the moment its picture is on screen.
-class PaintClock final : public QObject {
+// The baseline: a bare Qt window of the main window's outer size with the same banner, and an
+// image of the map's size and place that hands its picture a copy of a whole map-sized image at
+// every click and repaints, red and yellow in turn.
+class BareWindow final : public QWidget {
  public:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::Paint) return false;
-    watched->event(event);
-    painted_at = Clock::now();
-    ++paints;
-    return true;
+  explicit BareWindow(int cellsize) {
+    setFixedSize(kColumns * cellsize + 20, kRows * cellsize + 70);
+    QPalette background = palette();
+    background.setColor(QPalette::Window, QColor(166, 202, 240));
+    setPalette(background);
+    setAutoFillBackground(true);
+    auto* banner = new BannerLabel(this);
+    banner->setGeometry(2, 2, width() - 5, 33);
+    banner->setColours(QColor(255, 255, 0), QColor(255, 0, 0));
+    QFont font(QStringLiteral("Arial"));
+    font.setBold(true);
+    font.setPixelSize(29);
+    banner->setFont(font);
+    banner->setText(QString::fromUtf8("Tvorba hranic republik pomocí lokátorů"));
+    map_size_ = QSize(kColumns * cellsize + 1, kRows * cellsize + 1);
   }
-  Clock::time_point painted_at;
-  int paints = 0;
+  static QPoint imagePosition() { return {5, 40}; }
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent*) override {
+    if (images_[0].isNull()) {  // at the first click, which is not measured, not at the start
+      images_[0] = QImage(map_size_, QImage::Format_RGB32);
+      images_[0].fill(QColor(255, 0, 0));
+      images_[1] = QImage(map_size_, QImage::Format_RGB32);
+      images_[1].fill(QColor(255, 255, 0));
+    }
+    picture_ = images_[next_].copy();
+    next_ ^= 1;
+    repaint(QRect(imagePosition(), picture_.size()));
+    std::printf("handled\n");
+    std::fflush(stdout);
+  }
+  void paintEvent(QPaintEvent* event) override {
+    QWidget::paintEvent(event);
+    if (picture_.isNull()) return;
+    QPainter(this).drawImage(imagePosition(), picture_);
+  }
+
+ private:
+  QSize map_size_;
+  QImage images_[2];
+  QImage picture_;
+  int next_ = 0;
 };
 
-void wait_for_paint(const PaintClock& clock, int paints_before) {
-  const Clock::time_point give_up = Clock::now() + std::chrono::seconds(10);
-  while (clock.paints == paints_before) {
-    QCoreApplication::processEvents();
-    if (Clock::now() > give_up) fail("the map image did not paint");
+// argv: --child window|bare CELLSIZE DIRECTORY. Prints the X window and the map's place in it,
+// then "handled" after each click's handler has returned, and runs until it is ended.
+int run_child(int argc, char** argv) {
+  QApplication application(argc, argv);
+  // Clicks follow each other faster than a double-click; none of them is to be one.
+  QGuiApplication::styleHints()->setMouseDoubleClickInterval(0);
+  const std::string kind = argv[2];
+  const int cellsize = std::atoi(argv[3]);
+  NoBoxes services;
+  std::unique_ptr<QWidget> window;
+  QPoint map;
+  if (kind == "window") {
+    auto form = std::make_unique<TForm1>(std::string(argv[4]), screen_for(cellsize), services);
+    map = form->Image1->pos();
+    QObject::connect(form->Image1, &MapImage::clicked, form.get(), [] {
+      std::printf("handled\n");  // connected after the window's own handler, so run after it
+      std::fflush(stdout);
+    });
+    window = std::move(form);
+  } else {
+    window = std::make_unique<BareWindow>(cellsize);
+    map = BareWindow::imagePosition();
+  }
+  std::printf("%llu %d %d\n", static_cast<unsigned long long>(window->winId()), map.x(), map.y());
+  std::fflush(stdout);
+  window->show();
+  return application.exec();
+}
+
+// ---- The parent: starts children, presses and reads pixels on the server.
+
+// A started child with its standard output.
+class Child {
+ public:
+  // Starts this program as a child of the given kind on the X server.
+  Child(const std::string& kind, int cellsize, const std::string& directory) : kind_(kind) {
+    int out[2];
+    if (::pipe(out) != 0) fail("no pipe");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe");
+    const std::string size = std::to_string(cellsize);
+    std::vector<char*> args{const_cast<char*>(self.c_str()),      const_cast<char*>("--child"),
+                            const_cast<char*>(kind.c_str()),      const_cast<char*>(size.c_str()),
+                            const_cast<char*>(directory.c_str()), nullptr};
+    started_ = Clock::now();
+    if (posix_spawn(&pid_, self.c_str(), &actions, nullptr, args.data(), environ) != 0)
+      fail("cannot start " + self);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    out_ = ::fdopen(out[0], "r");
+    unsigned long long window = 0;
+    if (std::fscanf(out_, "%llu %d %d", &window, &map_x_, &map_y_) != 3)
+      fail("the " + kind + " child did not start");
+    window_ = static_cast<unsigned long>(window);
+  }
+  ~Child() {
+    ::kill(pid_, SIGKILL);
+    std::fclose(out_);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+  const std::string& kind() const { return kind_; }
+  Clock::time_point started() const { return started_; }
+  unsigned long window() const { return window_; }
+  // The window pixel of map pixel (x, y).
+  int window_x(int x) const { return map_x_ + x; }
+  int window_y(int y) const { return map_y_ + y; }
+
+  // Waits until the child has handled a click.
+  void wait_handled() {
+    char word[16];
+    if (std::fscanf(out_, "%15s", word) != 1 || std::string(word) != "handled")
+      fail("the child did not handle the click");
+  }
+
+ private:
+  std::string kind_;
+  pid_t pid_ = 0;
+  FILE* out_ = nullptr;
+  unsigned long window_ = 0;
+  int map_x_ = 0;
+  int map_y_ = 0;
+  Clock::time_point started_;
+};
+
+// Waits until the server holds colour at window pixel (x, y); returns when it first saw it.
+Clock::time_point wait_for_pixel(XServer& server, unsigned long window, int x, int y, long colour) {
+  const Clock::time_point give_up = Clock::now() + std::chrono::seconds(20);
+  for (;;) {
+    const long pixel = server.pixel(window, x, y);
+    const Clock::time_point now = Clock::now();
+    if (pixel == colour) return now;
+    if (now > give_up) fail("the window did not show what it was to show");
   }
 }
 
@@ -92,170 +240,140 @@ std::string directory_with_border(std::size_t entries) {
   return directory;
 }
 
-// The screen that gives the cell size: the window and map are laid out from it.
-QSize screen_for(int cellsize) {
-  return cellsize == 5 ? QSize(1024, 768) : QSize(1920, 1080);  // cell sizes 5 and 8
+// The map pixel at the centre of a cell.
+QPoint centre_of(int column, int row, int cellsize) {
+  return {(column - 1) * cellsize + cellsize / 2 + 1, (row - 1) * cellsize + cellsize / 2 + 1};
+}
+
+// The centre of the border's last entry, red on the map.
+QPoint last_entry(std::size_t entries, int cellsize) {
+  const std::string last = winding_border(entries).back();
+  return centre_of(fx(last), fy(last), cellsize);
+}
+
+// Waits until the child's first map (the last entry's centre red), or the bare window's banner,
+// is on the server; returns when it first saw it.
+Clock::time_point wait_for_first_map(XServer& server, const Child& child, std::size_t entries,
+                                     int cellsize) {
+  if (child.kind() == "bare") return wait_for_pixel(server, child.window(), 3, 3, kYellow);
+  const QPoint last = last_entry(entries, cellsize);
+  return wait_for_pixel(server, child.window(), child.window_x(last.x()), child.window_y(last.y()),
+                        kRed);
 }
 
 struct ClickFigures {
-  std::vector<double> append_handler, append_painted, take_back_handler, take_back_painted;
+  std::vector<double> append, take_back;
 };
 
-// Clicks a cell that touches the last entry (append), then the same cell again (take-back), as
-// the window system delivers the clicks, runs times.
-ClickFigures measure_clicks(std::size_t entries, int cellsize, int runs) {
-  NoBoxes services;
-  TForm1 form(directory_with_border(entries), screen_for(cellsize), services);
-  if (form.editor.cellsize != cellsize || form.editor.borderlist.size() != entries)
-    fail("unexpected start-up");
-  PaintClock paint;
-  form.Image1->installEventFilter(&paint);
-  Clock::time_point handled_at;
-  QObject::connect(form.Image1, &MapImage::clicked, &form, [&] { handled_at = Clock::now(); });
-  form.show();
-  if (!QTest::qWaitForWindowExposed(&form)) fail("the window was not exposed");
-  wait_for_paint(paint, 0);
-
-  // A neighbour of the last entry, at its centre pixel.
-  const std::string& last = form.editor.borderlist.back();
+// A pixel inside the cell beside the border's last entry that no line between touching cells
+// crosses, so that it shows the cell's fill: the second pixel from the top of the cell's first
+// column of pixels.
+QPoint cell_beside_last(std::size_t entries, int cellsize) {
+  const std::string last = winding_border(entries).back();
   const int column = fx(last) < kColumns ? fx(last) + 1 : fx(last) - 1;
-  const int row = fy(last);
-  const QPoint at = form.Image1->pos() + QPoint((column - 1) * cellsize + cellsize / 2 + 1,
-                                                (row - 1) * cellsize + cellsize / 2 + 1);
-  QWindow* window = form.windowHandle();
-  QTest::mouseMove(window, at);
+  return {(column - 1) * cellsize + 1, (fy(last) - 1) * cellsize + 2};
+}
+
+// Clicks a cell beside the last entry (append: it turns red), then the same cell again
+// (take-back: it turns back to its colour before), as the server delivers them, runs times after
+// one pair unmeasured. The bare window turns red and yellow in turn.
+ClickFigures measure_clicks(XServer& server, const std::string& kind, std::size_t entries,
+                            int cellsize, int runs) {
+  Child child(kind, cellsize, directory_with_border(entries));
+  wait_for_first_map(server, child, entries, cellsize);
+  const QPoint cell = cell_beside_last(entries, cellsize);
+  const int x = child.window_x(cell.x()), y = child.window_y(cell.y());
+  server.move_pointer(child.window(), x, y);
+  const long before = child.kind() == "bare" ? kYellow : server.pixel(child.window(), x, y);
 
   ClickFigures figures;
-  const auto click = [&](std::size_t length_after, std::vector<double>& handler,
-                         std::vector<double>& painted) {
-    const int paints_before = paint.paints;
-    const Clock::time_point start = Clock::now();
-    QTest::mouseClick(window, Qt::LeftButton, {}, at);
-    wait_for_paint(paint, paints_before);
-    if (form.editor.borderlist.size() != length_after) fail("the click did not act on the border");
-    handler.push_back(milliseconds(handled_at - start));
-    painted.push_back(milliseconds(paint.painted_at - start));
+  const auto click = [&](long colour, std::vector<double>* figure) {
+    const Clock::time_point pressed = Clock::now();
+    server.click();
+    const Clock::time_point shown = wait_for_pixel(server, child.window(), x, y, colour);
+    child.wait_handled();  // the take-back's save included, before the next press
+    if (figure != nullptr) figure->push_back(milliseconds(shown - pressed));
   };
+  click(kRed, nullptr);
+  click(before, nullptr);
   for (int i = 0; i < runs; ++i) {
-    click(entries + 1, figures.append_handler, figures.append_painted);
-    click(entries, figures.take_back_handler, figures.take_back_painted);
+    click(kRed, &figures.append);
+    click(before, &figures.take_back);
   }
   return figures;
 }
 
-// The child's side of a start measurement: shows the window and prints the time of its first
-// paint, then ends.
-int run_child(int argc, char** argv) {
-  QApplication application(argc, argv);
-  const std::string kind = argv[2];
-  const int cellsize = std::atoi(argv[3]);
-  PaintClock paint;
-  NoBoxes services;
-  std::unique_ptr<QWidget> window;
-  if (kind == "window") {
-    auto form = std::make_unique<TForm1>(std::string(argv[4]), screen_for(cellsize), services);
-    form->Image1->installEventFilter(&paint);
-    window = std::move(form);
-  } else {
-    window = std::make_unique<QWidget>();
-    window->setFixedSize(kColumns * cellsize + 20, kRows * cellsize + 70);
-    window->installEventFilter(&paint);
-  }
-  window->show();
-  while (paint.paints == 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  std::printf("%lld\n", static_cast<long long>(paint.painted_at.time_since_epoch().count()));
-  std::fflush(stdout);
-  return 0;
-}
-
-// Starts this program as a child of the given kind and returns the time from the start to its
-// first paint.
-double start_to_first_paint(const std::string& kind, int cellsize, const std::string& directory) {
-  int out[2];
-  if (::pipe(out) != 0) fail("no pipe");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  const std::string self = std::filesystem::read_symlink("/proc/self/exe");
-  const std::string size = std::to_string(cellsize);
-  std::vector<char*> args{const_cast<char*>(self.c_str()),      const_cast<char*>("--child"),
-                          const_cast<char*>(kind.c_str()),      const_cast<char*>(size.c_str()),
-                          const_cast<char*>(directory.c_str()), nullptr};
-  pid_t child = 0;
-  const Clock::time_point start = Clock::now();
-  if (posix_spawn(&child, self.c_str(), &actions, nullptr, args.data(), environ) != 0)
-    fail("cannot start " + self);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(out[1]);
-  std::string text;
-  char buffer[64];
-  for (ssize_t got; (got = ::read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, got);
-  ::close(out[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || text.empty())
-    fail("the " + kind + " child failed");
-  const Clock::time_point painted{Clock::duration{std::stoll(text)}};
-  return milliseconds(painted - start);
+// From the start of the process until its first map (or the bare window's banner) is on the
+// server.
+double start_to_first_map(XServer& server, const std::string& kind, int cellsize,
+                          const std::string& directory, std::size_t entries) {
+  const Child child(kind, cellsize, directory);
+  return milliseconds(wait_for_first_map(server, child, entries, cellsize) - child.started());
 }
 
 const char* verdict(bool met) { return met ? "met" : "missed"; }
 
 int run(int argc, char** argv) {
   int runs = 15;
+  std::vector<std::size_t> sizes{1'000, kCellCount, 100'000};
   for (int i = 1; i + 1 < argc; ++i) {
     if (std::string(argv[i]) == "--runs") runs = std::max(1, std::atoi(argv[i + 1]));
+    if (std::string(argv[i]) == "--entries") sizes = {std::stoul(argv[i + 1])};
   }
-  QApplication application(argc, argv);
+  XServer server;
+  if (!server.ok()) fail("no X server with the XTest extension (DISPLAY); Xvfb has one");
+  ::setenv("QT_QPA_PLATFORM", "xcb", 1);
   std::string goals;
+  char line[200];
 
   std::printf(
-      "Click to screen, median of %d clicks, in ms. handler: until the click's handler has\n"
-      "returned; painted: until the map image has painted the new map. The take-back leaves a\n"
-      "length that is a multiple of 5, so its handler also writes the list file.\n",
-      runs);
-  std::printf("%-18s %10s %10s %10s %10s\n", "", "append", "", "take-back", "");
-  std::printf("%-18s %10s %10s %10s %10s\n", "border/cellsize", "handler", "painted", "handler",
-              "painted");
-  for (const std::size_t entries : {std::size_t{1'000}, std::size_t{100'000}}) {
-    for (const int cellsize : {5, 8}) {
-      const ClickFigures f = measure_clicks(entries, cellsize, runs);
+      "Click to screen on the X server %s, median of %d clicks, in ms: from the press until the\n"
+      "server holds the new map. The take-back leaves a length that is a multiple of 5, so its\n"
+      "handler also writes the list file, after the map is shown. bare: a bare window's\n"
+      "hand-over of a whole map-sized image.\n",
+      server.name().c_str(), runs);
+  std::printf("%-20s %10s %10s\n", "border/cellsize", "append", "take-back");
+  for (const int cellsize : {5, 8}) {
+    const ClickFigures bare = measure_clicks(server, "bare", sizes.front(), cellsize, runs);
+    std::vector<double> every_bare = bare.append;  // its clicks all do the same
+    every_bare.insert(every_bare.end(), bare.take_back.begin(), bare.take_back.end());
+    const double bare_median = median(every_bare);
+    std::printf("%-20s %10.2f %10.2f  (median of both: %.2f)\n",
+                ("bare/" + std::to_string(cellsize)).c_str(), median(bare.append),
+                median(bare.take_back), bare_median);
+    for (const std::size_t entries : sizes) {
+      const ClickFigures f = measure_clicks(server, "window", entries, cellsize, runs);
       const std::string name = "click/" + std::to_string(entries) + "/" + std::to_string(cellsize);
-      const double append = median(f.append_painted);
-      const double take_back = median(f.take_back_painted);
-      std::printf("%-18s %10.2f %10.2f %10.2f %10.2f\n", name.c_str(), median(f.append_handler),
-                  append, median(f.take_back_handler), take_back);
-      if (entries == 100'000) {
-        char line[160];
-        std::snprintf(line, sizeof line,
-                      "  %-18s painted after %6.2f ms (append), %6.2f ms (take-back); goal under "
-                      "5 ms: %s, %s\n",
-                      name.c_str(), append, take_back, verdict(append < 5), verdict(take_back < 5));
-        goals += line;
-      }
+      const double append = median(f.append), take_back = median(f.take_back);
+      std::printf("%-20s %10.2f %10.2f\n", name.c_str(), append, take_back);
+      if (entries != kCellCount) continue;
+      const double worse = std::max(append, take_back);
+      std::snprintf(line, sizeof line,
+                    "  %-18s on screen after %.2f ms at most; goal under 4 ms: %s; %.2f x "
+                    "bare/%d, goal at most 2 x: %s\n",
+                    name.c_str(), worse, verdict(worse < 4), worse / bare_median, cellsize,
+                    verdict(worse <= 2 * bare_median));
+      goals += line;
     }
   }
 
-  std::printf(
-      "\nStart to first paint, median of %d starts each, in ms; the window loads a list "
-      "file of 1,000 entries.\n",
-      runs);
-  const std::string directory = directory_with_border(1'000);
+  std::printf("\nStart to first map on the server, median of %d starts each, in ms.\n", runs);
   for (const int cellsize : {5, 8}) {
-    std::vector<double> bare, window;
-    for (int i = 0; i < runs; ++i) {  // in turns, so that both see the same machine
-      bare.push_back(start_to_first_paint("bare", cellsize, directory));
-      window.push_back(start_to_first_paint("window", cellsize, directory));
+    for (const std::size_t entries : sizes) {
+      const std::string directory = directory_with_border(entries);
+      std::vector<double> bare, window;
+      for (int i = 0; i < runs; ++i) {  // in turns, so that both see the same machine
+        bare.push_back(start_to_first_map(server, "bare", cellsize, directory, entries));
+        window.push_back(start_to_first_map(server, "window", cellsize, directory, entries));
+      }
+      const std::string name = "start/" + std::to_string(entries) + "/" + std::to_string(cellsize);
+      const double ratio = median(window) / median(bare);
+      std::printf("%-20s %10.2f  (bare %.2f)\n", name.c_str(), median(window), median(bare));
+      std::snprintf(line, sizeof line,
+                    "  %-18s = %5.2f x the bare window; goal at most 1.2 x: %s\n", name.c_str(),
+                    ratio, verdict(ratio <= 1.2));
+      goals += line;
     }
-    const double ratio = median(window) / median(bare);
-    std::printf("start/bare/%d %12.2f\nstart/window/%d %10.2f\n", cellsize, median(bare), cellsize,
-                median(window));
-    char line[160];
-    std::snprintf(line, sizeof line,
-                  "  start/window/%d    = %5.2f x start/bare/%d; goal at most 1.3 x: %s\n",
-                  cellsize, ratio, cellsize, verdict(ratio <= 1.3));
-    goals += line;
   }
 
   std::printf("\nGoals, from this run:\n%s", goals.c_str());
@@ -265,14 +383,13 @@ int run(int argc, char** argv) {
 }  // namespace
 }  // namespace hranovo::bench
 
-// Qt's notes about the offscreen platform would bury the figures; real failures still show.
+// Qt's notes (no runtime directory, say) would bury the figures; real failures still show.
 void drop_notes(QtMsgType type, const QMessageLogContext&, const QString& message) {
   if (type == QtCriticalMsg || type == QtFatalMsg)
     std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
 }
 
 int main(int argc, char** argv) {
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   qInstallMessageHandler(drop_notes);
   if (argc >= 5 && std::string(argv[1]) == "--child") return hranovo::bench::run_child(argc, argv);
   return hranovo::bench::run(argc, argv);

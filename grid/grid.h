@@ -63,8 +63,8 @@ namespace locator_lookup {
 inline constexpr std::string_view kLettersNorthToSouth = "XWVUTSRQPONMLKJIHGFEDCBA";
 inline constexpr std::string_view kDigitsNorthToSouth = "9876543210";
 
-// stfin(text, c) for every byte c, looked up instead of searched. fx and fy run for every line of
-// a list file, so they and their tables are here, inline in the caller's loop.
+// stfin(text, c) for every byte c of a one-character pattern, in a table: fy reproduces stfin on
+// the two texts above by looking up instead of searching.
 using PositionTable = std::array<std::int8_t, 256>;
 
 constexpr PositionTable positions_in(std::string_view text) {
@@ -97,8 +97,10 @@ inline std::int32_t fx(std::string_view locator) {
          (code_at(locator, 5) - 64) - 2304;
 }
 
-// The grid row of a locator, from its characters 2, 4 and 6; not clamped to the grid. A
-// character that the lookup does not know, or that is missing, counts as position 0.
+// The grid row of a locator, from its characters 2, 4 and 6; not clamped to the grid:
+// 240 * (stfin(letters, c2) - 1) + 24 * (stfin(digits, c4) - 1) + stfin(letters, c6) - 2352, with
+// the letters and digits from north to south. A character that stfin would not find, or that is
+// missing, counts as position 0.
 inline std::int32_t fy(std::string_view locator) {
   using namespace locator_lookup;
   return 240 * (position_at(kLetterPositions, locator, 2) - 1) +

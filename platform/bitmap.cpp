@@ -1,64 +1,28 @@
 #include "platform/bitmap.h"
 
-#include <sys/mman.h>
 #include <algorithm>
 #include <cassert>
 #include <cstddef>
 #include <cstdlib>
-#include <memory>
 
 namespace hranovo {
-
-namespace {
-
-constexpr std::size_t kMappedFrom = std::size_t{1} << 20;  // bytes
-
-std::size_t pixel_count(int width, int height) {
-  return static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-}
-
-// Pixels not yet set. A map-sized bitmap is mapped with its pages made at once: the kernel then
-// makes them in one go instead of one page fault for each, which on the virtual machine measured
-// took a third off the cost of new memory, and the map bitmap is most of the new memory a start
-// writes.
-std::shared_ptr<std::uint32_t[]> new_pixels(std::size_t count) {
-  const std::size_t bytes = count * sizeof(std::uint32_t);
-  if (bytes >= kMappedFrom) {
-    void* const memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
-                              MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-    if (memory != MAP_FAILED) {
-      return {static_cast<std::uint32_t*>(memory),
-              [bytes](std::uint32_t* pixels) { munmap(pixels, bytes); }};
-    }
-  }
-  return std::make_shared_for_overwrite<std::uint32_t[]>(count);
-}
-
-}  // namespace
 
 Bitmap::Bitmap(int width, int height)
     : width_(std::max(width, 0)),
       height_(std::max(height, 0)),
-      pixels_(new_pixels(pixel_count(width_, height_))) {
+      pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_),
+              kBlack.pixel()) {
   assert(width >= 0 && height >= 0);
-  std::fill_n(pixels_.get(), pixel_count(width_, height_), kBlack.pixel());
 }
 
 std::uint32_t Bitmap::pixel(int x, int y) const {
   assert(x >= 0 && x < width_ && y >= 0 && y < height_);
-  return data()[static_cast<std::size_t>(y) * width_ + x];
+  return pixels_[static_cast<std::size_t>(y) * width_ + x];
 }
 
 void Bitmap::set_pixel(int x, int y, Colour colour) {
   assert(x >= 0 && x < width_ && y >= 0 && y < height_);
-  data()[static_cast<std::size_t>(y) * width_ + x] = colour.pixel();
-}
-
-void Bitmap::take_own_pixels() {
-  const std::size_t count = pixel_count(width_, height_);
-  auto own = new_pixels(count);
-  std::copy_n(pixels_.get(), count, own.get());
-  pixels_ = std::move(own);
+  pixels_[static_cast<std::size_t>(y) * width_ + x] = colour.pixel();
 }
 
 namespace {
@@ -97,150 +61,57 @@ void Canvas::MoveTo(int x, int y) {
   pen_y_ = y;
 }
 
-namespace {
+void Canvas::LineTo(int x, int y) {
+  // Along the longer axis (x when both are as long) the line paints one pixel a step, from the
+  // start pixel up to the end pixel, which it leaves out. The other coordinate is the exact
+  // line's at that step, rounded to the nearest pixel, an exact half to the smaller coordinate.
+  const std::int64_t dx = std::int64_t{x} - pen_x_;
+  const std::int64_t dy = std::int64_t{y} - pen_y_;
+  const bool x_major = std::llabs(dx) >= std::llabs(dy);
+  const std::int64_t d_major = x_major ? dx : dy;
+  const std::int64_t d_minor = x_major ? dy : dx;
+  const std::int64_t major0 = x_major ? pen_x_ : pen_y_;
+  const std::int64_t minor0 = x_major ? pen_y_ : pen_x_;
+  const std::int64_t major_size = x_major ? target_.width() : target_.height();
+  const std::int64_t minor_size = x_major ? target_.height() : target_.width();
+  const int major_step = d_major < 0 ? -1 : 1;
+  const int minor_step = d_minor < 0 ? -1 : 1;
+  const auto steps = static_cast<std::uint64_t>(std::llabs(d_major));
+  const auto rise = static_cast<std::uint64_t>(std::llabs(d_minor));  // <= steps
+  pen_x_ = x;
+  pen_y_ = y;
 
-// A line in Bresenham's form: n steps along the major axis (the axis of the larger difference,
-// x on a tie), and at step i the minor coordinate has moved off(i) = i * dm / n rounded to the
-// nearest integer, an exact half rounded back toward the start. This is what the classic
-// midpoint loop paints, but any step can be computed directly, so a line that runs far outside
-// the bitmap is drawn from its first visible step to its last one only.
-struct Line {
-  std::int64_t major0, minor0;  // start pixel
-  int major_step, minor_step;   // +1 or -1
-  std::uint64_t n, dm;          // 0 <= dm <= n; n pixels are painted, the end pixel is not
-  bool x_major;
+  // Only the steps whose longer-axis coordinate lies on the bitmap are walked, so a line to an
+  // end far off it costs no more than one across it.
+  const std::int64_t first =
+      std::max<std::int64_t>(0, major_step > 0 ? -major0 : major0 - (major_size - 1));
+  const std::int64_t last = std::min<std::int64_t>(
+      static_cast<std::int64_t>(steps) - 1, major_step > 0 ? major_size - 1 - major0 : major0);
+  if (first > last) return;
 
-  Line(int x0, int y0, int x1, int y1) {
-    const std::int64_t dx = std::int64_t{x1} - x0;
-    const std::int64_t dy = std::int64_t{y1} - y0;
-    x_major = std::llabs(dx) >= std::llabs(dy);
-    const std::int64_t d_major = x_major ? dx : dy;
-    const std::int64_t d_minor = x_major ? dy : dx;
-    major0 = x_major ? x0 : y0;
-    minor0 = x_major ? y0 : x0;
-    major_step = d_major < 0 ? -1 : 1;
-    minor_step = d_minor < 0 ? -1 : 1;
-    n = static_cast<std::uint64_t>(std::llabs(d_major));
-    dm = static_cast<std::uint64_t>(std::llabs(d_minor));
-  }
-
-  // The rounded offset from i * dm = quotient * n + remainder.
-  std::uint64_t rounded(std::uint64_t quotient, std::uint64_t remainder) const {
-    return quotient + (2 * remainder > n ? 1 : 0);
-  }
-
-  // REQUIRES: i < n. With i, dm < 2^32 the product fits in 64 bits.
-  std::uint64_t off(std::uint64_t i) const { return rounded(i * dm / n, i * dm % n); }
-};
-
-// The steps from first to last; empty when first > last.
-struct StepRange {
-  std::int64_t first, last;
-};
-
-// The i at which start + step * i lies in [0, size), for step +1 or -1.
-StepRange steps_inside(std::int64_t start, int step, std::int64_t size) {
-  return step > 0 ? StepRange{-start, size - 1 - start} : StepRange{start - (size - 1), start};
-}
-
-StepRange intersect(StepRange a, StepRange b) {
-  return {std::max(a.first, b.first), std::min(a.last, b.last)};
-}
-
-// The steps at which the line's pixel lies inside a width by height bitmap: those whose major
-// coordinate lies inside, narrowed to those whose minor offset does. off() never decreases, so
-// the latter form one range too, whose ends are found by bisection.
-StepRange visible_steps(const Line& line, int width, int height) {
-  const std::int64_t major_size = line.x_major ? width : height;
-  const std::int64_t minor_size = line.x_major ? height : width;
-  StepRange range = intersect({0, static_cast<std::int64_t>(line.n) - 1},
-                              steps_inside(line.major0, line.major_step, major_size));
-  if (range.first > range.last) return range;
-
-  const StepRange offsets = steps_inside(line.minor0, line.minor_step, minor_size);
-  const auto off = [&](std::int64_t i) {
-    return static_cast<std::int64_t>(line.off(static_cast<std::uint64_t>(i)));
-  };
-  if (off(range.first) < offsets.first) {
-    // The first step with off >= offsets.first lies in (first, last] if anywhere.
-    std::int64_t below = range.first, above = range.last + 1;
-    while (above - below > 1) {
-      const std::int64_t mid = below + (above - below) / 2;
-      (off(mid) < offsets.first ? below : above) = mid;
+  // At step i the other coordinate has moved i * rise / steps, kept as quotient and remainder.
+  // With i < steps < 2^32 and rise <= steps the product fits in 64 bits.
+  const std::uint64_t moved = static_cast<std::uint64_t>(first) * rise;
+  std::uint64_t quotient = moved / steps;
+  std::uint64_t remainder = moved % steps;
+  const std::uint32_t colour = pen_color.pixel();
+  std::uint32_t* const pixels = target_.data();
+  const std::int64_t stride = target_.width();
+  for (std::int64_t i = first; i <= last; ++i) {
+    // Rounded up past a half; at an exact half up only when that is toward smaller coordinates.
+    const bool round_up = 2 * remainder > steps || (2 * remainder == steps && minor_step < 0);
+    const std::int64_t minor =
+        minor0 + minor_step * static_cast<std::int64_t>(quotient + (round_up ? 1 : 0));
+    if (minor >= 0 && minor < minor_size) {
+      const std::int64_t major = major0 + major_step * i;
+      pixels[x_major ? minor * stride + major : major * stride + minor] = colour;
     }
-    range.first = above;
-  }
-  if (range.first <= range.last && off(range.last) > offsets.last) {
-    // The last step with off <= offsets.last lies in [first - 1, last).
-    std::int64_t below = range.first - 1, above = range.last;
-    while (above - below > 1) {
-      const std::int64_t mid = below + (above - below) / 2;
-      (off(mid) > offsets.last ? above : below) = mid;
-    }
-    range.last = below;
-  }
-  return range;
-}
-
-// Calls plot(x, y) for every pixel of the line from (x0, y0) to (x1, y1) inside target, from
-// the start pixel on; the end pixel is left out.
-template <class Plot>
-void walk_line(const Bitmap& target, int x0, int y0, int x1, int y1, Plot plot) {
-  const Line line(x0, y0, x1, y1);
-  if (line.n == 0) return;
-  // A line with both ends inside the bitmap stays inside: no division is needed to clip it.
-  const auto inside = [&target](int x, int y) {
-    return x >= 0 && x < target.width() && y >= 0 && y < target.height();
-  };
-  const StepRange visible = inside(x0, y0) && inside(x1, y1)
-                                ? StepRange{0, static_cast<std::int64_t>(line.n) - 1}
-                                : visible_steps(line, target.width(), target.height());
-  if (visible.first > visible.last) return;
-
-  // Walk the visible steps, keeping i * dm as quotient and remainder of n.
-  std::uint64_t quotient = 0, remainder = 0;
-  if (visible.first > 0) {
-    const std::uint64_t product = static_cast<std::uint64_t>(visible.first) * line.dm;
-    quotient = product / line.n;
-    remainder = product % line.n;
-  }
-  for (std::int64_t i = visible.first; i <= visible.last; ++i) {
-    const auto offset = static_cast<std::int64_t>(line.rounded(quotient, remainder));
-    const std::int64_t major = line.major0 + line.major_step * i;
-    const std::int64_t minor = line.minor0 + line.minor_step * offset;
-    plot(static_cast<int>(line.x_major ? major : minor),
-         static_cast<int>(line.x_major ? minor : major));
-    remainder += line.dm;
-    if (remainder >= line.n) {
-      remainder -= line.n;
+    remainder += rise;
+    if (remainder >= steps) {
+      remainder -= steps;
       ++quotient;
     }
   }
-}
-
-}  // namespace
-
-void Canvas::LineTo(int x, int y) {
-  std::uint32_t* const pixels = target_.data();
-  const std::size_t stride = static_cast<std::size_t>(target_.width());
-  const std::uint32_t colour = pen_color.pixel();
-  walk_line(target_, pen_x_, pen_y_, x, y, [&](int px, int py) {
-    pixels[static_cast<std::size_t>(py) * stride + static_cast<std::size_t>(px)] = colour;
-  });
-  pen_x_ = x;
-  pen_y_ = y;
-}
-
-void Canvas::LineToWhere(int x, int y, const std::function<bool(int, int)>& keep) {
-  std::uint32_t* const pixels = target_.data();
-  const std::size_t stride = static_cast<std::size_t>(target_.width());
-  const std::uint32_t colour = pen_color.pixel();
-  walk_line(target_, pen_x_, pen_y_, x, y, [&](int px, int py) {
-    if (keep(px, py))
-      pixels[static_cast<std::size_t>(py) * stride + static_cast<std::size_t>(px)] = colour;
-  });
-  pen_x_ = x;
-  pen_y_ = y;
 }
 
 }  // namespace hranovo

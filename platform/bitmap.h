@@ -1,8 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
-#include <memory>
+#include <vector>
 
 namespace hranovo {
 
@@ -25,16 +24,10 @@ inline constexpr Colour kMoneyGreen{192, 220, 192};
 inline constexpr Colour kRed{255, 0, 0};
 inline constexpr Colour kSkyBlue{166, 202, 240};
 
-// An off-screen picture, created black. Pixel (0, 0) is the top-left corner.
-//
-// Copies and shares of a bitmap hold the same pixels until one of them is written: the bitmap
-// then draws on in pixels of its own and the others keep what they held. So write only through
-// a pointer that data() gave after the bitmap was last copied or shared.
+// An off-screen picture, created black. Pixel (0, 0) is the top-left corner. A copy is a
+// bitmap of its own.
 class Bitmap {
  public:
-  // Pixels held as they were: they never change while the share is held.
-  using Share = std::shared_ptr<const std::uint32_t[]>;
-
   // REQUIRES: width >= 0, height >= 0
   Bitmap(int width, int height);
 
@@ -46,21 +39,13 @@ class Bitmap {
   void set_pixel(int x, int y, Colour colour);
 
   // Rows from top to bottom, width() pixels of 0xFFRRGGBB each, no padding between rows.
-  const std::uint32_t* data() const { return pixels_.get(); }
-  std::uint32_t* data() {
-    if (pixels_.use_count() > 1) take_own_pixels();
-    return pixels_.get();
-  }
-
-  // The pixels as they are now, laid out as data() lays them out, without a copy.
-  Share share() const { return pixels_; }
+  const std::uint32_t* data() const { return pixels_.data(); }
+  std::uint32_t* data() { return pixels_.data(); }
 
  private:
-  void take_own_pixels();
-
   int width_;
   int height_;
-  std::shared_ptr<std::uint32_t[]> pixels_;
+  std::vector<std::uint32_t> pixels_;
 };
 
 // The left/top-inclusive, right/bottom-exclusive rectangle of a fill.
@@ -79,21 +64,18 @@ class Canvas {
   explicit Canvas(Bitmap& target) : target_(target) {}
 
   Colour brush_color = kBlack;
-  Colour pen_color = kBlack;
-  int pen_width = 1;  // lines are drawn one pixel wide, the only width the map uses
+  Colour pen_color = kBlack;  // lines are one pixel wide
 
   // Fills rect with brush_color; an empty rect (right <= left or bottom <= top) fills nothing.
   void FillRect(const Rect& rect);
   // Sets the current position without drawing.
   void MoveTo(int x, int y);
-  // Paints with pen_color from the current position to (x, y), then moves there. Horizontal,
-  // vertical and 45-degree lines are exact; other slopes follow Bresenham, an exact half step
-  // rounded toward the start. The cost grows with the visible part only, however far the
+  // Paints with pen_color from the current position to (x, y), then moves there: one pixel for
+  // each step along the longer axis, the other coordinate rounded to the nearest pixel, an exact
+  // half to the smaller coordinate. So horizontal, vertical and 45-degree lines are exact. The
+  // cost is at most one step for each pixel of the bitmap's width or height, however far the
   // endpoints lie. A line of no length paints nothing.
   void LineTo(int x, int y);
-  // Like LineTo, but paints only those of the line's pixels inside the bitmap for which
-  // keep(x, y) is true.
-  void LineToWhere(int x, int y, const std::function<bool(int x, int y)>& keep);
 
  private:
   Bitmap& target_;

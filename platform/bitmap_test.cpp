@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/line_rule.h"
+
 namespace hranovo {
 namespace {
 
@@ -37,28 +39,6 @@ void draw(Bitmap& bitmap, Point from, Point to) {
   canvas.LineTo(to.x, to.y);
 }
 
-// The textbook midpoint loop, run over every step of the line with each pixel tested against
-// the bitmap: slow for long lines, but plainly right.
-void reference_line(Bitmap& bitmap, Point from, Point to) {
-  const long long dx = std::llabs(0LL + to.x - from.x), dy = std::llabs(0LL + to.y - from.y);
-  const int sx = to.x < from.x ? -1 : 1, sy = to.y < from.y ? -1 : 1;
-  const bool steep = dy > dx;
-  const long long n = steep ? dy : dx, dm = steep ? dx : dy;
-  long long decision = 2 * dm - n, minor = 0;
-  for (long long i = 0; i < n; ++i) {
-    const long long x = from.x + sx * (steep ? minor : i);
-    const long long y = from.y + sy * (steep ? i : minor);
-    if (x >= 0 && x < bitmap.width() && y >= 0 && y < bitmap.height()) {
-      bitmap.set_pixel(int(x), int(y), kRed);
-    }
-    if (decision > 0) {
-      ++minor;
-      decision -= 2 * n;
-    }
-    decision += 2 * dm;
-  }
-}
-
 TEST(Bitmap, StartsBlackWithRowsTopToBottomAsArgb) {
   Bitmap bitmap(3, 2);
   EXPECT_EQ(pixels_of(bitmap), std::vector<std::uint32_t>(6, 0xFF000000u));
@@ -69,34 +49,18 @@ TEST(Bitmap, StartsBlackWithRowsTopToBottomAsArgb) {
   EXPECT_EQ(bitmap.pixel(2, 1), kMoneyGreen.pixel());
 }
 
-TEST(Bitmap, SharesAndCopiesKeepTheirPixelsWhileTheBitmapDrawsOn) {
+TEST(Bitmap, CopiesKeepTheirPixelsWhileTheBitmapDrawsOn) {
   Bitmap bitmap(3, 2);
   bitmap.set_pixel(1, 0, kYellow);
-  const Bitmap::Share shared = bitmap.share();
   const Bitmap copy = bitmap;
-  EXPECT_EQ(shared.get(), std::as_const(bitmap).data()) << "a share is not a copy";
-
-  bitmap.set_pixel(1, 0, kRed);  // through set_pixel
+  bitmap.set_pixel(1, 0, kRed);
   Canvas canvas(bitmap);
   canvas.brush_color = kMoneyGreen;
-  canvas.FillRect({0, 1, 3, 2});  // and through data()
-
-  EXPECT_EQ(shared[1], kYellow.pixel());
-  EXPECT_EQ(shared[4], kBlack.pixel());
+  canvas.FillRect({0, 1, 3, 2});
   EXPECT_EQ(copy.pixel(1, 0), kYellow.pixel());
   EXPECT_EQ(copy.pixel(1, 1), kBlack.pixel());
   EXPECT_EQ(bitmap.pixel(1, 0), kRed.pixel());
   EXPECT_EQ(bitmap.pixel(1, 1), kMoneyGreen.pixel());
-  EXPECT_NE(shared.get(), std::as_const(bitmap).data());
-}
-
-TEST(Bitmap, DrawsInPlaceOnceNoShareIsHeld) {
-  Bitmap bitmap(3, 2);
-  bitmap.share();  // let go at once
-  const std::uint32_t* const pixels = bitmap.data();
-  { const Bitmap::Share shared = bitmap.share(); }
-  bitmap.set_pixel(0, 0, kRed);
-  EXPECT_EQ(std::as_const(bitmap).data(), pixels);
 }
 
 TEST(CanvasFillRect, FillsLeftAndTopEdgesOnlyAndClips) {
@@ -154,10 +118,13 @@ TEST(CanvasLineTo, PaintsStartPixelButNotEndPixel) {
       {{3, 1}, {0, 4}, {{3, 1}, {2, 2}, {1, 3}}},
       {{2, 2}, {2, 2}, {}},
       {{2, 3}, {3, 3}, {{2, 3}}},
-      // An exact half step is rounded toward the start, in either direction.
+      // An exact half goes to the smaller coordinate, whichever way the line runs.
       {{0, 0}, {4, 1}, {{0, 0}, {1, 0}, {2, 0}, {3, 1}}},
-      {{4, 1}, {0, 0}, {{4, 1}, {3, 1}, {2, 1}, {1, 0}}},
+      {{4, 1}, {0, 0}, {{4, 1}, {3, 1}, {2, 0}, {1, 0}}},
+      {{0, 1}, {4, 0}, {{0, 1}, {1, 1}, {2, 0}, {3, 0}}},
+      {{4, 0}, {0, 1}, {{4, 0}, {3, 0}, {2, 0}, {1, 1}}},
       {{0, 0}, {1, 4}, {{0, 0}, {0, 1}, {0, 2}, {1, 3}}},
+      {{1, 4}, {0, 0}, {{1, 4}, {1, 3}, {0, 2}, {0, 1}}},
       // Clipped at the edges.
       {{-2, 1}, {3, 1}, {{0, 1}, {1, 1}, {2, 1}}},
       {{4, 3}, {9, 3}, {{4, 3}, {5, 3}}},
@@ -186,7 +153,8 @@ TEST(CanvasLineTo, ContinuesFromTheEndOfTheLastLine) {
             red_at(5, 5, {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {3, 1}, {3, 2}, {0, 4}, {1, 3}}));
 }
 
-TEST(CanvasLineTo, ClippedLinesMatchTheUnclippedLoop) {
+// Lines of every slope and direction, inside, across and outside the bitmap.
+TEST(CanvasLineTo, PaintsEveryPixelByTheRule) {
   constexpr int kWidth = 16, kHeight = 12;
   std::mt19937 random(20240601);
   for (const int reach : {40, 3000}) {
@@ -196,7 +164,7 @@ TEST(CanvasLineTo, ClippedLinesMatchTheUnclippedLoop) {
       const Point to{coordinate(random), coordinate(random)};
       Bitmap bitmap(kWidth, kHeight), expected(kWidth, kHeight);
       draw(bitmap, from, to);
-      reference_line(expected, from, to);
+      paint_line_by_rule(expected, from.x, from.y, to.x, to.y, kRed);
       ASSERT_EQ(pixels_of(bitmap), pixels_of(expected))
           << "(" << from.x << ", " << from.y << ") to (" << to.x << ", " << to.y << ")";
     }

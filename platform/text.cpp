@@ -3,48 +3,38 @@
 #include <iconv.h>
 
 #include <cerrno>
-#include <cstdint>
-#include <cstring>
 
 namespace hranovo {
 
 namespace {
 
-// An LF, or a CR that is not the first half of a CR LF: the line ends that count_lines counts.
-// REQUIRES: i + 1 < text.size()
-std::uint8_t ends_line_before_last(std::string_view text, std::size_t i) {
-  return (text[i] == '\n') | ((text[i] == '\r') & (text[i + 1] != '\n'));
+// The number of lines split_lines finds in text: each LF and each CR not followed by LF ends one,
+// and a last line without a line end counts too.
+std::size_t line_count(std::string_view text) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool crlf = text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
+    if ((text[i] == '\n' || text[i] == '\r') && !crlf) ++count;
+  }
+  const bool ends_in_line_end = !text.empty() && (text.back() == '\n' || text.back() == '\r');
+  return text.empty() || ends_in_line_end ? count : count + 1;
 }
 
 }  // namespace
 
-std::string_view text_before_nul(std::string_view bytes) {
-  const auto nul = bytes.find('\0');
-  return nul == std::string_view::npos ? bytes : bytes.substr(0, nul);
-}
-
-// Counted in blocks of a fixed length, which the compiler turns into vector instructions: this
-// pass, made to allocate the lines at once, must cost little beside the split itself.
-std::size_t count_lines(std::string_view text) {
-  if (text.empty()) return 0;
-  constexpr std::size_t kBlock = 64;
-  std::size_t ends = 0;
-  std::size_t i = 0;
-  for (; i + kBlock < text.size(); i += kBlock) {
-    std::uint8_t in_block = 0;
-    for (std::size_t k = 0; k < kBlock; ++k) in_block += ends_line_before_last(text, i + k);
-    ends += in_block;
-  }
-  for (; i + 1 < text.size(); ++i) ends += ends_line_before_last(text, i);
-  // The last byte is a line end, or the end of a last line without one.
-  return ends + 1;
-}
-
 std::vector<std::string> split_lines(std::string_view bytes) {
-  const std::string_view text = text_before_nul(bytes);
+  const std::string_view text = bytes.substr(0, bytes.find('\0'));
   std::vector<std::string> lines;
-  lines.reserve(count_lines(text));
-  for_each_line(text, [&lines](std::string_view line) { lines.emplace_back(line); });
+  // Made at its size at once: grown step by step, a list of millions of lines would be written
+  // over again into new memory each time it grows.
+  lines.reserve(line_count(text));
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = start;
+    while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
+    lines.emplace_back(text.substr(start, end - start));
+    const bool crlf = end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n';
+    start = end + (crlf ? 2 : 1);
+  }
   return lines;
 }
 

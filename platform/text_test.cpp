@@ -36,10 +36,6 @@ TEST(SplitLines, LineEndsNulAndTheLastLine) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(split_lines(c.bytes), c.lines) << testing::PrintToString(c.bytes);
-    // Straight from the bytes, NUL and all.
-    Lines visited;
-    for_each_line(c.bytes, [&visited](std::string_view line) { visited.emplace_back(line); });
-    EXPECT_EQ(visited, c.lines) << testing::PrintToString(c.bytes);
   }
 }
 

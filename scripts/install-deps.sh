@@ -16,7 +16,7 @@ window_packages=(
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xauth xdotool x11-utils openbox fluxbox icewm
+  xvfb xauth xdotool x11-utils openbox fluxbox icewm libxtst-dev
   weston xwayland
   at-spi2-core dbus python3-pyatspi gir1.2-atspi-2.0
   help2man desktop-file-utils appstream dpkg-dev

@@ -105,8 +105,7 @@ TEST(LoadList, MessagesInFileOrder) {
   for (const LoadCase& c : cases) expect_loads(c);
 }
 
-// Lines of six characters and CR LF are taken eight bytes at a time; every other line line by
-// line. Lines at the edge of that: the result must not show which way a line went.
+// Lines close to the six characters and CR LF that every save writes.
 TEST(LoadList, LinesNearTheUsualSixCharactersAndCrLf) {
   const LoadCase cases[] = {
       {"lower case", "JN99JM\r\njn99jn\r\n", {}, {"JN99JM", "JN99JN"}},
@@ -136,9 +135,8 @@ TEST(LoadList, LinesNearTheUsualSixCharactersAndCrLf) {
   for (const LoadCase& c : cases) expect_loads(c);
 }
 
-// Any byte in any place of a line: the line loads alike whether it ends in CR LF, as a usual line,
-// or in LF alone, line by line. Only a CR is left out: in the last place it would make one line
-// end with the LF after it.
+// Any byte in any place of a line: the line loads alike whether it ends in CR LF or in LF alone.
+// Only a CR is left out: in the last place it would make one line end with the LF after it.
 TEST(LoadList, EveryByteInEveryPlaceLoadsAsWithLfAlone) {
   for (std::size_t place = 0; place < 6; ++place) {
     for (int byte = 0; byte < 256; ++byte) {
@@ -147,12 +145,12 @@ TEST(LoadList, EveryByteInEveryPlaceLoadsAsWithLfAlone) {
       line[place] = static_cast<char>(byte);
       const std::string crlf = list_file_bytes({"JN99JM", line, "JN99JO"});
       const std::string lf = "JN99JM\n" + line + "\nJN99JO\n";
-      BorderList usual, general;
-      CollectingSink usual_sink, general_sink;
-      load_list_bytes(usual, crlf, usual_sink);
-      load_list_bytes(general, lf, general_sink);
-      ASSERT_EQ(usual, general) << "byte " << byte << " in place " << place + 1;
-      ASSERT_EQ(usual_sink.messages, general_sink.messages)
+      BorderList from_crlf, from_lf;
+      CollectingSink crlf_sink, lf_sink;
+      load_list_bytes(from_crlf, crlf, crlf_sink);
+      load_list_bytes(from_lf, lf, lf_sink);
+      ASSERT_EQ(from_crlf, from_lf) << "byte " << byte << " in place " << place + 1;
+      ASSERT_EQ(crlf_sink.messages, lf_sink.messages)
           << "byte " << byte << " in place " << place + 1;
     }
   }

@@ -12,13 +12,15 @@
 #include <utility>
 
 #include "grid/grid.h"
+#include "tests/support/line_rule.h"
 
 namespace hranovo {
 namespace {
 
-constexpr const char* kStart = "JN99JM";      // column 82, row 60
-constexpr const char* kEast = "JN99KM";       // column 83, row 60
-constexpr const char* kWestOfMap = "JN59XM";  // column 0, row 60
+constexpr const char* kStart = "JN99JM";            // column 82, row 60
+constexpr const char* kEast = "JN99KM";             // column 83, row 60
+constexpr const char* kWestOfMap = "JN59XM";        // column 0, row 60
+constexpr const char* kTwoEastOneNorth = "JN99LN";  // column 84, row 59
 
 Bitmap map_for(int cellsize, Colour background) {
   Bitmap map(kColumns * cellsize + 1, kRows * cellsize + 1);
@@ -137,6 +139,18 @@ TEST(Vykresli, BorderCellsAndLineThroughTheCentres) {
          for (int x = 410; x <= 413; ++x) m.set_pixel(x, 298, kRed);
          m.set_pixel(410, 300, kRed);
        }},
+      {"a cell that does not touch: an exact half goes to the smaller coordinate",
+       5,
+       {},
+       {kStart, kTwoEastOneNorth},
+       [](Bitmap& m) {
+         paint_cell(m, 5, 82, 60, kMoneyGreen);
+         paint_cell(m, 5, 84, 59, kRed);
+         // From (408, 298) to (418, 293): y = 298 - i / 2 at step i, so every odd step is a tie.
+         for (int i = 0; i < 10; ++i) m.set_pixel(408 + i, 298 - (i + 1) / 2, kRed);
+         m.set_pixel(410, 300, kRed);
+         m.set_pixel(409, 299, kRed);
+       }},
       {"a cell west of the map: its fill is clipped, the line runs to the edge",
        5,
        {},
@@ -167,30 +181,31 @@ TEST(Vykresli, EntriesFarOffTheMapAreClipped) {
   EXPECT_EQ(map.pixel(81 * 16 + 9, 59 * 16 + 9), kRed.pixel());
 }
 
-// The drawing as its rules state it, one fill and one line an entry, to hold vykresli against.
+// The drawing as its rules state it, one fill and one line an entry, pixel by pixel, to hold
+// vykresli against.
 void draw_literally(Bitmap& mapbmp, int cellsize, const BorderList& borderlist) {
-  Canvas canvas(mapbmp);
-  const auto cell = [cellsize](int column, int row) {
-    return Rect{(column - 1) * cellsize + 1, (row - 1) * cellsize + 1, column * cellsize,
-                row * cellsize};
+  const auto fill = [&](int column, int row, Colour colour) {
+    for (int y = (row - 1) * cellsize + 1; y < row * cellsize; ++y) {
+      for (int x = (column - 1) * cellsize + 1; x < column * cellsize; ++x) {
+        if (x >= 0 && x < mapbmp.width() && y >= 0 && y < mapbmp.height()) {
+          mapbmp.set_pixel(x, y, colour);
+        }
+      }
+    }
   };
   for (int column = 1; column <= kColumns; ++column) {
-    for (int row = 1; row <= kRows; ++row) {
-      canvas.brush_color = kYellow;
-      canvas.FillRect(cell(column, row));
-    }
+    for (int row = 1; row <= kRows; ++row) fill(column, row, kYellow);
   }
-  canvas.brush_color = kMoneyGreen;
-  canvas.pen_width = 1;
-  canvas.pen_color = kRed;
-  canvas.MoveTo(82 * cellsize, 60 * cellsize);
+  int from_x = 82 * cellsize, from_y = 60 * cellsize;
   for (std::size_t i = 0; i < borderlist.size(); ++i) {
-    if (i + 1 == borderlist.size()) canvas.brush_color = kRed;
     const int column = fx(borderlist[i]);
     const int row = fy(borderlist[i]);
-    canvas.FillRect(cell(column, row));
-    canvas.LineTo((column - 1) * cellsize + cellsize / 2 + 1,
-                  (row - 1) * cellsize + cellsize / 2 + 1);
+    fill(column, row, i + 1 == borderlist.size() ? kRed : kMoneyGreen);
+    const int to_x = (column - 1) * cellsize + cellsize / 2 + 1;
+    const int to_y = (row - 1) * cellsize + cellsize / 2 + 1;
+    paint_line_by_rule(mapbmp, from_x, from_y, to_x, to_y, kRed);
+    from_x = to_x;
+    from_y = to_y;
   }
 }
 
@@ -247,6 +262,29 @@ class BorderMaker {
     return border;
   }
 
+  // A chain of cells none of which touches the one before it, the steps between them turning
+  // through the eight directions of a line (which axis is longer, and either sign on each), with
+  // random lengths and slopes, 45 degrees and exact halves included.
+  BorderList far_jumps(std::size_t length) {
+    BorderList border{std::string(kStart)};
+    int column = 82, row = 60;
+    for (std::size_t i = 0; border.size() < length; ++i) {
+      const int longer = number(2, 40);
+      const int shorter = number(0, longer);
+      int dc = i % 8 < 4 ? longer : shorter;
+      int dr = i % 8 < 4 ? shorter : longer;
+      if (i % 2 == 1) dc = -dc;
+      if (i % 4 >= 2) dr = -dr;
+      // Turned back at the map's edges, so that the chain stays on the map.
+      if (column + dc < 1 || column + dc > kColumns) dc = -dc;
+      if (row + dr < 1 || row + dr > kRows) dr = -dr;
+      column += dc;
+      row += dr;
+      border.push_back(locator_at(column, row));
+    }
+    return border;
+  }
+
   // A map of random colours, red and black most often, the colours a grid line can have.
   Bitmap map_with_history(int cellsize) {
     Bitmap map(kColumns * cellsize + 1, kRows * cellsize + 1);
@@ -297,6 +335,20 @@ TEST(Vykresli, PaintsWhatOneFillAndOneLineAnEntryPaint) {
       vykresli(drawn, cellsize, step.borderlist);
       ASSERT_EQ(difference(drawn, literal), "") << "cellsize " << cellsize << ", " << step.name;
     }
+  }
+}
+
+// Lines between cells that do not touch run at any slope; every pixel of them as the line rule
+// gives it.
+TEST(Vykresli, LinesBetweenFarCellsFollowTheLineRule) {
+  for (const int cellsize : {1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 16}) {
+    BorderMaker maker(static_cast<unsigned>(100 + cellsize));
+    const BorderList border = maker.far_jumps(400);
+    Bitmap literal = maker.map_with_history(cellsize);
+    Bitmap drawn = literal;
+    draw_literally(literal, cellsize, border);
+    vykresli(drawn, cellsize, border);
+    ASSERT_EQ(difference(drawn, literal), "") << "cellsize " << cellsize;
   }
 }
 

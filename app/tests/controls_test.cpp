@@ -14,7 +14,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <vector>
@@ -366,38 +365,6 @@ class ControlsTest : public QObject {
     QCOMPARE(image.picture(), larger);
   }
 
-  void mapImageNeverWritesIntoMemoryItWasHanded() {
-    // A picture over memory of its owner's that Qt would let the image write into.
-    // Held by the image alone, as a picture handed over and let go of at once.
-    std::vector<QRgb> owners(8 * 4, qRgb(255, 255, 0));
-    MapImage image;
-    image.resize(8, 4);
-    image.setPicture(QImage(reinterpret_cast<uchar*>(owners.data()), 8, 4, 8 * sizeof(QRgb),
-                            QImage::Format_RGB32));
-    const QImage next = filled(QSize(8, 4), qRgb(255, 0, 0));
-    image.setPicture(next);  // before the image has painted
-    QCOMPARE(image.picture(), next);
-    QVERIFY(
-        std::all_of(owners.begin(), owners.end(), [](QRgb p) { return p == qRgb(255, 255, 0); }));
-  }
-
-  void mapImageLetsGoOfThePictureHandedOverOnceItHasPainted() {
-    QImage drawing = filled(QSize(8, 4), qRgb(255, 255, 0));
-    bool let_go = false;
-    QWidget window;
-    window.resize(8, 4);
-    auto* image = new MapImage(&window);
-    image->resize(8, 4);
-    image->setPicture(QImage(
-        drawing.constBits(), 8, 4, drawing.bytesPerLine(), drawing.format(),
-        [](void* flag) { *static_cast<bool*>(flag) = true; }, &let_go));
-    QVERIFY(!let_go);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTRY_VERIFY(let_go);
-    QCOMPARE(image->picture(), drawing);
-  }
-
   // What the window system shows, read back from the window's own backing store.
   static QImage on_screen(QWidget& window) {
     return window.screen()
@@ -407,8 +374,8 @@ class ControlsTest : public QObject {
   }
 
   void mapImageHasPaintedEveryPictureWhenTheHandOverReturns() {
-    // Hand-overs that change a few pixels, as a click does, at the corners and edges where a
-    // search for the changed part could stop one pixel short, and none or all of them.
+    // Hand-overs that change a few pixels, as a click does, at the corners and edges, and none or
+    // all of them.
     const QSize size(30, 20);
     const QRgb yellow = qRgb(255, 255, 0);
     const QRgb red = qRgb(255, 0, 0);

@@ -6,10 +6,12 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,7 +34,10 @@ class RecordingServices final : public WindowServices {
     messages.emplace_back(text);
     if (Form1 != nullptr && Form1->isVisible()) message_while_visible = true;
   }
-  void ShowError(std::string_view text) override { errors.emplace_back(text); }
+  void ShowError(std::string_view text) override {
+    errors.emplace_back(text);
+    if (on_error) on_error();
+  }
   bool Ask(std::string_view question) override {
     questions.emplace_back(question);
     return answer;
@@ -41,6 +46,7 @@ class RecordingServices final : public WindowServices {
 
   std::vector<std::string> messages;
   std::vector<std::string> errors;
+  std::function<void()> on_error;  // run as each error box would open
   std::vector<std::string> questions;
   bool answer = false;  // the default button, Ne
   bool message_while_visible = false;
@@ -351,9 +357,6 @@ class WindowTest : public QObject {
   void clickRedrawsTheMap() {
     const auto form = start();
     QVERIFY(showAndWait(*form));
-    // Once the map is on screen the image lets go of the bitmap's pixels (only the bitmap and
-    // this share hold them), so the click draws in place instead of copying them first.
-    QTRY_COMPARE(form->editor.mapbmp->share().use_count(), 2L);
     play(*form, {{Step::Click, centre(83, 60)}, {Step::Click, centre(83, 60)}});
     // The taken-back cell is yellow again; the grid-line pixel its line crossed stays red.
     const QImage picture = form->Image1->picture();
@@ -390,6 +393,26 @@ class WindowTest : public QObject {
     if (removeFileFirst) QVERIFY(QFile::remove(listPath()));
     play(*form, {{Step::Click, centre(cell.x(), cell.y())}});
     QCOMPARE(listBytes(), file);
+  }
+
+  void clickShowsTheMapBeforeItsSaveEnds() {
+    // The fifth entry's save fails, and its error box opens before the handler returns and any
+    // event is processed: the window system must show the new map by then.
+    writeList(chain_east(4));
+    const auto form = start();
+    QVERIFY(showAndWait(*form));
+    QVERIFY(QFile::remove(listPath()));
+    QVERIFY(QDir(directory_->path()).mkdir(QStringLiteral("zapiscl6.v6m")));
+    QImage shown;
+    services_.on_error = [&] {
+      shown =
+          form->screen()->grabWindow(form->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    play(*form, {{Step::Click, centre(86, 60)}});
+    QCOMPARE(services_.errors.size(), std::size_t{1});
+    const QPoint map = form->Image1->pos();
+    QCOMPARE(shown.copy(QRect(map, form->Image1->size())), form->Image1->picture());
+    QCOMPARE(shown.pixelColor(map + centre(86, 60)), QColor(255, 0, 0));
   }
 
   void closeWritesTheList() {
