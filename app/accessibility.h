@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Gives the banner and the map what a screen reader asks of them: the banner is a status bar

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "appicon.h"
 
 QIcon application_icon() { return QIcon(QStringLiteral(":/icons/hranovo.svg")); }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the benchmarks as usual, in the format that --benchmark_format asks for, and then prints to
 // stderr, from the same run, whether the goal set in its figures was met. The goal is printed,
 // not enforced.

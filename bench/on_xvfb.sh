@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # on_xvfb.sh COMMAND [ARGUMENTS...]: runs the command on a virtual X display of its own, 1920 x
 # 1200 pixels with no window manager, large enough for the main window at every cell size the
 # window benchmark uses. Exits 77 (skipped) when Xvfb is missing.

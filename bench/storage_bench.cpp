@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cost of loading, checking and saving the list file, beside the cost of only reading it.
 
 #include <benchmark/benchmark.h>

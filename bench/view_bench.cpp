@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cost of painting the map and of following the pointer, beside the cost of only filling a
 // bitmap of the map's size.
 

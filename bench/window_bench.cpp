@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the user waits for in the real window, on the X server of DISPLAY, as the user sees it:
 // - click to screen: from a left press that the server sends to the window until the server
 //   holds the new map's pixels, for an append and a take-back, beside a bare Qt window that on

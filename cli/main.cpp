@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // hranovo-cli: the border files of Hranovo on the command line.
 
 #include <QCommandLineParser>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Converts any bytes as the grid file and checks what the conversion promises, then hands its
 // result to the list file and the pointer handling as start-up and the window would.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loads any bytes as the list file and checks what every load promises.
 
 #include <algorithm>

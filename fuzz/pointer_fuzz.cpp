@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Moves the pointer and clicks anywhere, with any cell size and any border list, on the built
 // grid, and checks the pointer cell, the status line and every click; then draws the map.
 

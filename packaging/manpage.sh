@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # manpage.sh HELP2MAN PROGRAM DESCRIPTION OUTPUT: writes PROGRAM's manual page, section 1, to
 # OUTPUT with help2man from PROGRAM's --help and --version. When PROGRAM's help lists commands
 # ("Commands:" up to the next blank line, one "  name  summary" a line), the page gains a

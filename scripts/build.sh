@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Configures (once) and builds Hranovo in build/ with its tests and benchmarks; a second run
 # rebuilds only what changed. A build that scripts/start.sh made without them gains them.
 # Arguments go to the first configuration, as CMake options.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fuzzes the core with libFuzzer. Builds the targets with clang in build-fuzz/ (configured once; a
 # second run rebuilds only what changed), then runs each target for FUZZ_SECONDS seconds (30 by
 # default), starting from a scratch copy of its committed seed corpus in fuzz/corpus/<target>/ so

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian 12 packages that Hranovo needs; installs nothing when they are all there.
 #   install-deps.sh          what building and running hranovo and hranovo-cli needs
 #   install-deps.sh --test   that, and everything the tests, benchmarks and packaging need

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Qt-free core and its tests with AddressSanitizer and UndefinedBehaviorSanitizer in
 # build-asan/ and runs them; any sanitizer report fails the run. Configures once; a second run
 # rebuilds only what changed.

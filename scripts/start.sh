@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what the window and the command-line tool need, builds just those two in build/, and
 # starts the window with the border in the user's data folder. The build's own output goes to
 # build/start.log, shown only when the build fails.

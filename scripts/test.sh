@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # scripts/test.sh [--quick]
 #
 # Installs what is missing, builds Hranovo and runs the whole test suite in stages: the core under

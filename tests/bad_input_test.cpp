@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hostile bytes in the list file reach the user as plain characters, whole and unchanged.
 
 #include <gtest/gtest.h>

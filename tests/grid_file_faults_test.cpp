@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Grid files that end too early or hold random bytes, converted at start-up from the disk.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // List files that cannot be loaded although start-up found them: gone, unreadable, too large.
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saves that are killed or fail: the list file on disk is always one whole version.
 
 #include <signal.h>

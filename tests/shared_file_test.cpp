@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The list file shared with other writers: another Hranovo, another program, another user, a
 // link put in its place, and a folder whose flush fails.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole editing sessions without a window: start-up over the files in a directory, pointer
 // moves, clicks, and the saves they make.
 #include "view/editor.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # arguments.sh HRANOVO: the window program's command line. --help and --version answer without a
 # display; any other argument but --data-dir DIR and --user-data is a usage error with status 2
 # that touches no file; --data-dir and --user-data keep the list file in the folder they name,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # atspi.sh HRANOVO: the real window on a virtual X display, in a D-Bus session of its own with
 # the AT-SPI bus, read by a screen reader's client library (atspi_check.py). Exits 77 (skipped)
 # when Xvfb, xdotool, dbus-run-session or Python's AT-SPI binding is missing.

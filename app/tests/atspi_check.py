@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """atspi_check.py: run by atspi.sh inside the window's session. Finds the running hranovo over
 AT-SPI, checks the names, roles and descriptions of its banner and map and the banner's text,
 then presses Right (with xdotool) and checks that the screen reader is told the banner's new

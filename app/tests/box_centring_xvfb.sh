@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # box_centring_xvfb.sh HRANOVO OUTER_FRAME CLOSE_REQUEST: shows the program's message, error and
 # question boxes on virtual X displays of 1024 x 768 and 1920 x 1080, with no window manager and with each
 # of openbox, fluxbox and icewm, and checks that every box's outer frame, title bar included, as

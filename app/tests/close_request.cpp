@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // close_request WINDOW-ID: asks an X11 window to close the way a window manager's close button
 // does, with a WM_DELETE_WINDOW message, so that the program runs its own close handling. (Tools
 // such as "xdotool windowclose" destroy the window instead, which skips it.)

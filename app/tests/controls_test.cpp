@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pieces around the main window: the application's title, the message and error boxes, the
 // request to end, the banner label, the map image and the end signals.
 #include <QAbstractButton>

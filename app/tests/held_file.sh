@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # held_file.sh HRANOVO HRANOVO_CLI: the real program, on Qt's offscreen platform, in a folder whose
 # name is Windows-1250 bytes. It keeps its list file in that folder, not in the working folder;
 # hranovo-cli cannot write the list file while the program holds it; and when the save at an end

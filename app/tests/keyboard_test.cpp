@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window from the keyboard alone and through a screen reader's eyes: keys through the
 // window system's event path, and the banner and the map as Qt's accessibility interfaces show
 // them.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # no_display.sh HRANOVO: started where there is no display, or one that cannot be reached, the
 # program ends with status 1 and one sentence telling how to run it and how to get a picture of
 # the border without a display, and writes no file. Where the platform plugin asked for is not

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // outer_frame WINDOW-ID: prints the outer rectangle of an X11 window, frame and title bar
 // included, as "X Y WIDTH HEIGHT SOURCE" on one line. SOURCE says where the frame came from:
 // "extents" when the window manager reports the frame in _NET_FRAME_EXTENTS, otherwise "frame",

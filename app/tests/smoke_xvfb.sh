@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # smoke_xvfb.sh HRANOVO CLOSE_REQUEST WINDOW_PIXEL: runs the real program on a virtual 1024 x 768
 # X display with no window manager, draws a border with the pointer, closes the window as a close
 # button does, ends a second run with SIGTERM, and checks the list file's bytes after each; a

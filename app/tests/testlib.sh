@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the shell tests of the programs: a scratch folder $work, processes that end with
 # the test, the tools a test needs, and a virtual X display of its own.
 

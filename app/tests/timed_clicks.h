@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Clicks on a window at times the test chooses, stamped as the window system stamps them; QTest's

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # wayland.sh HRANOVO: in a Wayland session with XWayland (Weston's headless backend, no screen),
 # the window starts natively on Wayland, as an X11 client of XWayland, and with whatever platform
 # Qt picks for such a session; each time its start-up writes the first list file, and a signal

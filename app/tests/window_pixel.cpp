@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // window_pixel WINDOW-ID X Y: prints the colour that an X11 window shows at (X, Y), relative to
 // its top-left corner, as "red green blue" in decimal. So a test can wait until the window shows
 // what it should, instead of waiting for a guessed time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window driven as a user drives it: start-up over the files beside the executable,
 // pointer moves and clicks through the window system's event path, and closing.
 #include <QDir>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // End-to-end runs of the built hranovo-cli on small fixtures, compared with the core library.
 
 #include <QDir>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # deb.sh SOURCE_DIR BUILD_DIR APP_ID: CPack's Debian package holds exactly the expected files
 # under /usr; its dependencies, computed from the binaries, name the Qt libraries and the plugins
 # loaded at run time, and each is a package that Debian has; the programs it holds run on this

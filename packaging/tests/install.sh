@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # install.sh SOURCE_DIR BUILD_DIR APP_ID: an install into a fresh prefix holds exactly the
 # expected files; the desktop entry starts the installed program with the user's data folder and
 # names the installed icon; each manual page holds its program's help, the command-line tool's

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the tests of what an install holds, called with SOURCE_DIR BUILD_DIR APP_ID: sets
 # source, build and id from them, and gives what the program tests share (testlib.sh).
 source=$1

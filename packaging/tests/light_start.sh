@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # light_start.sh SOURCE_DIR CLOSE_REQUEST: scripts/start.sh, run in a fresh copy of the project
 # on a virtual display, builds only hranovo and hranovo-cli, says in a few lines where the border
 # is kept, and opens the window with the border there. Exits 77 (skipped) without Xvfb or

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # readme_commands.sh SOURCE_DIR BUILD_DIR: every command in the README's sh blocks runs as
 # written from the project's folder and ends with status 0, or with the one its comment gives as
 # "exit status N". The lines that run scripts/ are left to their own runs (CI runs

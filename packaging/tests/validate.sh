@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # validate.sh BUILT_DIR APP_ID: the desktop entry and the AppStream metainfo as built pass their
 # validators (the metainfo's without the network).
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # window_identity.sh HRANOVO DESKTOP_FILE: on an X display the window's WM_CLASS is the one that
 # the desktop entry's StartupWMClass names, so that the desktop ties the window to its launcher,
 # and the window carries an icon. Exits 77 (skipped) when Xvfb, xdotool or xprop is missing.
