@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "storage/listfile.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -89,31 +88,26 @@ void upper_case_in_place(std::string& s) {
 }
 
 // The checks of the lines just split from a list file, each upper-cased in place; a file without
-// lines leaves the start locator alone in the list.
-void check_lines(BorderList& list, MessageSink& sink) {
+// lines leaves the start locator alone in the list. Returns the list's length as savedata would
+// write it, summed on the way.
+std::size_t check_lines(BorderList& list, MessageSink& sink) {
   ChainCheck check(sink);
+  std::size_t saved_size = 0;
   if (list.empty()) {
     // Nothing to check against: the file cannot be used, and the list keeps its start.
     list.assign(1, std::string(kStartLocator));
     check.no_lines();
+    saved_size = kStartLocator.size() + 2;
   } else {
     check.first_line(list.front());
     for (std::size_t i = 0; i < list.size(); ++i) {
       upper_case_in_place(list[i]);
       check.line(i + 1, list[i]);
+      saved_size += list[i].size() + 2;
     }
   }
   check.finish();
-}
-
-// list_fits for a list of at most kMaxListLines entries just loaded from bytes, mostly without a
-// pass over it.
-bool loaded_list_fits(const BorderList& list, std::string_view bytes) {
-  // Saved, every line's end becomes CR LF, at most one byte more than in the text but for the
-  // last line's, which may be missing.
-  const std::size_t text_size = std::min(bytes.find('\0'), bytes.size());  // up to a NUL
-  if (text_size + list.size() + 1 <= kMaxListFileBytes) return true;
-  return list_fits(list);
+  return saved_size;
 }
 
 }  // namespace
@@ -164,8 +158,7 @@ bool load_list_bytes_within_limits(BorderList& list, std::string_view bytes, Mes
     list = std::move(*lines);
     // The checks' messages are told only for a list that is not refused as a whole.
     CollectingSink checked;
-    check_lines(list, checked);
-    if (loaded_list_fits(list, bytes)) {
+    if (check_lines(list, checked) <= kMaxListFileBytes) {
       for (const std::string& message : checked.messages) sink.ShowMessage(message);
       if (checked.end_requested) sink.RequestEnd();
       return true;
