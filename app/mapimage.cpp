@@ -49,8 +49,7 @@ void MapImage::paintEvent(QPaintEvent* event) {
 }
 
 void MapImage::reportPointer(QPoint position) {
-  reported_ = true;
-  last_reported_ = position;
+  last_pointer_ = position;
   emit pointerMoved(position.x(), position.y());
 }
 
@@ -83,6 +82,6 @@ void MapImage::mouseReleaseEvent(QMouseEvent* event) {
   click_armed_ = false;
   if (!click) return;
   // A release may come without a move to its own position first.
-  if (!reported_ || last_reported_ != pixel_of(event)) reportPointer(pixel_of(event));
+  if (last_pointer_ != pixel_of(event)) reportPointer(pixel_of(event));
   emit clicked();
 }

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QWidget>
+#include <optional>
 
 #include "doubleclick.h"
 
@@ -52,7 +53,6 @@ class MapImage : public QWidget {
   QImage picture_;
   bool dragging_ = false;     // the left button went down over the image and is still down
   bool click_armed_ = false;  // that press was a single press, not the second of a double-click
-  bool reported_ = false;     // last_reported_ holds a position
-  QPoint last_reported_;
-  DoubleClickBox double_click_;  // which left presses are the second of a double-click
+  std::optional<QPoint> last_pointer_;  // the last position sent as pointerMoved, if any
+  DoubleClickBox double_click_;         // which left presses are the second of a double-click
 };

@@ -13,14 +13,16 @@ window_packages=(
   qt6-base-dev qt6-qpa-plugins libxkbcommon-dev libpng-dev libx11-dev libxcb1-dev
   libqt6svg6 qt6-wayland fonts-liberation
 )
-# The tests, benchmarks, sanitizer and fuzz builds, and the checks of the packaging.
+# The tests, benchmarks, sanitizer and fuzz builds, the Debian package and the checks of the
+# packaging (CPack runs file on the binaries to compute the package's dependencies; man reads the
+# pages back; git lists the tracked files for a fresh copy of the project).
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth xdotool x11-utils openbox fluxbox icewm libxtst-dev
   weston xwayland
   at-spi2-core dbus python3-pyatspi gir1.2-atspi-2.0
-  help2man desktop-file-utils appstream dpkg-dev
+  help2man man-db desktop-file-utils appstream dpkg-dev file git
   gdal-bin
 )
 

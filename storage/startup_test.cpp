@@ -108,7 +108,9 @@ TEST_F(StartupFiles, APipeADeviceOrADanglingLinkCountsAsAListFileAndIsNeverWritt
     const auto kind = fs::symlink_status(paths.listfilename).type();
     CollectingSink sink;
     BorderList list{std::string(kStartLocator)};
-    fill_border_list(paths, list, *cells_, sink);
+    // A name that cannot be read gives an error, one that reads as faulty gives messages;
+    // either way start-up asks to end.
+    static_cast<void>(fill_border_list(paths, list, *cells_, sink));
     EXPECT_TRUE(sink.end_requested);
     EXPECT_EQ(list, (BorderList{"JN99JM"}));
     EXPECT_EQ(fs::symlink_status(paths.listfilename).type(), kind);

@@ -171,7 +171,9 @@ TEST(ListFileConflict, AChangedFileIsKeptAndTheBorderGoesToACopyFromThenOn) {
     EXPECT_TRUE(session.save(list).ok());
     EXPECT_EQ(contents(copy), format_list(list));
     EXPECT_EQ(contents(path), theirs);
-    if (fs::exists(dir.file("system"))) EXPECT_EQ(contents(dir.file("system")), "root:x:0:0\n");
+    if (fs::exists(dir.file("system"))) {
+      EXPECT_EQ(contents(dir.file("system")), "root:x:0:0\n");
+    }
   }
 }
 

@@ -94,7 +94,9 @@ TEST(KeysTest, KeyboardAloneDrawsAndTakesBack) {
     const KeyAction action =
         key_action(key, editor.curx, editor.cury, editor.cellsize, editor.borderlist);
     if (action.move) editor.pointer_moved(action.move->x, action.move->y);
-    if (action.click) ASSERT_TRUE(editor.clicked().ok());
+    if (action.click) {
+      ASSERT_TRUE(editor.clicked().ok());
+    }
   };
 
   press(MapKey::kClick);  // no pointer cell yet: nothing
