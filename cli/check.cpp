@@ -26,8 +26,7 @@ int run_check(const QStringList& arguments) {
     std::string bytes;
     if (const Status read = read_input(path, bytes, kMaxListFileBytes); !read.ok())
       return command_line.error(read.text());
-    load_list_bytes(list, bytes, sink);
-    if (!loaded_list_fits(list, bytes))
+    if (!load_list_bytes_within_limits(list, bytes, sink))
       return command_line.error("Cannot read standard input. File too large");
   } else if (const Status loaded = loaddata2(list, local_path(path), sink); !loaded.ok()) {
     return command_line.error(loaded.text());

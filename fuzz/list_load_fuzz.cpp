@@ -23,6 +23,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CollectingSink sink;
   load_list_bytes(list, bytes, sink);
 
+  // Far below the limits, the load that keeps to them loads the same.
+  BorderList limited{"JN99JM", "JN99JN"};
+  CollectingSink limited_sink;
+  require(load_list_bytes_within_limits(limited, bytes, limited_sink) && limited == list &&
+              limited_sink.messages == sink.messages &&
+              limited_sink.end_requested == sink.end_requested,
+          "below the limits both loads agree");
+
   require(!list.empty(), "the list is never empty");
   const std::vector<std::string> lines = split_lines(bytes);
   require(list.size() == std::max<std::size_t>(lines.size(), 1), "one entry for every line");

@@ -4,18 +4,20 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstdint>
 
 namespace hranovo {
 
 namespace {
 
-// The number of lines split_lines finds in text: each LF and each CR not followed by LF ends one,
-// and a last line without a line end counts too.
-std::size_t line_count(std::string_view text) {
+// The number of lines split_lines finds in text, or a number past max_lines as soon as there are
+// more: each LF and each CR not followed by LF ends one, and a last line without a line end counts
+// too.
+std::size_t line_count(std::string_view text, std::size_t max_lines) {
   std::size_t count = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const bool crlf = text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
-    if ((text[i] == '\n' || text[i] == '\r') && !crlf) ++count;
+    if ((text[i] == '\n' || text[i] == '\r') && !crlf && ++count > max_lines) return count;
   }
   const bool ends_in_line_end = !text.empty() && (text.back() == '\n' || text.back() == '\r');
   return text.empty() || ends_in_line_end ? count : count + 1;
@@ -24,11 +26,17 @@ std::size_t line_count(std::string_view text) {
 }  // namespace
 
 std::vector<std::string> split_lines(std::string_view bytes) {
+  return *split_lines(bytes, SIZE_MAX);
+}
+
+std::optional<std::vector<std::string>> split_lines(std::string_view bytes, std::size_t max_lines) {
   const std::string_view text = bytes.substr(0, bytes.find('\0'));
+  const std::size_t count = line_count(text, max_lines);
+  if (count > max_lines) return std::nullopt;
   std::vector<std::string> lines;
   // Made at its size at once: grown step by step, a list of millions of lines would be written
   // over again into new memory each time it grows.
-  lines.reserve(line_count(text));
+  lines.reserve(count);
   for (std::size_t start = 0; start < text.size();) {
     std::size_t end = start;
     while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +14,10 @@ namespace hranovo {
 // text. A last line without a line end counts; a line end at the very end leaves no empty line
 // after it.
 std::vector<std::string> split_lines(std::string_view bytes);
+
+// split_lines for bytes that may hold at most max_lines lines: bytes of more lines give nothing,
+// and their lines are only counted, up to the first one past max_lines, never made.
+std::optional<std::vector<std::string>> split_lines(std::string_view bytes, std::size_t max_lines);
 
 // Converts Windows-1250 bytes to UTF-8 for showing them to a person. The five byte values that
 // Windows-1250 leaves undefined become U+FFFD.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,29 @@ TEST(SplitLines, LineEndsNulAndTheLastLine) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(split_lines(c.bytes), c.lines) << testing::PrintToString(c.bytes);
+  }
+}
+
+TEST(SplitLines, BytesOfMoreLinesThanAllowedGiveNone) {
+  using namespace std::string_literals;
+  const struct {
+    std::string bytes;
+    std::size_t max_lines;
+    std::optional<Lines> lines;
+  } cases[] = {
+      {"", 0, Lines{}},
+      {"A", 0, std::nullopt},
+      {"A\r\nB\r\n", 2, Lines{"A", "B"}},
+      {"A\r\nB", 1, std::nullopt},
+      {"A\r\nB\r\n", 1, std::nullopt},
+      {"\n\n\n", 2, std::nullopt},
+      {"\r\r", 2, Lines{"", ""}},
+      {"\r\n\r\n", 2, Lines{"", ""}},
+      {"A\nB\0C\nD\n"s, 2, Lines{"A", "B"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(split_lines(c.bytes, c.max_lines), c.lines)
+        << testing::PrintToString(c.bytes) << " at most " << c.max_lines;
   }
 }
 

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "storage/listfile.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <optional>
+#include <utility>
 
 #include "grid/grid.h"
 #include "platform/files.h"
@@ -86,6 +87,29 @@ void upper_case_in_place(std::string& s) {
   }
 }
 
+// The checks of the lines just split from a list file, each upper-cased in place; a file without
+// lines leaves the start locator alone in the list. Returns the list's length as savedata would
+// write it, summed on the way.
+std::size_t check_lines(BorderList& list, MessageSink& sink) {
+  ChainCheck check(sink);
+  std::size_t saved_size = 0;
+  if (list.empty()) {
+    // Nothing to check against: the file cannot be used, and the list keeps its start.
+    list.assign(1, std::string(kStartLocator));
+    check.no_lines();
+    saved_size = kStartLocator.size() + 2;
+  } else {
+    check.first_line(list.front());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      upper_case_in_place(list[i]);
+      check.line(i + 1, list[i]);
+      saved_size += list[i].size() + 2;
+    }
+  }
+  check.finish();
+  return saved_size;
+}
+
 }  // namespace
 
 std::string format_list(const BorderList& list) {
@@ -107,15 +131,6 @@ bool list_fits(const BorderList& list) {
   return size <= kMaxListFileBytes;
 }
 
-bool loaded_list_fits(const BorderList& list, std::string_view bytes) {
-  if (list.size() > kMaxListLines) return false;
-  // Saved, every line's end becomes CR LF, at most one byte more than in the text but for the
-  // last line's, which may be missing.
-  const std::size_t text_size = std::min(bytes.find('\0'), bytes.size());  // up to a NUL
-  if (text_size + list.size() + 1 <= kMaxListFileBytes) return true;
-  return list_fits(list);
-}
-
 Status check_list_fits(const BorderList& list, const std::string& listfilename) {
   if (list_fits(list)) return Status::Ok();
   return Status::Error("Cannot create file \"" + path_text(listfilename) + "\". " +
@@ -135,19 +150,22 @@ std::string upst(std::string_view s) {
 
 void load_list_bytes(BorderList& list, std::string_view bytes, MessageSink& sink) {
   list = split_lines(bytes);
-  ChainCheck check(sink);
-  if (list.empty()) {
-    // Nothing to check against: the file cannot be used, and the list keeps its start.
-    list.assign(1, std::string(kStartLocator));
-    check.no_lines();
-  } else {
-    check.first_line(list.front());
-    for (std::size_t i = 0; i < list.size(); ++i) {
-      upper_case_in_place(list[i]);
-      check.line(i + 1, list[i]);
+  check_lines(list, sink);
+}
+
+bool load_list_bytes_within_limits(BorderList& list, std::string_view bytes, MessageSink& sink) {
+  if (std::optional<BorderList> lines = split_lines(bytes, kMaxListLines)) {
+    list = std::move(*lines);
+    // The checks' messages are told only for a list that is not refused as a whole.
+    CollectingSink checked;
+    if (check_lines(list, checked) <= kMaxListFileBytes) {
+      for (const std::string& message : checked.messages) sink.ShowMessage(message);
+      if (checked.end_requested) sink.RequestEnd();
+      return true;
     }
   }
-  check.finish();
+  list.assign(1, std::string(kStartLocator));
+  return false;
 }
 
 Status loaddata2(BorderList& list, const std::string& listfilename, MessageSink& sink,
@@ -166,12 +184,7 @@ Status loaddata2(BorderList& list, const std::string& listfilename, MessageSink&
   std::string bytes;
   if (Status status = read_whole_file(listfilename, bytes, kMaxListFileBytes, loaded); !status.ok())
     return refuse(status);
-  // The checks' messages are told only for a list that is not refused as a whole.
-  CollectingSink checked;
-  load_list_bytes(list, bytes, checked);
-  if (!loaded_list_fits(list, bytes)) return refuse(cannot_open(EFBIG));
-  for (const std::string& message : checked.messages) sink.ShowMessage(message);
-  if (checked.end_requested) sink.RequestEnd();
+  if (!load_list_bytes_within_limits(list, bytes, sink)) return refuse(cannot_open(EFBIG));
   return Status::Ok();
 }
 

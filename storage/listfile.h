@@ -23,9 +23,6 @@ inline constexpr std::size_t kMaxListFileBytes = 16 * 1024 * 1024;
 // True iff list is within both limits.
 bool list_fits(const BorderList& list);
 
-// list_fits for a list just loaded from bytes, mostly without a pass over it.
-bool loaded_list_fits(const BorderList& list, std::string_view bytes);
-
 // The list file's text: every entry's bytes followed by CR LF.
 std::string format_list(const BorderList& list);
 
@@ -46,8 +43,13 @@ Status check_list_fits(const BorderList& list, const std::string& listfilename);
 Status loaddata2(BorderList& list, const std::string& listfilename, MessageSink& sink,
                  FileIdentity* loaded = nullptr);
 
-// loaddata2 on the file's bytes.
+// loaddata2 on the file's bytes, whatever their size.
 void load_list_bytes(BorderList& list, std::string_view bytes, MessageSink& sink);
+
+// load_list_bytes for bytes that must keep within the limits, as loaddata2 has them: returns
+// false for a list beyond them, and list then holds the start locator alone and sink has been told
+// nothing. Bytes of more lines than the limit are refused before any line is made.
+bool load_list_bytes_within_limits(BorderList& list, std::string_view bytes, MessageSink& sink);
 
 // ASCII a-z to A-Z; every other byte unchanged.
 std::string upst(std::string_view s);
