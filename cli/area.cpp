@@ -39,10 +39,8 @@ int run_area(const QStringList& arguments) {
   const Output out{
       command_line.positional().size() > 1 ? command_line.positional().at(1) : kStandardStream,
       OutputKind::kData};
-  const QList<OutputFormat> formats{
-      {QStringLiteral("text"), {QStringLiteral("txt")}},
-      {QStringLiteral("geojson"), {QStringLiteral("geojson"), QStringLiteral("json")}},
-      {QStringLiteral("kml"), {QStringLiteral("kml")}}};
+  const QList<OutputFormat> formats =
+      QList<OutputFormat>{{QStringLiteral("text"), {QStringLiteral("txt")}}} + geodata_formats();
   QString problem;
   const std::optional<qsizetype> chosen =
       choose_format(formats, command_line.parser().value(format), out.path, problem);

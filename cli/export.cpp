@@ -48,9 +48,7 @@ int run_export(const QStringList& arguments) {
   const QString in_path = command_line.positional().at(0);
   const Output out{command_line.positional().at(1), OutputKind::kData};
 
-  const QList<OutputFormat> formats{
-      {QStringLiteral("geojson"), {QStringLiteral("geojson"), QStringLiteral("json")}},
-      {QStringLiteral("kml"), {QStringLiteral("kml")}}};
+  const QList<OutputFormat> formats = geodata_formats();
   QString problem;
   const std::optional<qsizetype> chosen =
       choose_format(formats, command_line.parser().value(format), out.path, problem);

@@ -195,6 +195,11 @@ Status place_border(const BorderList& list, BorderGeography& geography) {
   return Status::Ok();
 }
 
+QList<OutputFormat> geodata_formats() {
+  return {{QStringLiteral("geojson"), {QStringLiteral("geojson"), QStringLiteral("json")}},
+          {QStringLiteral("kml"), {QStringLiteral("kml")}}};
+}
+
 QByteArray to_geojson(const BorderGeography& geography, GeoLayers layers) {
   QJsonArray features;
 

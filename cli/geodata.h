@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "borders/area.h"
+#include "cli/io.h"
 #include "platform/status.h"
 #include "storage/borderlist.h"
 
@@ -44,6 +45,9 @@ struct GeoLayers {
 // list order, then one Polygon feature for each cell. Positions are [longitude, latitude] in
 // degrees rounded to 7 decimals; rings run counter-clockwise.
 QByteArray to_geojson(const BorderGeography& geography, GeoLayers layers);
+
+// GeoJSON (.geojson, .json) and KML (.kml), the formats of geodata outputs, GeoJSON first.
+QList<OutputFormat> geodata_formats();
 
 // KML 2.2 with the same content: a Document named name, with a Folder "line" holding the
 // Placemark of the LineString (red, as in the window) and a Folder "cells" holding one Placemark
