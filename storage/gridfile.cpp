@@ -71,8 +71,8 @@ Status convert_grid_bytes(std::string_view bytes, Grid& cells, BorderList& list)
   return Status::Ok();
 }
 
-Status loaddata(const std::string& gridfilename, const std::string& listfilename, BorderList& list,
-                Grid& cells, MessageSink& sink, ListFileSession* session) {
+Status loaddata(const std::string& gridfilename, BorderList& list, Grid& cells, MessageSink& sink,
+                ListFileSession& listfile) {
   RecordFile gridfile;
   if (!gridfile.open(gridfilename).ok()) {
     sink.ShowMessage("Chyba I/O při čtení souboru : " + gridfilename);
@@ -87,8 +87,7 @@ Status loaddata(const std::string& gridfilename, const std::string& listfilename
   if (!read.ok()) return read;
   if (!converted.ok()) return converted;
 
-  const Status saved = session != nullptr ? session->save(list) : savedata(list, listfilename);
-  if (!saved.ok()) return saved;
+  if (Status saved = listfile.save(list); !saved.ok()) return saved;
   remove_file(gridfilename);
   return Status::Ok();
 }

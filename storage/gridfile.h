@@ -47,14 +47,14 @@ std::string encode_grid_record(const TCell& cell);
 Status convert_grid_bytes(std::string_view bytes, Grid& cells, BorderList& list);
 
 // Converts the grid file at gridfilename into list at start-up, when no list file exists: reads
-// it over cells, appends its border to list, writes the list file at listfilename and, once that
-// is written, deletes the grid file. So the border is never only in memory: when the save fails,
-// its error is returned and the grid file stays for the next start. A grid file that cannot be
-// opened for reading and writing is reported through sink as "Chyba I/O při čtení souboru : <path>"
-// and left alone; nothing is appended, and no error is returned. A file that ends too early gives
-// convert_grid_bytes' error; it stays, and the list file is not written. The list file is written
-// through session when one is given. REQUIRES: cells holds the built grid.
-Status loaddata(const std::string& gridfilename, const std::string& listfilename, BorderList& list,
-                Grid& cells, MessageSink& sink, ListFileSession* session = nullptr);
+// it over cells, appends its border to list, writes the list file through listfile and, once
+// that is written, deletes the grid file. So the border is never only in memory: when the save
+// fails, its error is returned and the grid file stays for the next start. A grid file that cannot
+// be opened for reading and writing is reported through sink as "Chyba I/O při čtení souboru :
+// <path>" and left alone; nothing is appended, and no error is returned. A file that ends too early
+// gives convert_grid_bytes' error; it stays, and the list file is not written. REQUIRES: cells
+// holds the built grid.
+Status loaddata(const std::string& gridfilename, BorderList& list, Grid& cells, MessageSink& sink,
+                ListFileSession& listfile);
 
 }  // namespace hranovo

@@ -241,6 +241,7 @@ class GridFileOnDisk : public ::testing::Test {
   ScratchDir scratch_;
   const std::string& directory_ = scratch_.path();
   FilePaths paths_ = file_paths_in(directory_);
+  ListFileSession listfile_{paths_.listfilename};
   std::unique_ptr<Grid> cells_;
   BorderList list_{kStart};
   CollectingSink sink_;
@@ -265,7 +266,7 @@ TEST_F(GridFileOnDisk, ConversionWritesListFileThenDeletesGridFile) {
     std::filesystem::remove(paths_.listfilename);
     BorderList list{kStart};
 
-    const Status status = loaddata(paths_.gridfilename, paths_.listfilename, list, *cells_, sink_);
+    const Status status = loaddata(paths_.gridfilename, list, *cells_, sink_, listfile_);
     EXPECT_TRUE(status.ok()) << c.what << ": " << status.text();
     EXPECT_EQ(contents(paths_.listfilename), c.list_file) << c.what;
     EXPECT_FALSE(exists(paths_.gridfilename)) << c.what;
@@ -299,7 +300,7 @@ TEST_F(GridFileOnDisk, UnopenableGridFileIsReportedAndLeftAlone) {
     CollectingSink sink;
     BorderList list{kStart};
 
-    const Status status = loaddata(paths_.gridfilename, paths_.listfilename, list, *cells_, sink);
+    const Status status = loaddata(paths_.gridfilename, list, *cells_, sink, listfile_);
     EXPECT_TRUE(status.ok()) << c.what << ": " << status.text();
     EXPECT_EQ(sink.messages,
               std::vector<std::string>{"Chyba I/O při čtení souboru : " + paths_.gridfilename})
@@ -323,7 +324,7 @@ TEST_F(GridFileOnDisk, ShortGridFileFailsAndStays) {
   const std::string file = source.bytes().substr(0, kGridFileSize - 1);
   write(paths_.gridfilename, file);
 
-  const Status status = loaddata(paths_.gridfilename, paths_.listfilename, list_, *cells_, sink_);
+  const Status status = loaddata(paths_.gridfilename, list_, *cells_, sink_, listfile_);
   EXPECT_EQ(status.text(), "Read beyond end of file");
   EXPECT_EQ(list_, BorderList{kStart});
   EXPECT_EQ(contents(paths_.gridfilename), file);
@@ -337,7 +338,7 @@ TEST_F(GridFileOnDisk, FailedSaveKeepsGridFileForNextStart) {
   write(paths_.gridfilename, source.bytes());
   std::filesystem::create_directory(paths_.listfilename);
 
-  const Status status = loaddata(paths_.gridfilename, paths_.listfilename, list_, *cells_, sink_);
+  const Status status = loaddata(paths_.gridfilename, list_, *cells_, sink_, listfile_);
   EXPECT_EQ(status.text().rfind("Cannot create file \"" + paths_.listfilename + "\". ", 0), 0u)
       << status.text();
   EXPECT_EQ(contents(paths_.gridfilename), source.bytes());
@@ -346,7 +347,8 @@ TEST_F(GridFileOnDisk, FailedSaveKeepsGridFileForNextStart) {
   // The next start finds no list file and converts again.
   std::filesystem::remove(paths_.listfilename);
   BorderList next{kStart};
-  ASSERT_TRUE(fill_border_list(paths_, next, *new_built_grid(), sink_).ok());
+  ListFileSession next_listfile(paths_.listfilename);
+  ASSERT_TRUE(fill_border_list(paths_, next, *new_built_grid(), sink_, next_listfile).ok());
   EXPECT_EQ(next, (BorderList{kStart, "JN99JN"}));
   EXPECT_EQ(contents(paths_.listfilename), "JN99JM\r\nJN99JN\r\n");
   EXPECT_FALSE(exists(paths_.gridfilename));

@@ -17,7 +17,7 @@ FilePaths file_paths_in(const std::string& directory) {
 }
 
 Status fill_border_list(const FilePaths& paths, BorderList& list, Grid& cells, MessageSink& sink,
-                        ListFileSession* session) {
+                        ListFileSession& listfile) {
   if (directory_exists(paths.listfilename)) {
     // No border can ever be saved there: end at once, as for a list file that cannot be read.
     sink.RequestEnd();
@@ -26,15 +26,12 @@ Status fill_border_list(const FilePaths& paths, BorderList& list, Grid& cells, M
   }
   const bool list_file_found = name_taken_by_non_directory(paths.listfilename);
   if (!list_file_found && !file_exists(paths.gridfilename)) {
-    const Status saved =
-        session != nullptr ? session->save(list) : savedata(list, paths.listfilename);
-    if (!saved.ok()) return saved;
+    if (Status saved = listfile.save(list); !saved.ok()) return saved;
   }
   if (list_file_found || !file_exists(paths.gridfilename)) {
-    return session != nullptr ? session->load(list, sink)
-                              : loaddata2(list, paths.listfilename, sink);
+    return listfile.load(list, sink);
   }
-  return loaddata(paths.gridfilename, paths.listfilename, list, cells, sink, session);
+  return loaddata(paths.gridfilename, list, cells, sink, listfile);
 }
 
 }  // namespace hranovo

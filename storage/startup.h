@@ -31,9 +31,9 @@ FilePaths file_paths_in(const std::string& directory);
 // dangling link is loaded and reported as faulty or unreadable, and the end is requested. A
 // directory there fails with "Cannot open file "<path>". Is a directory" and requests the end,
 // since no save could ever replace it; nothing is written and the grid file stays.
-// With a session, the list file is saved and loaded through it, so that it knows the file.
+// The list file is saved and loaded through listfile, so that it knows the file.
 // REQUIRES: list holds the start locator alone and cells holds the built grid.
 Status fill_border_list(const FilePaths& paths, BorderList& list, Grid& cells, MessageSink& sink,
-                        ListFileSession* session = nullptr);
+                        ListFileSession& listfile);
 
 }  // namespace hranovo

@@ -26,6 +26,7 @@ class StartupFiles : public ::testing::Test {
   ScratchDir scratch_;
   const std::string& dir_ = scratch_.path();
   FilePaths paths_ = file_paths_in(dir_);
+  ListFileSession listfile_{paths_.listfilename};
   std::unique_ptr<Grid> cells_ = new_built_grid();
   BorderList list_{std::string(kStartLocator)};
   CollectingSink sink_;
@@ -38,7 +39,7 @@ TEST_F(StartupFiles, PathsAreBesideTheExecutable) {
 }
 
 TEST_F(StartupFiles, NoFileWritesTheStartAndLoadsItBack) {
-  ASSERT_TRUE(fill_border_list(paths_, list_, *cells_, sink_).ok());
+  ASSERT_TRUE(fill_border_list(paths_, list_, *cells_, sink_, listfile_).ok());
   EXPECT_EQ(contents(paths_.listfilename), "JN99JM\r\n");
   EXPECT_EQ(list_, (BorderList{"JN99JM"}));
   EXPECT_TRUE(sink_.messages.empty());
@@ -48,7 +49,7 @@ TEST_F(StartupFiles, NoFileWritesTheStartAndLoadsItBack) {
 TEST_F(StartupFiles, ListFileIsLoadedAndAGridFileBesideItIsLeftAlone) {
   write(paths_.listfilename, "JN99JM\r\njn99jn\r\n");
   write(paths_.gridfilename, "not read");
-  ASSERT_TRUE(fill_border_list(paths_, list_, *cells_, sink_).ok());
+  ASSERT_TRUE(fill_border_list(paths_, list_, *cells_, sink_, listfile_).ok());
   EXPECT_EQ(list_, (BorderList{"JN99JM", "JN99JN"}));
   EXPECT_EQ(contents(paths_.listfilename), "JN99JM\r\njn99jn\r\n") << "loading writes nothing";
   EXPECT_EQ(contents(paths_.gridfilename), "not read");
@@ -56,7 +57,7 @@ TEST_F(StartupFiles, ListFileIsLoadedAndAGridFileBesideItIsLeftAlone) {
 
 TEST_F(StartupFiles, ADirectoryAsTheGridFileDoesNotCount) {
   fs::create_directory(paths_.gridfilename);
-  ASSERT_TRUE(fill_border_list(paths_, list_, *cells_, sink_).ok());
+  ASSERT_TRUE(fill_border_list(paths_, list_, *cells_, sink_, listfile_).ok());
   EXPECT_EQ(contents(paths_.listfilename), "JN99JM\r\n");
 }
 
@@ -69,7 +70,8 @@ TEST_F(StartupFiles, ADirectoryAsTheListFileEndsWithoutWritingAnything) {
     if (with_grid_file) write(paths.gridfilename, "kept");
     CollectingSink sink;
     BorderList list{std::string(kStartLocator)};
-    EXPECT_EQ(fill_border_list(paths, list, *cells_, sink).text(),
+    ListFileSession listfile(paths.listfilename);
+    EXPECT_EQ(fill_border_list(paths, list, *cells_, sink, listfile).text(),
               "Cannot open file \"" + paths.listfilename + "\". Is a directory");
     EXPECT_TRUE(sink.end_requested);
     EXPECT_EQ(list, (BorderList{"JN99JM"}));
@@ -110,7 +112,8 @@ TEST_F(StartupFiles, APipeADeviceOrADanglingLinkCountsAsAListFileAndIsNeverWritt
     BorderList list{std::string(kStartLocator)};
     // A name that cannot be read gives an error, one that reads as faulty gives messages;
     // either way start-up asks to end.
-    static_cast<void>(fill_border_list(paths, list, *cells_, sink));
+    ListFileSession listfile(paths.listfilename);
+    static_cast<void>(fill_border_list(paths, list, *cells_, sink, listfile));
     EXPECT_TRUE(sink.end_requested);
     EXPECT_EQ(list, (BorderList{"JN99JM"}));
     EXPECT_EQ(fs::symlink_status(paths.listfilename).type(), kind);
@@ -120,7 +123,7 @@ TEST_F(StartupFiles, APipeADeviceOrADanglingLinkCountsAsAListFileAndIsNeverWritt
 
 TEST_F(StartupFiles, FaultyListFileAsksToEndWithoutWriting) {
   write(paths_.listfilename, "JN99KM\r\n");
-  ASSERT_TRUE(fill_border_list(paths_, list_, *cells_, sink_).ok());
+  ASSERT_TRUE(fill_border_list(paths_, list_, *cells_, sink_, listfile_).ok());
   EXPECT_EQ(sink_.messages.size(), 3u);
   EXPECT_TRUE(sink_.end_requested);
   EXPECT_EQ(contents(paths_.listfilename), "JN99KM\r\n");

@@ -52,8 +52,9 @@ TEST(TruncatedGridFile, FailsAtStartUpKeepsTheFileAndWritesNoListFile) {
     const auto cells = new_built_grid();
     BorderList list{std::string(kStartLocator)};
     CollectingSink sink;
+    ListFileSession listfile(paths.listfilename);
 
-    const Status status = fill_border_list(paths, list, *cells, sink);
+    const Status status = fill_border_list(paths, list, *cells, sink, listfile);
     EXPECT_EQ(status.text(), "Read beyond end of file") << length;
     EXPECT_EQ(list, BorderList{std::string(kStartLocator)}) << length;
     EXPECT_TRUE(sink.messages.empty()) << length;
@@ -82,7 +83,8 @@ TEST(RandomGridFile, ConvertsOnceAndTheNextStartLeavesItsListFileAlone) {
   auto cells = new_built_grid();
   BorderList list{std::string(kStartLocator)};
   CollectingSink sink;
-  ASSERT_TRUE(fill_border_list(paths, list, *cells, sink).ok());
+  ListFileSession listfile(paths.listfilename);
+  ASSERT_TRUE(fill_border_list(paths, list, *cells, sink, listfile).ok());
   EXPECT_TRUE(sink.messages.empty());
   EXPECT_GT(list.size(), 1u);
   for (const std::string& entry : list)
@@ -110,7 +112,8 @@ TEST(RandomGridFile, ConvertsOnceAndTheNextStartLeavesItsListFileAlone) {
   // The next start checks that list file, finds it broken, and ends without touching it.
   BorderList next{std::string(kStartLocator)};
   CollectingSink next_sink;
-  ASSERT_TRUE(fill_border_list(paths, next, *new_built_grid(), next_sink).ok());
+  ListFileSession next_listfile(paths.listfilename);
+  ASSERT_TRUE(fill_border_list(paths, next, *new_built_grid(), next_sink, next_listfile).ok());
   EXPECT_TRUE(next_sink.end_requested);
   EXPECT_FALSE(next.empty());
   EXPECT_EQ(file_contents(paths.listfilename), list_file);

@@ -48,8 +48,7 @@ Status Editor::start_up(int screen_width, int screen_height, const std::string& 
     return locked;
   }
   NotingSink sink(*this);
-  if (Status status = fill_border_list(paths, borderlist, *cells, sink, &*listfile_);
-      !status.ok()) {
+  if (Status status = fill_border_list(paths, borderlist, *cells, sink, *listfile_); !status.ok()) {
     return status;
   }
   vykresli();
