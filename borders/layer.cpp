@@ -3,7 +3,6 @@
 
 #include <cassert>
 #include <cstdlib>
-#include <cstring>
 
 #include "grid/grid.h"
 
@@ -70,10 +69,7 @@ void BordersLayer::draw(Bitmap& map) const {
 
 const Bitmap& MapWithBorders::over(const Bitmap& map, int cellsize) {
   if (!layer_ || layer_->cellsize() != cellsize) layer_.emplace(builtin_borders(), cellsize);
-  if (!copy_ || copy_->width() != map.width() || copy_->height() != map.height())
-    copy_.emplace(map.width(), map.height());
-  std::memcpy(copy_->data(), map.data(),
-              sizeof(std::uint32_t) * static_cast<std::size_t>(map.width()) * map.height());
+  copy_ = map;
   layer_->draw(*copy_);
   return *copy_;
 }
