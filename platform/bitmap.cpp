@@ -92,9 +92,10 @@ void Canvas::LineTo(int x, int y) {
 
   // At step i the other coordinate has moved i * rise / steps, kept as quotient and remainder.
   // With i < steps < 2^32 and rise <= steps the product fits in 64 bits.
+  // A line that starts on the bitmap, as every line between cells does, starts at step 0.
   const std::uint64_t moved = static_cast<std::uint64_t>(first) * rise;
-  std::uint64_t quotient = moved / steps;
-  std::uint64_t remainder = moved % steps;
+  std::uint64_t quotient = first == 0 ? 0 : moved / steps;
+  std::uint64_t remainder = first == 0 ? 0 : moved % steps;
   const std::uint32_t colour = pen_color.pixel();
   std::uint32_t* const pixels = target_.data();
   const std::int64_t stride = target_.width();
