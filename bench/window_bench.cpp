@@ -277,9 +277,10 @@ QPoint cell_beside_last(std::size_t entries, int cellsize) {
 
 // Clicks a cell beside the last entry (append: it turns red), then the same cell again
 // (take-back: it turns back to its colour before), as the server delivers them, runs times after
-// one pair unmeasured. The bare window turns red and yellow in turn.
-ClickFigures measure_clicks(XServer& server, const std::string& kind, std::size_t entries,
-                            int cellsize, int runs) {
+// one pair unmeasured, and adds the times to figures. The bare window turns red and yellow in
+// turn.
+void measure_clicks(XServer& server, const std::string& kind, std::size_t entries, int cellsize,
+                    int runs, ClickFigures& figures) {
   Child child(kind, cellsize, directory_with_border(entries));
   wait_for_first_map(server, child, entries, cellsize);
   const QPoint cell = cell_beside_last(entries, cellsize);
@@ -287,7 +288,6 @@ ClickFigures measure_clicks(XServer& server, const std::string& kind, std::size_
   server.move_pointer(child.window(), x, y);
   const long before = child.kind() == "bare" ? kYellow : server.pixel(child.window(), x, y);
 
-  ClickFigures figures;
   const auto click = [&](long colour, std::vector<double>* figure) {
     const Clock::time_point pressed = Clock::now();
     server.click();
@@ -301,7 +301,6 @@ ClickFigures measure_clicks(XServer& server, const std::string& kind, std::size_
     click(kRed, &figures.append);
     click(before, &figures.take_back);
   }
-  return figures;
 }
 
 // From the start of the process until its first map (or the bare window's banner) is on the
@@ -327,23 +326,35 @@ int run(int argc, char** argv) {
   std::string goals;
   char line[200];
 
+  // The clicks of one process take about the same time each, while those of two processes of
+  // the same kind can differ by half (as their memory happens to lie), and the machine drifts
+  // during a run: every figure is the median over several processes, started in turns.
+  constexpr int kProcesses = 3;
+  const int clicks_per_process = std::max(1, (runs + kProcesses - 1) / kProcesses);
   std::printf(
-      "Click to screen on the X server %s, median of %d clicks, in ms: from the press until the\n"
-      "server holds the new map. The take-back leaves a length that is a multiple of 5, so its\n"
-      "handler also writes the list file, after the map is shown. bare: a bare window's\n"
-      "hand-over of a whole map-sized image.\n",
-      server.name().c_str(), runs);
+      "Click to screen on the X server %s, median of %d clicks in %d processes each, in ms: from\n"
+      "the press until the server holds the new map. The take-back leaves a length that is a\n"
+      "multiple of 5, so its handler also writes the list file, after the map is shown. bare: a\n"
+      "bare window's hand-over of a whole map-sized image.\n",
+      server.name().c_str(), clicks_per_process * kProcesses, kProcesses);
   std::printf("%-20s %10s %10s\n", "border/cellsize", "append", "take-back");
   for (const int cellsize : {5, 8}) {
-    const ClickFigures bare = measure_clicks(server, "bare", sizes.front(), cellsize, runs);
+    ClickFigures bare;
+    std::vector<ClickFigures> windows(sizes.size());
+    for (int process = 0; process < kProcesses; ++process) {
+      measure_clicks(server, "bare", sizes.front(), cellsize, clicks_per_process, bare);
+      for (std::size_t k = 0; k < sizes.size(); ++k)
+        measure_clicks(server, "window", sizes[k], cellsize, clicks_per_process, windows[k]);
+    }
     std::vector<double> every_bare = bare.append;  // its clicks all do the same
     every_bare.insert(every_bare.end(), bare.take_back.begin(), bare.take_back.end());
     const double bare_median = median(every_bare);
     std::printf("%-20s %10.2f %10.2f  (median of both: %.2f)\n",
                 ("bare/" + std::to_string(cellsize)).c_str(), median(bare.append),
                 median(bare.take_back), bare_median);
-    for (const std::size_t entries : sizes) {
-      const ClickFigures f = measure_clicks(server, "window", entries, cellsize, runs);
+    for (std::size_t k = 0; k < sizes.size(); ++k) {
+      const std::size_t entries = sizes[k];
+      const ClickFigures& f = windows[k];
       const std::string name = "click/" + std::to_string(entries) + "/" + std::to_string(cellsize);
       const double append = median(f.append), take_back = median(f.take_back);
       std::printf("%-20s %10.2f %10.2f\n", name.c_str(), append, take_back);
