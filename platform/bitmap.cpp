@@ -90,28 +90,32 @@ void Canvas::LineTo(int x, int y) {
       static_cast<std::int64_t>(steps) - 1, major_step > 0 ? major_size - 1 - major0 : major0);
   if (first > last) return;
 
-  // At step i the other coordinate has moved i * rise / steps, kept as quotient and remainder.
-  // With i < steps < 2^32 and rise <= steps the product fits in 64 bits.
-  // A line that starts on the bitmap, as every line between cells does, starts at step 0.
+  // At step i the other coordinate has moved i * rise / steps, rounded as above: the pixel lies
+  // floor((2 * i * rise + bias) / (2 * steps)) pixels along, with bias steps - 1 where an exact
+  // half goes back to the smaller coordinate and steps where that is the way the line goes. The
+  // walk keeps that fraction's remainder (0 <= remainder < 2 * steps). With i < steps < 2^32 and
+  // rise <= steps every product fits in 64 bits.
   const std::uint64_t moved = static_cast<std::uint64_t>(first) * rise;
-  std::uint64_t quotient = first == 0 ? 0 : moved / steps;
-  std::uint64_t remainder = first == 0 ? 0 : moved % steps;
+  const std::uint64_t bias = minor_step < 0 ? steps : steps - 1;
+  std::uint64_t remainder = 2 * (first == 0 ? 0 : moved % steps) + bias;
+  std::int64_t minor =
+      minor0 + minor_step * static_cast<std::int64_t>(first == 0 ? 0 : moved / steps);
+  if (remainder >= 2 * steps) {
+    remainder -= 2 * steps;
+    minor += minor_step;
+  }
   const std::uint32_t colour = pen_color.pixel();
   std::uint32_t* const pixels = target_.data();
-  const std::int64_t stride = target_.width();
-  for (std::int64_t i = first; i <= last; ++i) {
-    // Rounded up past a half; at an exact half up only when that is toward smaller coordinates.
-    const bool round_up = 2 * remainder > steps || (2 * remainder == steps && minor_step < 0);
-    const std::int64_t minor =
-        minor0 + minor_step * static_cast<std::int64_t>(quotient + (round_up ? 1 : 0));
-    if (minor >= 0 && minor < minor_size) {
-      const std::int64_t major = major0 + major_step * i;
-      pixels[x_major ? minor * stride + major : major * stride + minor] = colour;
-    }
-    remainder += rise;
-    if (remainder >= steps) {
-      remainder -= steps;
-      ++quotient;
+  const std::int64_t major_stride = x_major ? 1 : target_.width();
+  const std::int64_t minor_stride = x_major ? target_.width() : 1;
+  std::int64_t major = major0 + major_step * first;
+  for (std::int64_t i = first; i <= last; ++i, major += major_step) {
+    if (minor >= 0 && minor < minor_size)
+      pixels[minor * minor_stride + major * major_stride] = colour;
+    remainder += 2 * rise;
+    if (remainder >= 2 * steps) {
+      remainder -= 2 * steps;
+      minor += minor_step;
     }
   }
 }
