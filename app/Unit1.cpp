@@ -10,6 +10,10 @@
 #include <QKeyEvent>
 #include <QPalette>
 #include <QWindow>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/memory.h"
 
 TForm1* Form1 = nullptr;
 
@@ -106,9 +110,12 @@ void TForm1::vykresli() { editor.vykresli(); }
 void TForm1::show_map(const hranovo::Bitmap& mapbmp) {
   // A copy, so that drawing on into mapbmp changes nothing on screen until the next hand-over.
   // The bitmap's pixels are 0xFFRRGGBB words without row padding, the layout of Format_RGB32.
-  Image1->setPicture(QImage(reinterpret_cast<const uchar*>(mapbmp.data()), mapbmp.width(),
-                            mapbmp.height(), qsizetype{mapbmp.width()} * 4, QImage::Format_RGB32)
-                         .copy());
+  const std::size_t bytes = std::size_t{4} * mapbmp.width() * mapbmp.height();
+  auto* copy = static_cast<uchar*>(hranovo::allocate_large(bytes));
+  std::memcpy(copy, mapbmp.data(), bytes);
+  Image1->setPicture(QImage(
+      copy, mapbmp.width(), mapbmp.height(), qsizetype{mapbmp.width()} * 4, QImage::Format_RGB32,
+      [](void* block) { std::free(block); }, copy));
 }
 
 void TForm1::show_status(std::string_view line) {
