@@ -90,11 +90,12 @@ void Canvas::LineTo(int x, int y) {
       static_cast<std::int64_t>(steps) - 1, major_step > 0 ? major_size - 1 - major0 : major0);
   if (first > last) return;
 
-  // At step i the other coordinate has moved i * rise / steps, rounded as above: the pixel lies
-  // floor((2 * i * rise + bias) / (2 * steps)) pixels along, with bias steps - 1 where an exact
-  // half goes back to the smaller coordinate and steps where that is the way the line goes. The
-  // walk keeps that fraction's remainder (0 <= remainder < 2 * steps). With i < steps < 2^32 and
-  // rise <= steps every product fits in 64 bits.
+  // At step i the other coordinate has moved i * rise / steps, rounded as above: by
+  // floor((2 * i * rise + bias) / (2 * steps)) pixels, where bias is steps - 1 for a line toward
+  // larger coordinates (an exact half stays behind) and steps for one toward smaller coordinates
+  // (an exact half goes ahead). The walk keeps that fraction's remainder, 0 <= remainder <
+  // 2 * steps; a line that starts on the bitmap, as every line between cells does, needs no
+  // division for it. With i < steps < 2^32 and rise <= steps every product fits in 64 bits.
   const std::uint64_t moved = static_cast<std::uint64_t>(first) * rise;
   const std::uint64_t bias = minor_step < 0 ? steps : steps - 1;
   std::uint64_t remainder = 2 * (first == 0 ? 0 : moved % steps) + bias;
