@@ -108,7 +108,8 @@ hranovo::Status TForm1::loaddata2() { return editor.loaddata2(); }
 void TForm1::vykresli() { editor.vykresli(); }
 
 void TForm1::show_map(const hranovo::Bitmap& mapbmp) {
-  // A copy, so that drawing on into mapbmp changes nothing on screen until the next hand-over.
+  // A copy, so that drawing on into mapbmp changes nothing on screen until the next hand-over;
+  // on large pages like the bitmap, as the first one is megabytes of new memory at the start.
   // The bitmap's pixels are 0xFFRRGGBB words without row padding, the layout of Format_RGB32.
   const std::size_t bytes = std::size_t{4} * mapbmp.width() * mapbmp.height();
   auto* copy = static_cast<uchar*>(hranovo::allocate_large(bytes));
