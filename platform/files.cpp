@@ -15,7 +15,6 @@
 #include <filesystem>
 
 #include "platform/memory.h"
-#include "platform/text.h"
 
 namespace hranovo {
 
@@ -66,13 +65,6 @@ FileIdentity identity_from(const struct stat& st) {
   return {true, static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
           static_cast<std::int64_t>(st.st_size),
           static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
-}
-
-bool is_utf8(std::string_view s) {
-  for (std::size_t length; !s.empty(); s.remove_prefix(length)) {
-    if ((length = utf8_sequence_length(s)) == 0) return false;
-  }
-  return true;
 }
 
 // The file that a write to path replaces: a symbolic link stays a link, and the file it points
@@ -233,10 +225,6 @@ Status write_file(const std::string& path, std::string_view bytes, const FileIde
 }
 
 }  // namespace
-
-std::string path_text(std::string_view path) {
-  return is_utf8(path) ? std::string(path) : cp1250_to_utf8(path);
-}
 
 bool file_exists(const std::string& path) {
   struct stat st {};

@@ -1,11 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/text.h"
 
-#include <iconv.h>
-
-#include <cerrno>
 #include <cstdint>
 
+#include "platform/files.h"
 #include "platform/memory.h"
 
 namespace hranovo {
@@ -52,47 +50,59 @@ std::optional<std::vector<std::string>> split_lines(std::string_view bytes, std:
 
 namespace {
 
-// One iconv descriptor for the whole run; opened on first use.
-iconv_t cp1250_decoder() {
-  static const iconv_t decoder = iconv_open("UTF-8", "CP1250");
-  return decoder;
-}
+// The characters of the bytes 0x80 to 0xFF in Windows-1250; U+FFFD for the five that it leaves
+// undefined. Kept here rather than asked of the system, whose converters differ on those five.
+constexpr char16_t kCp1250High[128] = {
+    0x20AC, 0xFFFD, 0x201A, 0xFFFD, 0x201E, 0x2026, 0x2020, 0x2021,  // 80
+    0xFFFD, 0x2030, 0x0160, 0x2039, 0x015A, 0x0164, 0x017D, 0x0179,  // 88
+    0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90
+    0xFFFD, 0x2122, 0x0161, 0x203A, 0x015B, 0x0165, 0x017E, 0x017A,  // 98
+    0x00A0, 0x02C7, 0x02D8, 0x0141, 0x00A4, 0x0104, 0x00A6, 0x00A7,  // A0
+    0x00A8, 0x00A9, 0x015E, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x017B,  // A8
+    0x00B0, 0x00B1, 0x02DB, 0x0142, 0x00B4, 0x00B5, 0x00B6, 0x00B7,  // B0
+    0x00B8, 0x0105, 0x015F, 0x00BB, 0x013D, 0x02DD, 0x013E, 0x017C,  // B8
+    0x0154, 0x00C1, 0x00C2, 0x0102, 0x00C4, 0x0139, 0x0106, 0x00C7,  // C0
+    0x010C, 0x00C9, 0x0118, 0x00CB, 0x011A, 0x00CD, 0x00CE, 0x010E,  // C8
+    0x0110, 0x0143, 0x0147, 0x00D3, 0x00D4, 0x0150, 0x00D6, 0x00D7,  // D0
+    0x0158, 0x016E, 0x00DA, 0x0170, 0x00DC, 0x00DD, 0x0162, 0x00DF,  // D8
+    0x0155, 0x00E1, 0x00E2, 0x0103, 0x00E4, 0x013A, 0x0107, 0x00E7,  // E0
+    0x010D, 0x00E9, 0x0119, 0x00EB, 0x011B, 0x00ED, 0x00EE, 0x010F,  // E8
+    0x0111, 0x0144, 0x0148, 0x00F3, 0x00F4, 0x0151, 0x00F6, 0x00F7,  // F0
+    0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,  // F8
+};
 
 }  // namespace
 
 std::string cp1250_to_utf8(std::string_view bytes) {
-  static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
-  const iconv_t decoder = cp1250_decoder();
   std::string out;
   out.reserve(bytes.size() * 2);
-  if (decoder == reinterpret_cast<iconv_t>(-1)) {
-    // Without the converter only ASCII is certain; everything else is replaced.
-    for (const char c : bytes) {
-      if (static_cast<unsigned char>(c) < 0x80)
-        out.push_back(c);
-      else
-        out.append(kReplacement);
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) {
+      out.push_back(c);
+      continue;
     }
-    return out;
-  }
-
-  iconv(decoder, nullptr, nullptr, nullptr, nullptr);
-  char* in = const_cast<char*>(bytes.data());
-  std::size_t in_left = bytes.size();
-  char buffer[1024];
-  while (in_left > 0) {
-    char* dst = buffer;
-    std::size_t dst_left = sizeof buffer;
-    const std::size_t result = iconv(decoder, &in, &in_left, &dst, &dst_left);
-    out.append(buffer, dst - buffer);
-    if (result == static_cast<std::size_t>(-1) && errno != E2BIG) {
-      // A byte with no character (EILSEQ, or EINVAL, which a single-byte set cannot really give).
-      out.append(kReplacement);
-      ++in;
-      --in_left;
+    // Every character of the table lies below U+10000: two or three UTF-8 bytes.
+    const char16_t code = kCp1250High[byte - 0x80];
+    if (code < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | code >> 6));
+    } else {
+      out.push_back(static_cast<char>(0xE0 | code >> 12));
+      out.push_back(static_cast<char>(0x80 | (code >> 6 & 0x3F)));
     }
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
   }
   return out;
+}
+
+// Declared with the files, whose names it is for; the same on every system.
+std::string path_text(std::string_view path) {
+  for (std::string_view rest = path; !rest.empty();) {
+    const std::size_t length = utf8_sequence_length(rest);
+    if (length == 0) return cp1250_to_utf8(path);
+    rest.remove_prefix(length);
+  }
+  return std::string(path);
 }
 
 std::size_t utf8_sequence_length(std::string_view bytes) {

@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/filekind.h"
+
+#include "platform/files.h"
+#include "platform/win32.h"
+
+namespace hranovo {
+
+using win32::Handle;
+
+FileKind file_kind(const std::string& path) {
+  const Handle file(win32::open_for_query(path));
+  if (!file.valid()) {
+    const DWORD attributes = ::GetFileAttributesW(win32::wide(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0
+               ? FileKind::kDanglingLink
+               : FileKind::kMissing;
+  }
+  // NUL, CON and pipes open as files do, but are no disk files.
+  if (::GetFileType(file.get()) != FILE_TYPE_DISK) return FileKind::kOther;
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!::GetFileInformationByHandle(file.get(), &info)) return FileKind::kOther;
+  return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? FileKind::kDirectory
+                                                                 : FileKind::kRegularFile;
+}
+
+bool same_file(const std::string& a, const std::string& b) {
+  const FileIdentity ia = identity_of(a);
+  const FileIdentity ib = identity_of(b);
+  return ia.exists && ib.exists && ia.device == ib.device && ia.inode == ib.inode;
+}
+
+bool standard_output_is_terminal() {
+  DWORD mode = 0;
+  return ::GetConsoleMode(::GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+}
+
+Status write_file_directly(const std::string& path, std::string_view bytes, bool refuse_terminal) {
+  const Handle file(::CreateFileW(win32::wide(path).c_str(), GENERIC_WRITE,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) {
+    const DWORD error = ::GetLastError();
+    return win32::file_error(
+        "Cannot create file", path,
+        file_kind(path) == FileKind::kDirectory ? "Is a directory" : win32::reason(error));
+  }
+  DWORD mode = 0;
+  if (refuse_terminal && ::GetConsoleMode(file.get(), &mode) != 0)
+    return win32::file_error("Cannot write file", path, "It is a terminal");
+  DWORD error = 0;
+  if (!win32::write_all(file.get(), bytes, error))
+    return win32::file_error("Cannot write file", path, win32::reason(error));
+  return Status::Ok();
+}
+
+}  // namespace hranovo

@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/recordfile.h"
+
+#include <fcntl.h>
+#include <io.h>
+
+#include <cassert>
+
+#include "platform/filekind.h"
+#include "platform/win32.h"
+
+namespace hranovo {
+
+// The handle is kept as a C runtime descriptor, so that the class is the same on both systems.
+
+Status RecordFile::open(const std::string& path) {
+  close();
+  win32::Handle file(::CreateFileW(win32::wide(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) {
+    // A read-only file fails here as it should: its attribute says so whoever runs the program.
+    const DWORD error = ::GetLastError();
+    return win32::file_error(
+        "Cannot open file", path,
+        file_kind(path) == FileKind::kDirectory ? "Is a directory" : win32::reason(error));
+  }
+  // A pipe or a device opened this way may block or never end.
+  if (::GetFileType(file.get()) != FILE_TYPE_DISK)
+    return win32::file_error("Cannot open file", path, "Invalid argument");
+  const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(file.get()), _O_RDWR | _O_BINARY);
+  if (fd < 0) return win32::file_error("Cannot open file", path, "Too many open files");
+  file.release();
+  fd_ = fd;
+  path_ = path;
+  return Status::Ok();
+}
+
+Status RecordFile::read(std::size_t count, std::string& bytes) {
+  assert(fd_ >= 0);
+  const HANDLE file = reinterpret_cast<HANDLE>(::_get_osfhandle(fd_));
+  char buffer[1 << 16];
+  while (count > 0) {
+    DWORD got = 0;
+    const DWORD wanted = static_cast<DWORD>(count < sizeof buffer ? count : sizeof buffer);
+    if (!::ReadFile(file, buffer, wanted, &got, nullptr))
+      return win32::file_error("Cannot read file", path_, win32::reason(::GetLastError()));
+    if (got == 0) break;
+    bytes.append(buffer, got);
+    count -= got;
+  }
+  return Status::Ok();
+}
+
+void RecordFile::close() {
+  if (fd_ >= 0) ::_close(fd_);
+  fd_ = -1;
+}
+
+}  // namespace hranovo

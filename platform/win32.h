@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// What the Windows side of the platform room shares: paths are UTF-8 inside the program and
+// UTF-16 only at the Win32 call, handles close themselves, and errors read as on Linux.
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "platform/status.h"
+
+namespace hranovo::win32 {
+
+// path as UTF-16 for the Win32 calls; bytes that are no UTF-8 become U+FFFD there.
+std::wstring wide(std::string_view path);
+// UTF-16 from a Win32 call as UTF-8.
+std::string narrow(std::wstring_view text);
+
+// The reason of a Win32 error code in the words that Linux gives for the same fault
+// ("Permission denied", "No such file or directory", "No space left on device"), or the
+// system's own English text where Linux has no such fault.
+std::string reason(DWORD error);
+
+// "<what> "<path>". <reason>", the form of every file error of the program.
+Status file_error(std::string_view what, const std::string& path, std::string_view why);
+
+// Closes a handle on every path out of a scope.
+class Handle {
+ public:
+  explicit Handle(HANDLE handle) : handle_(handle) {}
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  Handle& operator=(Handle&& other) noexcept {
+    std::swap(handle_, other.handle_);
+    return *this;
+  }
+  ~Handle() {
+    if (valid()) ::CloseHandle(handle_);
+  }
+  bool valid() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
+  HANDLE get() const { return handle_; }
+  // Gives the handle up to the caller, who closes it.
+  HANDLE release() {
+    const HANDLE handle = handle_;
+    handle_ = INVALID_HANDLE_VALUE;
+    return handle;
+  }
+
+ private:
+  HANDLE handle_;
+};
+
+// Opens what stands at path, links followed, only to ask about it: no access to the content,
+// shared with every other opener, a folder too.
+HANDLE open_for_query(const std::string& path);
+
+// Writes all of bytes to handle; false when they do not all go out.
+bool write_all(HANDLE handle, std::string_view bytes, DWORD& error);
+
+}  // namespace hranovo::win32
