@@ -39,12 +39,8 @@ Status write_file_directly(const std::string& path, std::string_view bytes, bool
   const Handle file(::CreateFileW(win32::wide(path).c_str(), GENERIC_WRITE,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.valid()) {
-    const DWORD error = ::GetLastError();
-    return win32::file_error(
-        "Cannot create file", path,
-        file_kind(path) == FileKind::kDirectory ? "Is a directory" : win32::reason(error));
-  }
+  if (!file.valid())
+    return win32::file_error("Cannot create file", path, win32::reason(::GetLastError(), path));
   DWORD mode = 0;
   if (refuse_terminal && ::GetConsoleMode(file.get(), &mode) != 0)
     return win32::file_error("Cannot write file", path, "It is a terminal");

@@ -121,7 +121,7 @@ Status write_file(const std::string& path, std::string_view bytes, const FileIde
   std::string temporary;
   DWORD error = 0;
   const Handle file(create_temporary(path, temporary, error));
-  if (!file.valid()) return cannot_create(path, win32::reason(error));
+  if (!file.valid()) return cannot_create(path, win32::reason(error, path));
   const auto fail = [&](Status status) {
     ::DeleteFileW(win32::wide(temporary).c_str());
     return status;
@@ -142,7 +142,7 @@ Status write_file(const std::string& path, std::string_view bytes, const FileIde
   // rename itself reach the disk before the call returns.
   if (!::MoveFileExW(win32::wide(temporary).c_str(), win32::wide(path).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    return fail(cannot_create(path, win32::reason(::GetLastError())));
+    return fail(cannot_create(path, win32::reason(::GetLastError(), path)));
   if (written != nullptr) *written = full;
   return Status::Ok();
 }
@@ -175,10 +175,7 @@ Status read_whole_file(const std::string& path, std::string& bytes, std::size_t 
   const Handle file(::CreateFileW(win32::wide(path).c_str(), GENERIC_READ,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.valid()) {
-    const DWORD error = ::GetLastError();
-    return cannot_open(path, directory_exists(path) ? "Is a directory" : win32::reason(error));
-  }
+  if (!file.valid()) return cannot_open(path, win32::reason(::GetLastError(), path));
   if (::GetFileType(file.get()) == FILE_TYPE_DISK) {
     LARGE_INTEGER size{};
     if (!::GetFileSizeEx(file.get(), &size))

@@ -21,7 +21,7 @@ bool make_one(const std::string& path, std::string& error) {
       return false;
     }
   }
-  error = win32::reason(code);
+  error = win32::reason(code, path);
   return false;
 }
 

@@ -6,7 +6,6 @@
 
 #include <cassert>
 
-#include "platform/filekind.h"
 #include "platform/win32.h"
 
 namespace hranovo {
@@ -18,16 +17,17 @@ Status RecordFile::open(const std::string& path) {
   win32::Handle file(::CreateFileW(win32::wide(path).c_str(), GENERIC_READ | GENERIC_WRITE,
                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.valid()) {
-    // A read-only file fails here as it should: its attribute says so whoever runs the program.
-    const DWORD error = ::GetLastError();
-    return win32::file_error(
-        "Cannot open file", path,
-        file_kind(path) == FileKind::kDirectory ? "Is a directory" : win32::reason(error));
-  }
+  if (!file.valid())
+    return win32::file_error("Cannot open file", path, win32::reason(::GetLastError(), path));
   // A pipe or a device opened this way may block or never end.
   if (::GetFileType(file.get()) != FILE_TYPE_DISK)
     return win32::file_error("Cannot open file", path, "Invalid argument");
+  // The read-only attribute says read-only whoever runs the program; Wine run by root, for one,
+  // opens such a file for writing all the same.
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (::GetFileInformationByHandle(file.get(), &info) &&
+      (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0)
+    return win32::file_error("Cannot open file", path, "Permission denied");
   const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(file.get()), _O_RDWR | _O_BINARY);
   if (fd < 0) return win32::file_error("Cannot open file", path, "Too many open files");
   file.release();

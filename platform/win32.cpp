@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/filekind.h"
 #include "platform/files.h"
 
 namespace hranovo::win32 {
@@ -74,6 +75,20 @@ std::string reason(DWORD error) {
          (out.back() == '\n' || out.back() == '\r' || out.back() == '.' || out.back() == ' '))
     out.pop_back();
   return out;
+}
+
+std::string reason(DWORD error, const std::string& path) {
+  if (error == ERROR_ACCESS_DENIED && file_kind(path) == FileKind::kDirectory)
+    return "Is a directory";
+  if (error == ERROR_PATH_NOT_FOUND) {
+    for (std::size_t slash = path.find_last_of("/\\"); slash != std::string::npos && slash > 0;
+         slash = path.find_last_of("/\\", slash - 1)) {
+      const FileKind kind = file_kind(path.substr(0, slash));
+      if (kind == FileKind::kRegularFile) return "Not a directory";
+      if (kind == FileKind::kDirectory) break;
+    }
+  }
+  return reason(error);
 }
 
 Status file_error(std::string_view what, const std::string& path, std::string_view why) {

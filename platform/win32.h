@@ -23,6 +23,9 @@ std::string narrow(std::wstring_view text);
 // ("Permission denied", "No such file or directory", "No space left on device"), or the
 // system's own English text where Linux has no such fault.
 std::string reason(DWORD error);
+// reason for an error of a call on path: Windows's "path not found" for a path through a file
+// reads as Linux's "Not a directory", and "access denied" on a folder as "Is a directory".
+std::string reason(DWORD error, const std::string& path);
 
 // "<what> "<path>". <reason>", the form of every file error of the program.
 Status file_error(std::string_view what, const std::string& path, std::string_view why);

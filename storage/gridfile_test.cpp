@@ -314,6 +314,10 @@ TEST_F(GridFileOnDisk, UnopenableGridFileIsReportedAndLeftAlone) {
     if (type_before == std::filesystem::file_type::regular) {
       EXPECT_EQ(contents(paths_.gridfilename), source.bytes()) << c.what;
     }
+    // Windows removes no read-only file.
+    std::error_code ignored;
+    std::filesystem::permissions(paths_.gridfilename, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add, ignored);
     std::filesystem::remove_all(paths_.gridfilename);
   }
 }

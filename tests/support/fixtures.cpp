@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/support/fixtures.h"
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
+#include <string>
 #include <system_error>
 
 #include "storage/gridfile.h"
@@ -44,8 +44,15 @@ BorderList chain_east(int entries) {
 
 ScratchDir::ScratchDir() {
   std::error_code error;
-  std::string pattern = (std::filesystem::temp_directory_path(error) / "hranovo-test-XXXXXX");
-  if (!error && mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  const std::filesystem::path temp = std::filesystem::temp_directory_path(error);
+  if (error) return;
+  // create_directory is true only for a folder it made, so a name that another test took at the
+  // same moment is never shared.
+  std::random_device random;
+  for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+    const std::filesystem::path folder = temp / ("hranovo-test-" + std::to_string(random()));
+    if (std::filesystem::create_directory(folder, error)) path_ = folder.string();
+  }
 }
 
 ScratchDir::~ScratchDir() {

@@ -1,0 +1,177 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The file guarantees by Windows means: the save's rename of a file still open, the identity that
+// the conflict check compares, the lock file, and the errors in the words of the Linux build.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/filekind.h"
+#include "platform/filelock.h"
+#include "platform/files.h"
+#include "platform/folders.h"
+#include "platform/places.h"
+#include "tests/support/fixtures.h"
+
+namespace hranovo {
+namespace {
+
+class Win32FilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(scratch_.ok()); }
+  std::string path(const std::string& name) const { return scratch_.file(name); }
+
+  ScratchDir scratch_;
+};
+
+TEST_F(Win32FilesTest, SaveReplacesByteForByteAndLeavesNoStrayFile) {
+  const std::string list = path("zapiscl6.v6m");
+  // CR LF stays CR LF and 0x1A is no end of the file: nothing reads or writes in text mode.
+  const std::string bytes = "JN99JM\r\nJN99KM\r\n\x1A\xE8\r\n";
+  ASSERT_TRUE(write_file_atomically(list, "old\r\n").ok());
+  ASSERT_TRUE(write_file_atomically(list, bytes).ok());
+  EXPECT_EQ(file_contents(list), bytes);
+  std::string read;
+  ASSERT_TRUE(read_whole_file(list, read).ok());
+  EXPECT_EQ(read, bytes);
+  EXPECT_EQ(scratch_.names(), std::set<std::string>{"zapiscl6.v6m"});
+}
+
+TEST_F(Win32FilesTest, OrdinarySavesGiveNoConflictAndAnotherWriterDoes) {
+  const std::string list = path("zapiscl6.v6m");
+  write_file(list, "JN99JM\r\n");
+  std::string bytes;
+  FileIdentity seen;
+  ASSERT_TRUE(read_whole_file(list, bytes, SIZE_MAX, &seen).ok());
+  EXPECT_EQ(seen, identity_of(list));
+  EXPECT_NE(seen.inode, 0u);
+
+  // Save after save, each against the identity that the one before wrote.
+  for (int save = 0; save < 5; ++save) {
+    FileIdentity written;
+    bool changed = true;
+    const std::string content = "JN99JM\r\n" + std::string(save + 1, 'x') + "\r\n";
+    ASSERT_TRUE(replace_file_if_unchanged(list, content, seen, written, changed).ok());
+    ASSERT_FALSE(changed) << "save " << save;
+    EXPECT_EQ(written, identity_of(list));
+    EXPECT_EQ(file_contents(list), content);
+    seen = written;
+  }
+
+  write_file(list, "another writer\r\n");
+  FileIdentity written;
+  bool changed = false;
+  ASSERT_TRUE(replace_file_if_unchanged(list, "mine\r\n", seen, written, changed).ok());
+  EXPECT_TRUE(changed);
+  EXPECT_EQ(file_contents(list), "another writer\r\n");
+  EXPECT_EQ(scratch_.names().size(), 1u);
+}
+
+TEST_F(Win32FilesTest, SaveRemovesKilledSavesFilesButNoRunningSavesNorOthers) {
+  const std::string list = path("zapiscl6.v6m");
+  const std::string killed = temporary_file_prefix(list) + "Abc123";
+  const std::string running = temporary_file_prefix(list) + "Run456";
+  write_file(killed, "half");
+  write_file(running, "half");
+  write_file(path("zapiscl6.v6m.tmp-other"), "not ours");
+  // A running save holds its file as the save opens it: reads and the rename shared, no writes.
+  const HANDLE held = ::CreateFileW(
+      std::filesystem::path(running).wstring().c_str(), GENERIC_READ | GENERIC_WRITE,
+      FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  ASSERT_TRUE(write_file_atomically(list, "new").ok());
+  ::CloseHandle(held);
+  EXPECT_EQ(scratch_.names(), (std::set<std::string>{"zapiscl6.v6m", "zapiscl6.v6m.tmp-Run456",
+                                                     "zapiscl6.v6m.tmp-other"}));
+}
+
+TEST_F(Win32FilesTest, TheLockFileHasOneHolderAtATime) {
+  const std::string lock = path("hranovo.lock");
+  Status error = Status::Ok();
+  FileLock first;
+  ASSERT_EQ(first.take(lock, error), FileLock::Outcome::kTaken);
+  FileLock second;
+  EXPECT_EQ(second.take(lock, error), FileLock::Outcome::kHeld);
+  first.release();
+  EXPECT_EQ(second.take(lock, error), FileLock::Outcome::kTaken);
+
+  std::filesystem::create_directory(path("folder"));
+  FileLock on_folder;
+  ASSERT_EQ(on_folder.take(path("folder"), error), FileLock::Outcome::kFailed);
+  EXPECT_EQ(error.text(), "Cannot create file \"" + path("folder") + "\". Is a directory");
+  EXPECT_EQ(FileLock().take(path("missing/hranovo.lock"), error), FileLock::Outcome::kNoLockFile);
+}
+
+TEST_F(Win32FilesTest, SameFileByIdentityNotByName) {
+  write_file(path("a"), "x");
+  write_file(path("b"), "x");
+  std::string backslashed = path("a");
+  for (char& c : backslashed) c = c == '/' ? '\\' : c;
+  EXPECT_TRUE(same_file(path("a"), backslashed));
+  EXPECT_FALSE(same_file(path("a"), path("b")));
+  EXPECT_FALSE(same_file(path("a"), path("missing")));
+}
+
+TEST_F(Win32FilesTest, ErrorsReadAsOnLinux) {
+  std::filesystem::create_directory(path("folder"));
+  write_file(path("read-only"), "x");
+  ::SetFileAttributesW(std::filesystem::path(path("read-only")).wstring().c_str(),
+                       FILE_ATTRIBUTE_READONLY);
+  std::string bytes;
+  const struct {
+    Status status;
+    std::string text;
+  } cases[] = {
+      {read_whole_file(path("folder"), bytes),
+       "Cannot open file \"" + path("folder") + "\". Is a directory"},
+      {read_whole_file(path("missing"), bytes),
+       "Cannot open file \"" + path("missing") + "\". No such file or directory"},
+      {read_whole_file(path("read-only"), bytes, 0),
+       "Cannot open file \"" + path("read-only") + "\". File too large"},
+      {write_file_atomically(path("folder"), "x"),
+       "Cannot create file \"" + path("folder") + "\". Is a directory"},
+      {write_file_atomically(path("read-only"), "x"),
+       "Cannot create file \"" + path("read-only") + "\". Permission denied"},
+      {write_file_atomically(path("missing/list"), "x"),
+       "Cannot create file \"" + path("missing/list") + "\". No such file or directory"},
+      {write_file_atomically("NUL", "x"), "Cannot create file \"NUL\". Invalid argument"},
+      {make_private_folder(path("read-only/below")),
+       "Cannot create folder \"" + path("read-only/below") + "\". Not a directory"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.status.text(), c.text);
+  EXPECT_EQ(file_contents(path("read-only")), "x");
+  ::SetFileAttributesW(std::filesystem::path(path("read-only")).wstring().c_str(),
+                       FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST_F(Win32FilesTest, PathsAreUtf8Inside) {
+  const std::string folder = path("hranice \xC4\x8D\xC3\xA1st");  // "hranice část"
+  ASSERT_TRUE(make_private_folder(folder + "/a/b").ok());
+  EXPECT_TRUE(directory_exists(folder + "/a/b"));
+  const std::string list = folder + "/a/b/zapiscl6.v6m";
+  ASSERT_TRUE(write_file_atomically(list, "JN99JM\r\n").ok());
+  EXPECT_TRUE(file_exists(list));
+  EXPECT_EQ(file_kind(list), FileKind::kRegularFile);
+  EXPECT_EQ(file_kind(folder), FileKind::kDirectory);
+  EXPECT_EQ(file_kind(path("missing")), FileKind::kMissing);
+  EXPECT_EQ(file_kind("NUL"), FileKind::kOther);
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::u8path(list)));
+  EXPECT_TRUE(remove_file(list));
+  EXPECT_FALSE(file_exists(list));
+}
+
+TEST(Win32PlacesTest, TheProgramsFoldersAreWindowsOwn) {
+  const std::string executable = executable_directory();
+  EXPECT_TRUE(file_exists(executable + "\\platform_test.exe")) << executable;
+  wchar_t local[MAX_PATH];
+  ASSERT_GT(::GetEnvironmentVariableW(L"LOCALAPPDATA", local, MAX_PATH), 0u);
+  const std::u8string folder = std::filesystem::path(local).u8string();
+  const std::string expected = std::string(folder.begin(), folder.end()) + "\\hranovo";
+  EXPECT_EQ(data_directory(), expected);
+  EXPECT_EQ(state_directory(), expected);
+}
+
+}  // namespace
+}  // namespace hranovo
