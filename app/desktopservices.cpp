@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "desktopservices.h"
 
+#include <QtGui/qtguiglobal.h>
+#if QT_CONFIG(xcb)
 #include <xcb/xcb.h>
+#endif
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
@@ -20,6 +23,7 @@
 
 namespace {
 
+#if QT_CONFIG(xcb)
 // The frame around an X11 window as its window manager reports it in _NET_FRAME_EXTENTS; none
 // before the window manager has framed the window, and none without a window manager.
 QMargins reported_frame(xcb_connection_t* connection, xcb_window_t window) {
@@ -45,15 +49,19 @@ QMargins reported_frame(xcb_connection_t* connection, xcb_window_t window) {
   return QMargins(int(widths[0]), int(widths[2]), int(widths[1]), int(widths[3]));
 }
 
+#endif
+
 // The frame that the window manager has put around window; none before it has framed it. On X11
 // only the frame the window manager reports counts: what Qt works out from the windows around
 // it may be a frame still being built.
 QMargins frame_of(const QWidget& window) {
   if (window.internalWinId() == 0) return {};
+#if QT_CONFIG(xcb)
   // Other platforms than xcb may answer for X11 too, without a connection.
   const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   if (x11 != nullptr && x11->connection() != nullptr)
     return reported_frame(x11->connection(), xcb_window_t(window.internalWinId()));
+#endif
   const QWindow* handle = window.windowHandle();
   return handle != nullptr && handle->isVisible() ? handle->frameMargins() : QMargins();
 }
@@ -90,7 +98,9 @@ class ScreenCentring final : public QObject, public QAbstractNativeEventFilter {
     return false;
   }
 
-  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+  bool nativeEventFilter([[maybe_unused]] const QByteArray& type, [[maybe_unused]] void* message,
+                         qintptr*) override {
+#if QT_CONFIG(xcb)
     // A window manager on X11 tells the frame in a property of the dialog's window, which makes no
     // Qt event.
     if (type != "xcb_generic_event_t" || dialog_.internalWinId() == 0) return false;
@@ -100,6 +110,7 @@ class ScreenCentring final : public QObject, public QAbstractNativeEventFilter {
             dialog_.internalWinId()) {
       QMetaObject::invokeMethod(this, &ScreenCentring::place, Qt::QueuedConnection);
     }
+#endif
     return false;
   }
 

@@ -1,0 +1,191 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# scripts/windows.sh [--test]
+#
+# Builds Hranovo for 64-bit Windows into build-windows/ on Debian 12, from a fresh clone: installs
+# what it needs with apt (as root, or through sudo), cross-builds the third-party parts from
+# Debian's own source packages (Qt 6 qtbase with only what the programs use, libpng, zlib) and
+# GoogleTest from /usr/src/googletest, then the project, and makes the portable zip. With --test
+# it then runs the Windows tests under Wine.
+#
+# The built parts are kept in ~/.cache/hranovo/mingw/<versions>/ (HRANOVO_MINGW_CACHE moves it), so
+# a second run builds only the project. HRANOVO_MINGW_JOBS sets the jobs of the third-party
+# builds (8 by default: the machine is shared). The figures are printed at the end.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source=$PWD
+started=$(date +%s)
+
+run_tests=false
+case "${1:-}" in
+  --test) run_tests=true ;;
+  "") ;;
+  *)
+    echo "usage: scripts/windows.sh [--test]" >&2
+    exit 2
+    ;;
+esac
+
+as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
+
+# --- What the build needs from Debian ---------------------------------------------------------
+# The source packages come from the same archive as the binaries: a deb-src entry for each
+# deb one of debian.sources, unless there is one.
+sources_list=/etc/apt/sources.list.d/debian.sources
+if ! grep -rqs '^Types:.*deb-src\|^deb-src ' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+  if [ ! -f "$sources_list" ]; then
+    echo "windows.sh: no deb-src entry and no $sources_list to make one from" >&2
+    exit 1
+  fi
+  sed 's/^Types: deb$/Types: deb-src/' "$sources_list" |
+    as_root tee /etc/apt/sources.list.d/hranovo-deb-src.sources >/dev/null
+  as_root apt-get update -q
+fi
+packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+  mingw-w64-x86-64-dev wine wine64 nsis dpkg-dev cmake ninja-build qt6-base-dev
+  qt6-base-dev-tools googletest libpng-dev zlib1g-dev zip xvfb librsvg2-bin icoutils)
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f '${Status}' "$package" 2>/dev/null | grep -q 'ok installed' ||
+    missing+=("$package")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  as_root apt-get update -q
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
+    "${missing[@]}"
+fi
+
+# --- The third-party parts, cached by their versions ------------------------------------------
+# The newest version of a source package in the archive; Qt's is the build host's own, which the
+# cross build must match.
+source_version() {
+  local newest="" candidate
+  for candidate in $(apt-cache showsrc "$1" | awk '/^Version:/ {print $2}'); do
+    if [ -z "$newest" ] || dpkg --compare-versions "$candidate" gt "$newest"; then
+      newest=$candidate
+    fi
+  done
+  echo "$newest"
+}
+qt_source_version=$(dpkg-query -W -f '${Version}' qt6-base-dev)
+png_source_version=$(source_version libpng1.6)
+zlib_source_version=$(source_version zlib)
+# Versions as folder names: no epoch.
+name() { echo "${1#*:}"; }
+qt_version=$(name "$qt_source_version")
+png_version=$(name "$png_source_version")
+zlib_version=$(name "$zlib_source_version")
+gtest_version=$(name "$(dpkg-query -W -f '${Version}' googletest)")
+gcc_version=$(x86_64-w64-mingw32-g++-posix -dumpversion)
+cache=${HRANOVO_MINGW_CACHE:-$HOME/.cache/hranovo/mingw}
+prefix=$cache/gcc$gcc_version-qt$qt_version-png$png_version-zlib$zlib_version-gtest$gtest_version
+work=$cache/work
+jobs=${HRANOVO_MINGW_JOBS:-8}
+toolchain=$source/cmake/mingw-w64-x86_64.cmake
+mkdir -p "$prefix" "$work"
+
+# fetch PACKAGE VERSION: the source package's folder under $work/src, unpacked with Debian's patches.
+fetch() {
+  local folder="$work/src/$1-$2"
+  if [ ! -d "$folder" ]; then
+    rm -rf "$work/src/get" && mkdir -p "$work/src/get"
+    (cd "$work/src/get" && apt-get source -q "$1=$2" >/dev/null)
+    mv "$(find "$work/src/get" -mindepth 1 -maxdepth 1 -type d)" "$folder"
+    rm -rf "$work/src/get"
+  fi
+  echo "$folder"
+}
+
+# Each part is built once: its stamp in the prefix says it is complete.
+built() { [ -f "$prefix/.built-$1" ]; }
+stamp() { touch "$prefix/.built-$1"; }
+
+if ! built zlib; then
+  echo "==> zlib $zlib_version"
+  zlib_source=$(fetch zlib "$zlib_source_version")
+  # Static, so that no zlib DLL goes with the programs; Debian's source has no win32 folder.
+  (cd "$zlib_source" && CHOST=x86_64-w64-mingw32 CC=x86_64-w64-mingw32-gcc-posix \
+    ./configure --static --prefix="$prefix" >/dev/null && make -j"$jobs" libz.a >/dev/null)
+  install -D -m 644 "$zlib_source/libz.a" "$prefix/lib/libz.a"
+  install -D -m 644 -t "$prefix/include" "$zlib_source/zlib.h" "$zlib_source/zconf.h"
+  make -C "$zlib_source" distclean >/dev/null
+  stamp zlib
+fi
+
+if ! built png; then
+  echo "==> libpng $png_version"
+  png_source=$(fetch libpng1.6 "$png_source_version")
+  rm -rf "$work/png"
+  cmake -S "$png_source" -B "$work/png" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DHRANOVO_MINGW_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DSKIP_INSTALL_PROGRAMS=ON \
+    -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include" >/dev/null
+  cmake --build "$work/png" -j"$jobs" >/dev/null
+  cmake --install "$work/png" >/dev/null
+  rm -rf "$work/png"
+  stamp png
+fi
+
+if ! built gtest; then
+  echo "==> GoogleTest $gtest_version"
+  rm -rf "$work/gtest"
+  cmake -S /usr/src/googletest -B "$work/gtest" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" >/dev/null
+  cmake --build "$work/gtest" -j"$jobs" >/dev/null
+  cmake --install "$work/gtest" >/dev/null
+  rm -rf "$work/gtest"
+  stamp gtest
+fi
+
+# Qt cross-built against the build host's Qt of the same version, whose moc, rcc and uic it uses.
+# Only Core, Gui, Widgets, Test, the windows platform plugin and the Windows styles: no tools,
+# examples, SQL, network, OpenGL or D-Bus. The tablet support is out: Debian's source leaves out
+# the Wintab header that it needs.
+if ! built qt; then
+  echo "==> Qt $qt_version (takes a while)"
+  qt_source=$(fetch qt6-base "$qt_source_version")
+  rm -rf "$work/qt"
+  qt_features=(sql network opengl dynamicgl dbus printsupport concurrent xml zstd vulkan freetype
+    fontconfig jpeg gif tabletevent icu glib system_zlib system_png system_pcre2 system_harfbuzz
+    system_doubleconversion)
+  qt_options=()
+  for feature in "${qt_features[@]}"; do qt_options+=("-DFEATURE_$feature=OFF"); done
+  cmake -S "$qt_source" -B "$work/qt" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+    -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
+    -DFEATURE_testlib=ON -DFEATURE_widgets=ON -DFEATURE_png=ON "${qt_options[@]}" >"$work/qt.log"
+  cmake --build "$work/qt" -j"$jobs" >>"$work/qt.log"
+  cmake --install "$work/qt" >>"$work/qt.log"
+  rm -rf "$work/qt" "$work/qt.log"
+  stamp qt
+fi
+parts_done=$(date +%s)
+echo "==> the third-party parts are ready ($((parts_done - started)) s): $prefix"
+
+# --- The project ------------------------------------------------------------------------------
+build=$source/build-windows
+if [ ! -f "$build/build.ninja" ]; then
+  cmake -S "$source" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DHRANOVO_MINGW_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON \
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$source/scripts/wine.sh" \
+    -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST >/dev/null
+fi
+cmake --build "$build"
+finished=$(date +%s)
+
+if $run_tests; then
+  # The DLLs of Qt and MinGW for the tests; one Wine prefix for the run, made fresh.
+  export HRANOVO_WINEPREFIX
+  HRANOVO_WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/hranovo-wine-XXXXXX")
+  export HRANOVO_WINE_DLLS="$prefix/bin"
+  trap 'WINEPREFIX=$HRANOVO_WINEPREFIX wineserver -k 2>/dev/null; rm -rf "$HRANOVO_WINEPREFIX"' EXIT
+  ctest --test-dir "$build" --output-on-failure -j "${CTEST_PARALLEL_LEVEL:-4}" --timeout 300
+fi
+
+echo
+echo "Windows build figures:"
+echo "  third-party parts: $((parts_done - started)) s ($prefix)"
+echo "  project:           $((finished - parts_done)) s"
+echo "  whole run:         $(($(date +%s) - started)) s"
