@@ -160,6 +160,20 @@ if ! built qt; then
   rm -rf "$work/qt" "$work/qt.log"
   stamp qt
 fi
+# The licences of what the zip and the installer carry: Debian's copyright files of the source
+# packages and of the MinGW runtime, and Qt's licence texts.
+if ! built licences; then
+  licences=$prefix/licences
+  rm -rf "$licences" && mkdir -p "$licences"
+  qt_source=$(fetch qt6-base "$qt_source_version")
+  cp "$qt_source/debian/copyright" "$licences/qt6-base.copyright"
+  cp "$qt_source/LICENSES/LGPL-3.0-only.txt" "$qt_source/LICENSES/GPL-3.0-only.txt" "$licences/"
+  cp "$(fetch libpng1.6 "$png_source_version")/debian/copyright" "$licences/libpng.copyright"
+  cp "$(fetch zlib "$zlib_source_version")/debian/copyright" "$licences/zlib.copyright"
+  cp /usr/share/doc/gcc-mingw-w64-base/copyright "$licences/gcc-mingw-w64-runtime.copyright"
+  cp /usr/share/doc/mingw-w64-common/copyright "$licences/mingw-w64.copyright"
+  stamp licences
+fi
 parts_done=$(date +%s)
 echo "==> the third-party parts are ready ($((parts_done - started)) s): $prefix"
 
@@ -173,6 +187,25 @@ if [ ! -f "$build/build.ninja" ]; then
     -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST >/dev/null
 fi
 cmake --build "$build"
+
+# --- The portable folder and its zip ----------------------------------------------------------
+# The programs with the DLLs and plugins they load, all stripped; with no argument the window
+# keeps its files in this folder, beside hranovo.exe.
+package=hranovo-$(sed -n 's/^project(Hranovo VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+portable=$build/$package-windows-x86_64
+rm -rf "$portable" && mkdir -p "$portable/platforms" "$portable/styles" "$portable/licences"
+mingw_runtime=/usr/lib/gcc/x86_64-w64-mingw32/$gcc_version
+cp "$build/app/hranovo.exe" "$build/cli/hranovo-cli.exe" "$prefix"/bin/Qt6{Core,Gui,Widgets}.dll \
+  "$mingw_runtime"/{libstdc++-6,libgcc_s_seh-1}.dll /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll \
+  "$portable/"
+cp "$prefix/plugins/platforms/qwindows.dll" "$portable/platforms/"
+cp "$prefix/plugins/styles/qwindowsvistastyle.dll" "$portable/styles/"
+find "$portable" -name '*.exe' -o -name '*.dll' | xargs x86_64-w64-mingw32-strip
+cp LICENSE "$portable/licences/hranovo.LICENSE"
+cp "$prefix"/licences/* "$portable/licences/"
+zip_file=$build/$package-windows-x86_64.zip
+rm -f "$zip_file"
+(cd "$build" && zip -q -r -X "$zip_file" "$(basename "$portable")")
 finished=$(date +%s)
 
 if $run_tests; then
@@ -189,3 +222,4 @@ echo "Windows build figures:"
 echo "  third-party parts: $((parts_done - started)) s ($prefix)"
 echo "  project:           $((finished - parts_done)) s"
 echo "  whole run:         $(($(date +%s) - started)) s"
+echo "  zip:               $(stat -c %s "$zip_file") bytes ($zip_file)"
