@@ -9,6 +9,7 @@
 #include "cli/commands.h"
 #include "cli/countries.h"
 #include "cli/io.h"
+#include "platform/filekind.h"
 
 namespace hranovo::cli {
 
@@ -100,6 +101,7 @@ int main(int argc, char* argv[]) {
   // Taken before Qt sees them, as bytes: Qt's own list would lose the bytes of a file name that
   // is not UTF-8.
   const QStringList arguments = hranovo::cli::arguments_of(argc, argv);
+  hranovo::use_binary_standard_streams();
   QCoreApplication application(argc, argv);
   QString command;
   const int status = hranovo::cli::run(arguments, command);

@@ -32,6 +32,8 @@ bool same_file(const std::string& a, const std::string& b) {
 
 bool standard_output_is_terminal() { return ::isatty(STDOUT_FILENO) == 1; }
 
+void use_binary_standard_streams() {}
+
 Status write_file_directly(const std::string& path, std::string_view bytes, bool refuse_terminal) {
   // O_NOCTTY: a terminal written to never becomes the process's controlling terminal.
   const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);

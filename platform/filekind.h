@@ -25,6 +25,10 @@ bool same_file(const std::string& a, const std::string& b);
 // True iff the process's standard output is a terminal.
 bool standard_output_is_terminal();
 
+// Makes the standard streams carry bytes as they are: on Windows they translate line ends and
+// stop reading at 0x1A otherwise. Nothing to do on POSIX.
+void use_binary_standard_streams();
+
 // Writes bytes into what stands at path as it is, for a device or a pipe: the file is opened
 // for writing without being created, truncated or replaced. With refuse_terminal a terminal there
 // fails the write before any byte. Errors read "Cannot create file "<path>". <reason>" when it
