@@ -214,7 +214,25 @@ if $run_tests; then
   HRANOVO_WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/hranovo-wine-XXXXXX")
   export HRANOVO_WINE_DLLS="$prefix/bin"
   trap 'WINEPREFIX=$HRANOVO_WINEPREFIX wineserver -k 2>/dev/null; rm -rf "$HRANOVO_WINEPREFIX"' EXIT
-  ctest --test-dir "$build" --output-on-failure -j "${CTEST_PARALLEL_LEVEL:-4}" --timeout 300
+  failed=()
+  echo "==> the core tests under Wine"
+  ctest --test-dir "$build" --output-on-failure -j "${CTEST_PARALLEL_LEVEL:-4}" --timeout 300 ||
+    failed+=("core tests")
+  # The comparisons with the Linux build need its programs.
+  linux_build=$source/build
+  if [ ! -x "$linux_build/cli/hranovo-cli" ]; then
+    echo "FAIL: $linux_build/cli/hranovo-cli is missing: the Windows outputs are compared with" \
+      "the Linux build's; run scripts/build.sh first" >&2
+    failed+=("outputs compared with Linux")
+  else
+    echo "==> hranovo-cli.exe against the Linux build"
+    tests/windows/cli_outputs.sh "$linux_build/cli/hranovo-cli" "$portable/hranovo-cli.exe" \
+      "$source/examples" || failed+=("outputs compared with Linux")
+  fi
+  if [ ${#failed[@]} -gt 0 ]; then
+    printf 'FAILED under Wine: %s\n' "${failed[@]}" >&2
+    exit 1
+  fi
 fi
 
 echo
