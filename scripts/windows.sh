@@ -228,6 +228,8 @@ if $run_tests; then
     echo "==> hranovo-cli.exe against the Linux build"
     tests/windows/cli_outputs.sh "$linux_build/cli/hranovo-cli" "$portable/hranovo-cli.exe" \
       "$source/examples" || failed+=("outputs compared with Linux")
+    echo "==> hranovo.exe on a virtual display"
+    tests/windows/window.sh "$portable" "$linux_build" || failed+=("the window")
   fi
   if [ ${#failed[@]} -gt 0 ]; then
     printf 'FAILED under Wine: %s\n' "${failed[@]}" >&2

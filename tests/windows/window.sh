@@ -1,0 +1,170 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# window.sh PORTABLE LINUX_BUILD: the window of the Windows build, from the portable folder
+# PORTABLE, under Wine (scripts/wine.sh) on a virtual 1024 x 768 X display. Its map must show,
+# pixel for pixel, what the Linux build's hranovo-cli render draws for the same list at the same
+# cell size; clicks append cells and take the last one back; the fifth length writes the list
+# file with CR LF; closing saves; a second hranovo.exe on the same folder is refused with the
+# box; a list file changed meanwhile gets the conflict copy. The X11 tools come from the Linux
+# build. Every step waits for what it expects to see, never for a fixed time.
+set -euo pipefail
+portable=$1
+linux_build=$2
+here=$(cd "$(dirname "$0")" && pwd)
+wine=$here/../../scripts/wine.sh
+cli=$linux_build/cli/hranovo-cli
+window_image=$linux_build/app/tests/window_image
+close_request=$linux_build/app/tests/close_request
+
+for tool in Xvfb xdotool python3 "$cli" "$window_image" "$close_request"; do
+  command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing"; exit 1; }
+done
+
+work=$(mktemp -d)
+xvfb_pid=
+app_pid=
+cleanup() {
+  [ -n "$app_pid" ] && { kill "$app_pid" 2>/dev/null; wait "$app_pid" 2>/dev/null; } || true
+  WINEPREFIX=${HRANOVO_WINEPREFIX:-} wineserver -k 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; } || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*"
+  exit 1
+}
+wait_until() {  # wait_until SECONDS COMMAND...: COMMAND every 100 ms until it succeeds
+  local tries=$(($1 * 10))
+  shift
+  for ((i = 0; i < tries; i++)); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+wait_until 10 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(cat "$work/display")"
+
+folder=$work/hranovo
+cp -r "$portable" "$folder"
+list=$folder/zapiscl6.v6m
+
+chain_east() {
+  local letters=JKLMNOPQRSTUVWX
+  for ((i = 0; i < $1; i++)); do printf 'JN99%sM\r\n' "${letters:i:1}"; done
+}
+list_is() { cmp -s "$list" <(chain_east "$1"); }
+wait_for_list() {  # wait_for_list N WHEN
+  wait_until 20 list_is "$1" ||
+    fail "$2: the list file did not become the $1-entry chain: $(od -c "$list" | head -5)"
+}
+
+# map_shows N: the window's picture holds, pixel for pixel, the Linux build's map of the N-entry
+# chain at cell size 5; sets map_left and map_top, where it lies in the window.
+map_shows() {
+  chain_east "$1" >"$work/expected.v6m"
+  "$cli" render -s 5 "$work/expected.v6m" "$work/expected.png" >/dev/null
+  "$window_image" "$wid" >"$work/window.ppm" || return 1
+  local offset
+  offset=$(python3 "$here/map_offset.py" "$work/window.ppm" "$work/expected.png") || return 1
+  read -r map_left map_top <<<"$offset"
+}
+wait_for_map() {  # wait_for_map N WHEN
+  wait_until 20 map_shows "$1" || {
+    cp "$work/window.ppm" "${TMPDIR:-/tmp}/hranovo-wine-window.ppm" 2>/dev/null
+    fail "$2: the map is not the Linux build's for $1 entries (the window's picture:" \
+      "${TMPDIR:-/tmp}/hranovo-wine-window.ppm)"
+  }
+}
+
+start() {
+  (cd "$folder" && exec "$wine" ./hranovo.exe) >"$work/stdout" 2>"$work/stderr" &
+  app_pid=$!
+  wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^Hranovo - ' | head -1) ||
+    fail "no window appeared: $(cat "$work/stderr")"
+}
+ended() { ! kill -0 "$app_pid" 2>/dev/null; }
+wait_for_end() {
+  local status=0
+  wait_until 30 ended || fail "$1: the program is still running"
+  wait "$app_pid" || status=$?
+  app_pid=
+  [ "$status" -eq 0 ] || fail "$1: exit status $status"
+}
+# The centre of cell ($1, $2) on the screen.
+cell() {
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  echo $((X + map_left + ($1 - 1) * 5 + 3)) $((Y + map_top + ($2 - 1) * 5 + 3))
+}
+# Clicks further apart than the double-click time (500 ms on Windows); waits for nothing.
+pace() { sleep 0.7; }
+click_cell() {
+  pace
+  # Wine takes a press where it last saw the pointer: the move is its own event first.
+  xdotool mousemove --sync $(cell "$1" "$2")
+  xdotool click 1
+}
+
+# 1. A fresh folder: the start locator is written at once, and the map is the Linux build's.
+start
+wait_for_list 1 "at start-up"
+wait_for_map 1 "at start-up"
+# 2. Clicks append, one on the last cell takes it back; the fifth length is written.
+click_cell 83 60
+wait_for_map 2 "after a click"
+click_cell 84 60
+wait_for_map 3 "after two clicks"
+# The last cell again takes it back. The map keeps the red of grid-line pixels that a taken back
+# line crossed, so only the list file, once it is written at length 5, tells.
+click_cell 84 60
+click_cell 84 60
+for column in 85 86; do
+  click_cell "$column" 60
+done
+wait_for_map 5 "after the fifth entry"
+wait_for_list 5 "after the fifth entry"
+click_cell 87 60
+wait_for_map 6 "after the sixth entry"
+
+# 3. A second hranovo.exe on the same folder is refused with its box, and writes nothing.
+(cd "$folder" && exec "$wine" ./hranovo.exe) >"$work/second.stdout" 2>&1 &
+second_pid=$!
+box=$(timeout 60 xdotool search --sync --onlyvisible --name '^hranovo$' | head -1) ||
+  fail "the second hranovo.exe showed no box"
+xdotool windowfocus --sync "$box" key Return
+wait_until 30 bash -c "! kill -0 $second_pid 2>/dev/null" || fail "the second hranovo.exe still runs"
+second_status=0
+wait "$second_pid" || second_status=$?
+[ "$second_status" -eq 1 ] || fail "the second hranovo.exe ended with $second_status, not 1"
+list_is 5 || fail "the second hranovo.exe wrote the list file"
+
+# 4. Closing saves.
+"$close_request" "$wid" || fail "the close request could not be sent"
+wait_for_end "after the close"
+wait_for_list 6 "after the close"
+
+# 5. A list file changed meanwhile: the save at length 5 goes to the conflict copy with its box,
+# the changed file stays, and the close saves into the copy.
+chain_east 4 >"$list"
+start
+wait_for_map 4 "at the second start"
+printf 'JN99JM\r\n' >"$list"
+click_cell 86 60
+box=$(timeout 60 xdotool search --sync --onlyvisible --name '^hranovo$' | head -1) ||
+  fail "no box told of the conflict"
+xdotool windowfocus --sync "$box" key Return
+wait_until 30 bash -c "! xdotool search --onlyvisible --name '^hranovo\$' >/dev/null" ||
+  fail "the conflict's box stays after Return"
+"$close_request" "$wid" || fail "the close request could not be sent"
+wait_for_end "after the conflict"
+[ "$(cat "$list")" = "$(printf 'JN99JM\r\n')" ] || fail "the changed list file was overwritten"
+copies=("$folder"/zapiscl6.v6m.conflict-*)
+[ -f "${copies[0]}" ] || fail "no conflict copy: $(ls "$folder")"
+cmp -s "${copies[0]}" <(chain_east 5) || fail "the conflict copy is not the 5-entry chain"
+
+echo "ok: the Windows window under Wine draws the Linux map, edits, saves, refuses a second run" \
+  "and keeps a changed file"
