@@ -19,14 +19,10 @@ work=$(mktemp -d)
 xvfb_pid=
 wm_pid=
 app_pid=
-stop() {  # stop PID: ends a process this script started, and kills it if SIGTERM does not
+stop() {  # stop PID: ends a process this script started and waits for its end
   [ -n "$1" ] || return 0
   kill "$1" 2>/dev/null || return 0
-  (sleep 2 && kill -KILL "$1" 2>/dev/null) &
-  local killer=$!
   wait "$1" 2>/dev/null || true
-  kill "$killer" 2>/dev/null || true
-  wait "$killer" 2>/dev/null || true
 }
 stop_all() {
   stop "$app_pid"
