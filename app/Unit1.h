@@ -12,7 +12,7 @@
 #include "platform/bitmap.h"
 #include "platform/status.h"
 #include "services.h"
-#include "view/editor.h"
+#include "edit/editor.h"
 #include "view/keys.h"
 
 // The main window: the banner label over the map image, around the program's state and its

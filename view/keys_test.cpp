@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tests/support/fixtures.h"
-#include "view/editor.h"
+#include "edit/editor.h"
 #include "view/pointer.h"
 
 namespace hranovo {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "view/editor.h"
+#include "edit/editor.h"
 
 #include <algorithm>
 

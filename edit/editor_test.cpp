@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Whole editing sessions without a window: start-up over the files in a directory, pointer
 // moves, clicks, and the saves they make.
-#include "view/editor.h"
+#include "edit/editor.h"
 
 #include <gtest/gtest.h>
 
