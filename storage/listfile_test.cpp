@@ -41,8 +41,7 @@ TEST(FormatList, EveryEntryEndsInCrLf) {
   EXPECT_EQ(format_list({}), "");
 }
 
-// A list file's bytes and what loading them shows, requests and keeps: any message comes with
-// the request to end.
+// A list file's bytes and what loading them shows and keeps: any message makes the list unusable.
 struct LoadCase {
   const char* name;
   std::string bytes;
@@ -51,15 +50,14 @@ struct LoadCase {
 };
 
 void expect_loads(const LoadCase& c) {
-  BorderList list{"JN99JM"};
-  CollectingSink sink;
-  load_list_bytes(list, c.bytes, sink);
-  EXPECT_EQ(sink.messages, c.messages) << c.name;
-  EXPECT_EQ(sink.end_requested, !c.messages.empty()) << c.name;
-  EXPECT_EQ(list, c.list) << c.name;
+  const Loaded loaded = load_list_bytes(c.bytes);
+  EXPECT_EQ(loaded.messages, c.messages) << c.name;
+  EXPECT_EQ(loaded.usable, c.messages.empty()) << c.name;
+  EXPECT_TRUE(loaded.error.ok()) << c.name;
+  EXPECT_EQ(loaded.list, c.list) << c.name;
 }
 
-// Loading a list file's bytes: the messages in order, the end request and the list kept.
+// Loading a list file's bytes: the messages in order, whether the list is usable, the list kept.
 TEST(LoadList, MessagesInFileOrder) {
   const LoadCase cases[] = {
       {"start alone", "JN99JM\r\n", {}, {"JN99JM"}},
@@ -146,12 +144,10 @@ TEST(LoadList, EveryByteInEveryPlaceLoadsAsWithLfAlone) {
       line[place] = static_cast<char>(byte);
       const std::string crlf = list_file_bytes({"JN99JM", line, "JN99JO"});
       const std::string lf = "JN99JM\n" + line + "\nJN99JO\n";
-      BorderList from_crlf, from_lf;
-      CollectingSink crlf_sink, lf_sink;
-      load_list_bytes(from_crlf, crlf, crlf_sink);
-      load_list_bytes(from_lf, lf, lf_sink);
-      ASSERT_EQ(from_crlf, from_lf) << "byte " << byte << " in place " << place + 1;
-      ASSERT_EQ(crlf_sink.messages, lf_sink.messages)
+      const Loaded from_crlf = load_list_bytes(crlf);
+      const Loaded from_lf = load_list_bytes(lf);
+      ASSERT_EQ(from_crlf.list, from_lf.list) << "byte " << byte << " in place " << place + 1;
+      ASSERT_EQ(from_crlf.messages, from_lf.messages)
           << "byte " << byte << " in place " << place + 1;
     }
   }
@@ -159,12 +155,10 @@ TEST(LoadList, EveryByteInEveryPlaceLoadsAsWithLfAlone) {
 
 TEST(LoadList, AFileWithoutLinesIsOneFaultAndKeepsTheStart) {
   for (const std::string& bytes : {""s, "\0JN99JM\r\n"s}) {
-    BorderList list{"JN99JM", "JN99JN"};
-    CollectingSink sink;
-    load_list_bytes(list, bytes, sink);
-    EXPECT_EQ(sink.messages, (Messages{kFirstLine, summary(1)})) << testing::PrintToString(bytes);
-    EXPECT_TRUE(sink.end_requested);
-    EXPECT_EQ(list, (BorderList{"JN99JM"}));
+    const Loaded loaded = load_list_bytes(bytes);
+    EXPECT_EQ(loaded.messages, (Messages{kFirstLine, summary(1)})) << testing::PrintToString(bytes);
+    EXPECT_FALSE(loaded.usable);
+    EXPECT_EQ(loaded.list, (BorderList{"JN99JM"}));
   }
 }
 
@@ -176,11 +170,10 @@ TEST(LoadList, LineEndVariantsLoadAlike) {
       "JN99JM\r\nJN99JN\nJN99JO",
   };
   for (const std::string& bytes : files) {
-    BorderList list;
-    CollectingSink sink;
-    load_list_bytes(list, bytes, sink);
-    EXPECT_EQ(list, (BorderList{"JN99JM", "JN99JN", "JN99JO"})) << testing::PrintToString(bytes);
-    EXPECT_TRUE(sink.messages.empty());
+    const Loaded loaded = load_list_bytes(bytes);
+    EXPECT_EQ(loaded.list, (BorderList{"JN99JM", "JN99JN", "JN99JO"}))
+        << testing::PrintToString(bytes);
+    EXPECT_TRUE(loaded.messages.empty());
   }
 }
 
@@ -199,12 +192,11 @@ TEST_F(ListFileTest, SaveThenLoadRoundTripsByteForByte) {
   ASSERT_TRUE(savedata(list, path_).ok());
   EXPECT_EQ(contents(), "JN99JM\r\nJN99JN\r\nJN99KO\r\nJN99KO\r\nJN99LP\r\n");
 
-  BorderList loaded{"JN99JM"};
-  CollectingSink sink;
-  ASSERT_TRUE(loaddata2(loaded, path_, sink).ok());
-  EXPECT_EQ(loaded, list);
-  EXPECT_TRUE(sink.messages.empty());
-  EXPECT_FALSE(sink.end_requested);
+  const Loaded loaded = loaddata2(path_);
+  ASSERT_TRUE(loaded.error.ok());
+  EXPECT_EQ(loaded.list, list);
+  EXPECT_TRUE(loaded.messages.empty());
+  EXPECT_TRUE(loaded.usable);
 }
 
 TEST_F(ListFileTest, StartLocatorAloneIsEightBytes) {
@@ -214,22 +206,19 @@ TEST_F(ListFileTest, StartLocatorAloneIsEightBytes) {
 
 TEST_F(ListFileTest, FaultyFileIsLeftAsItWas) {
   write_file(path_, "jn99jm\n");
-  BorderList list{"JN99JM"};
-  CollectingSink sink;
-  ASSERT_TRUE(loaddata2(list, path_, sink).ok());
-  EXPECT_TRUE(sink.end_requested);
+  const Loaded loaded = loaddata2(path_);
+  ASSERT_TRUE(loaded.error.ok());
+  EXPECT_FALSE(loaded.usable);
   EXPECT_EQ(contents(), "jn99jm\n");
 }
 
-TEST_F(ListFileTest, UnreadableFileRestoresTheStartAndAsksToEnd) {
+TEST_F(ListFileTest, UnreadableFileGivesTheStartNotUsable) {
   std::filesystem::create_directory(path_);
-  BorderList list{"JN99JM", "JN99JN"};
-  CollectingSink sink;
-  const Status status = loaddata2(list, path_, sink);
-  EXPECT_EQ(status.text(), "Cannot open file \"" + path_ + "\". Is a directory");
-  EXPECT_EQ(list, (BorderList{"JN99JM"}));
-  EXPECT_TRUE(sink.messages.empty());
-  EXPECT_TRUE(sink.end_requested) << "so that the unread file is never replaced by a save";
+  const Loaded loaded = loaddata2(path_);
+  EXPECT_EQ(loaded.error.text(), "Cannot open file \"" + path_ + "\". Is a directory");
+  EXPECT_EQ(loaded.list, (BorderList{"JN99JM"}));
+  EXPECT_TRUE(loaded.messages.empty());
+  EXPECT_FALSE(loaded.usable) << "so that the unread file is never replaced by a save";
 }
 
 TEST_F(ListFileTest, FailedSaveKeepsTheOldFileAndTheList) {

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "grid/grid.h"
-#include "platform/messages.h"
 #include "platform/text.h"
 #include "storage/listfile.h"
 #include "tests/support/fixtures.h"
@@ -72,12 +71,10 @@ struct EveryByte {
 
 TEST(LineReport, ShowsEveryByteOfTheLineAsItsCharacter) {
   const EveryByte every;
-  BorderList list;
-  CollectingSink sink;
-  load_list_bytes(list, "JN99JM\r\n" + every.line + "\r\n", sink);
-  ASSERT_EQ(sink.messages.size(), 2u);
-  EXPECT_EQ(sink.messages[0], line_report(2, every.shown));
-  EXPECT_EQ(list, (BorderList{"JN99JM", every.upper})) << "the entry keeps its bytes";
+  const Loaded loaded = load_list_bytes("JN99JM\r\n" + every.line + "\r\n");
+  ASSERT_EQ(loaded.messages.size(), 2u);
+  EXPECT_EQ(loaded.messages[0], line_report(2, every.shown));
+  EXPECT_EQ(loaded.list, (BorderList{"JN99JM", every.upper})) << "the entry keeps its bytes";
 }
 
 TEST(StatusLine, ShowsEveryByteOfTheLastEntryAsItsCharacter) {
@@ -105,12 +102,10 @@ TEST(LongLine, AMebibyteLineLoadsWholeAndIsReportedWhole) {
        {line_report(2, upper_tail), "Celkem chyb : 1, tento soubor nelze použít."}},
   };
   for (const auto& c : cases) {
-    BorderList list;
-    CollectingSink sink;
-    load_list_bytes(list, c.bytes, sink);
+    const Loaded loaded = load_list_bytes(c.bytes);
     // Compared without printing: a mismatch would print a mebibyte.
-    EXPECT_TRUE(list == c.list) << c.name;
-    EXPECT_TRUE(sink.messages == c.messages) << c.name;
+    EXPECT_TRUE(loaded.list == c.list) << c.name;
+    EXPECT_TRUE(loaded.messages == c.messages) << c.name;
   }
 }
 

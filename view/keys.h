@@ -8,7 +8,7 @@
 
 namespace hranovo {
 
-// The keys that edit the border on the map.
+// The keys that edit the border on the map, and the one that shows the real country borders.
 enum class MapKey {
   kLeft,
   kRight,
@@ -16,6 +16,7 @@ enum class MapKey {
   kDown,
   kClick,     // Space, Enter: a click at the pointer
   kTakeBack,  // Backspace: a click on the border's last cell
+  kBorders,   // H: shows or hides the real country borders; no pointer move, no click
 };
 
 // A pixel of the map, relative to its top-left corner.
