@@ -16,26 +16,7 @@
 #include "Unit1.h"
 #include "appicon.h"
 #include "services.h"
-
-namespace {
-
-class QuietServices final : public WindowServices {
- public:
-  void ShowMessage(std::string_view text) override { messages.emplace_back(text); }
-  void ShowError(std::string_view text) override { errors.emplace_back(text); }
-  bool Ask(std::string_view) override { return false; }
-  void RequestEnd() override {}
-  std::vector<std::string> messages;
-  std::vector<std::string> errors;
-};
-
-QStringList entries_of(const TForm1& form) {
-  QStringList list;
-  for (const std::string& entry : form.editor.borderlist()) list << QString::fromStdString(entry);
-  return list;
-}
-
-}  // namespace
+#include "tests/support/window_services.h"
 
 class KeyboardTest : public QObject {
   Q_OBJECT
@@ -59,7 +40,7 @@ class KeyboardTest : public QObject {
   void init() {
     directory_ = std::make_unique<QTemporaryDir>();
     QVERIFY(directory_->isValid());
-    services_ = QuietServices();
+    services_ = RecordingServices();
   }
 
   void keysDrawTheBorderWithThePointerAndClickPaths() {
@@ -184,7 +165,7 @@ class KeyboardTest : public QObject {
 
  private:
   std::unique_ptr<QTemporaryDir> directory_;
-  QuietServices services_;
+  RecordingServices services_;
 };
 
 QTEST_MAIN(KeyboardTest)

@@ -25,37 +25,10 @@
 #include "services.h"
 #include "storage/listfile.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/window_services.h"
 #include "timed_clicks.h"
 
 namespace {
-
-// Records what the window would show, and whether the window was visible at each message.
-class RecordingServices final : public WindowServices {
- public:
-  void ShowMessage(std::string_view text) override {
-    messages.emplace_back(text);
-    for (const QWidget* window : QApplication::topLevelWidgets())
-      if (qobject_cast<const TForm1*>(window) != nullptr && window->isVisible())
-        message_while_visible = true;
-  }
-  void ShowError(std::string_view text) override {
-    errors.emplace_back(text);
-    if (on_error) on_error();
-  }
-  bool Ask(std::string_view question) override {
-    questions.emplace_back(question);
-    return answer;
-  }
-  void RequestEnd() override { ++end_requests; }
-
-  std::vector<std::string> messages;
-  std::vector<std::string> errors;
-  std::function<void()> on_error;  // run as each error box would open
-  std::vector<std::string> questions;
-  bool answer = false;  // the default button, Ne
-  bool message_while_visible = false;
-  int end_requests = 0;
-};
 
 // The list file of a border running east from the start locator, entries entries long.
 QByteArray chain_east(int entries) {
@@ -67,8 +40,6 @@ QStringList texts(const std::vector<std::string>& strings) {
   for (const std::string& text : strings) list << QString::fromStdString(text);
   return list;
 }
-
-QStringList entries_of(const TForm1& form) { return texts(form.editor.borderlist()); }
 
 // One thing the user does with the mouse at a pixel of the map image, or a press of the key H.
 struct Step {
@@ -409,7 +380,7 @@ class WindowTest : public QObject {
     QVERIFY(QFile::remove(listPath()));
     QVERIFY(QDir(directory_->path()).mkdir(QStringLiteral("zapiscl6.v6m")));
     QImage shown;
-    services_.on_error = [&] {
+    services_.on_told = [&](const std::string&) {
       shown =
           form->screen()->grabWindow(form->winId()).toImage().convertToFormat(QImage::Format_RGB32);
     };
