@@ -34,8 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(is_utf8(message), "messages are well-formed UTF-8");
   if (!messages.empty()) {
     require(messages.size() <= lines.size() + 2, "at most one report for every line");
-    require(messages.back() == "Celkem chyb : " + std::to_string(messages.size() - 1) +
-                                   ", tento soubor nelze použít.",
+    require(messages.back() == summary_message(static_cast<int>(messages.size() - 1)),
             "the summary comes last and counts every report before it");
     return 0;
   }

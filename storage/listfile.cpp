@@ -15,17 +15,6 @@ namespace hranovo {
 
 namespace {
 
-constexpr std::string_view kFirstLineMessage = "Soubor MUSÍ začínat lokátorem JN99JM";
-
-std::string line_message(std::size_t line_number, std::string_view line) {
-  return "Na řádku : " + std::to_string(line_number) + " nenavazuje lokátor [" +
-         cp1250_to_utf8(line) + "] na lokátor předchozí";
-}
-
-std::string summary_message(int faults) {
-  return "Celkem chyb : " + std::to_string(faults) + ", tento soubor nelze použít.";
-}
-
 // The checks of a list file's lines in file order: the first line as read against the start
 // locator, then every line, upper-cased, against the line before it. Each fault is reported as it
 // is found; a line that does not touch is still the one the next line must touch.
@@ -120,6 +109,15 @@ Loaded refused(Status error) {
 }
 
 }  // namespace
+
+std::string line_message(std::size_t line_number, std::string_view line) {
+  return "Na řádku : " + std::to_string(line_number) + " nenavazuje lokátor [" +
+         cp1250_to_utf8(line) + "] na lokátor předchozí";
+}
+
+std::string summary_message(int faults) {
+  return "Celkem chyb : " + std::to_string(faults) + ", tento soubor nelze použít.";
+}
 
 std::string format_list(const BorderList& list) {
   std::size_t size = 0;

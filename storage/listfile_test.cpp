@@ -16,15 +16,18 @@ namespace {
 using Messages = std::vector<std::string>;
 using namespace std::string_literals;
 
-const std::string kFirstLine = "Soubor MUSÍ začínat lokátorem JN99JM";
+const std::string kFirstLine(kFirstLineMessage);
 
-std::string line_report(int line, const std::string& locator) {
-  return "Na řádku : " + std::to_string(line) + " nenavazuje lokátor [" + locator +
-         "] na lokátor předchozí";
-}
-
-std::string summary(int faults) {
-  return "Celkem chyb : " + std::to_string(faults) + ", tento soubor nelze použít.";
+// The texts that every other test takes from these formatters.
+TEST(ListMessages, AreTheProgramsOwnTexts) {
+  EXPECT_EQ(kFirstLine, "Soubor MUSÍ začínat lokátorem JN99JM");
+  EXPECT_EQ(line_message(1, "JN99JM"),
+            "Na řádku : 1 nenavazuje lokátor [JN99JM] na lokátor předchozí");
+  EXPECT_EQ(line_message(12, "JN99J\xE8"),
+            "Na řádku : 12 nenavazuje lokátor [JN99Jč] na lokátor předchozí")
+      << "the line's Windows-1250 bytes shown as their characters";
+  EXPECT_EQ(line_message(2, ""), "Na řádku : 2 nenavazuje lokátor [] na lokátor předchozí");
+  EXPECT_EQ(summary_message(2), "Celkem chyb : 2, tento soubor nelze použít.");
 }
 
 TEST(Upst, OnlyAsciiLettersChange) {
@@ -72,33 +75,33 @@ TEST(LoadList, MessagesInFileOrder) {
       {"longer line tested by its first six", "JN99JM;note\r\n", {}, {"JN99JM;NOTE"}},
       {"lower-case first line",
        "jn99jm\r\n",
-       {kFirstLine, line_report(1, "JN99JM"), summary(2)},
+       {kFirstLine, line_message(1, "JN99JM"), summary_message(2)},
        {"JN99JM"}},
       {"first line touching the start",
        "JN99KM\r\n",
-       {kFirstLine, line_report(1, "JN99KM"), summary(2)},
+       {kFirstLine, line_message(1, "JN99KM"), summary_message(2)},
        {"JN99KM"}},
       {"a stray line costs two faults",
        "JN99JM\r\nJN99JN\r\nJN99JX\r\nJN99JO\r\n",
-       {line_report(3, "JN99JX"), line_report(4, "JN99JO"), summary(2)},
+       {line_message(3, "JN99JX"), line_message(4, "JN99JO"), summary_message(2)},
        {"JN99JM", "JN99JN", "JN99JX", "JN99JO"}},
       {"empty and short lines are faults",
        "JN99JM\r\n\r\nJN99J\r\n",
-       {line_report(2, ""), line_report(3, "JN99J"), summary(2)},
+       {line_message(2, ""), line_message(3, "JN99J"), summary_message(2)},
        {"JN99JM", "", "JN99J"}},
       {"text after a NUL is ignored", "JN99JM\r\nJN99JN\0JN99JX\r\n"s, {}, {"JN99JM", "JN99JN"}},
       {"lone CR line ends", "JN99JM\rJN99JN\r", {}, {"JN99JM", "JN99JN"}},
       {"LF CR leaves an empty line",
        "JN99JM\n\rJN99JN",
-       {line_report(2, ""), line_report(3, "JN99JN"), summary(2)},
+       {line_message(2, ""), line_message(3, "JN99JN"), summary_message(2)},
        {"JN99JM", "", "JN99JN"}},
       {"Windows-1250 bytes shown as their characters",
        "JN99JM\r\nJN99J\xE8\r\n",
-       {line_report(2, "JN99Jč"), summary(1)},
+       {line_message(2, "JN99J\xE8"), summary_message(1)},
        {"JN99JM", "JN99J\xE8"}},
       {"markup stays literal",
        "JN99JM\r\n<b>x</b>\r\n",
-       {line_report(2, "<B>X</B>"), summary(1)},
+       {line_message(2, "<B>X</B>"), summary_message(1)},
        {"JN99JM", "<B>X</B>"}},
   };
   for (const LoadCase& c : cases) expect_loads(c);
@@ -115,16 +118,16 @@ TEST(LoadList, LinesNearTheUsualSixCharactersAndCrLf) {
       {"NUL inside the line",
        "JN99JM\r\nJN\0"
        "99JN\r\nJN99JO\r\n"s,
-       {line_report(2, "JN"), summary(1)},
+       {line_message(2, "JN"), summary_message(1)},
        {"JN99JM", "JN"}},
       {"NUL after a line", "JN99JM\r\nJN99JN\r\n\0JN99JX\r\n"s, {}, {"JN99JM", "JN99JN"}},
       {"a tab",
        "JN99JM\r\nJN99\tN\r\n",
-       {line_report(2, "JN99\tN"), summary(1)},
+       {line_message(2, "JN99\tN"), summary_message(1)},
        {"JN99JM", "JN99\tN"}},
       {"Windows-1250 letters stay as they are",
        "JN99JM\r\nJN99J\xE1\r\n",
-       {line_report(2, "JN99Já"), summary(1)},
+       {line_message(2, "JN99J\xE1"), summary_message(1)},
        {"JN99JM", "JN99J\xE1"}},
       {"usual lines after others",
        "JN99JM\nJN99JN\njn99jo\r\nJN99JP\r\n",
@@ -156,7 +159,8 @@ TEST(LoadList, EveryByteInEveryPlaceLoadsAsWithLfAlone) {
 TEST(LoadList, AFileWithoutLinesIsOneFaultAndKeepsTheStart) {
   for (const std::string& bytes : {""s, "\0JN99JM\r\n"s}) {
     const Loaded loaded = load_list_bytes(bytes);
-    EXPECT_EQ(loaded.messages, (Messages{kFirstLine, summary(1)})) << testing::PrintToString(bytes);
+    EXPECT_EQ(loaded.messages, (Messages{kFirstLine, summary_message(1)}))
+        << testing::PrintToString(bytes);
     EXPECT_FALSE(loaded.usable);
     EXPECT_EQ(loaded.list, (BorderList{"JN99JM"}));
   }

@@ -15,11 +15,6 @@
 namespace hranovo {
 namespace {
 
-std::string line_report(int line, const std::string& shown) {
-  return "Na řádku : " + std::to_string(line) + " nenavazuje lokátor [" + shown +
-         "] na lokátor předchozí";
-}
-
 // The code point of UTF-8 text that holds exactly one character beyond ASCII, else 0.
 char32_t single_code_point(const std::string& utf8) {
   const auto byte = [&](std::size_t i) { return char32_t{static_cast<unsigned char>(utf8[i])}; };
@@ -73,7 +68,8 @@ TEST(LineReport, ShowsEveryByteOfTheLineAsItsCharacter) {
   const EveryByte every;
   const Loaded loaded = load_list_bytes("JN99JM\r\n" + every.line + "\r\n");
   ASSERT_EQ(loaded.messages.size(), 2u);
-  EXPECT_EQ(loaded.messages[0], line_report(2, every.shown));
+  EXPECT_EQ(loaded.messages[0], line_message(2, every.upper));
+  EXPECT_NE(loaded.messages[0].find("[" + every.shown + "]"), std::string::npos);
   EXPECT_EQ(loaded.list, (BorderList{"JN99JM", every.upper})) << "the entry keeps its bytes";
 }
 
@@ -99,7 +95,7 @@ TEST(LongLine, AMebibyteLineLoadsWholeAndIsReportedWhole) {
       {"not touching",
        "JN99JM\r\n" + tail,
        {"JN99JM", upper_tail},
-       {line_report(2, upper_tail), "Celkem chyb : 1, tento soubor nelze použít."}},
+       {line_message(2, upper_tail), summary_message(1)}},
   };
   for (const auto& c : cases) {
     const Loaded loaded = load_list_bytes(c.bytes);
