@@ -80,8 +80,6 @@ TForm1::TForm1(const std::string& data_folder, QSize screen, WindowServices& ser
   showIfError(FormCreate());
 }
 
-TForm1::~TForm1() = default;
-
 hranovo::Status TForm1::FormCreate() {
   return editor.start_up(screen_.width(), screen_.height(), data_folder_);
 }

@@ -30,7 +30,6 @@ class TForm1 : public QWidget, private hranovo::EditorWindow {
   // in pixels. Messages, errors, questions and the request to end go through services.
   TForm1(const std::string& data_folder, QSize screen, WindowServices& services,
          QWidget* parent = nullptr);
-  ~TForm1() override;
 
   // The start-up sequence, run once by the constructor. An error ends it at its step; the
   // window then opens with what was built so far, unless another Hranovo holds the list file
