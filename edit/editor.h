@@ -97,7 +97,7 @@ class Editor {
   Status save();
   // Writes borderlist to a new rescue copy in the state folder; sets path to it.
   Status save_rescue_copy(std::string& path) const;
-  // True once start-up has asked the application to end.
+  // True once a load has asked the application to end: the list file was faulty or unreadable.
   bool end_requested() const { return end_requested_; }
   // True when another Hranovo held the list file at start-up: nothing was read or written, and
   // nothing will be.

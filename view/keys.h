@@ -43,7 +43,7 @@ MapPixel cell_centre(std::int32_t column, std::int32_t row, int cellsize);
 //   entry back (unless it is the only one, or not exactly its cell's locator: a click decides).
 // While the pointer cell is no cell of the map (before the first move, after a drag off it),
 // only an arrow acts: it puts the pointer on the last entry's cell, where the border goes on.
-// Nothing acts when the last entry names no cell of the map.
+// Nothing acts when the last entry names no cell of the map. The borders key is no pointer action.
 // REQUIRES: borderlist is not empty, cellsize >= 1
 KeyAction key_action(MapKey key, std::int32_t curx, std::int32_t cury, int cellsize,
                      const BorderList& borderlist);
