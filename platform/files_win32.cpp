@@ -6,7 +6,6 @@
 #include <random>
 
 #include "platform/filekind.h"
-#include "platform/memory.h"
 #include "platform/win32.h"
 
 namespace hranovo {
@@ -183,7 +182,6 @@ Status read_whole_file(const std::string& path, std::string& bytes, std::size_t 
     if (static_cast<std::uint64_t>(size.QuadPart) > max_bytes)
       return cannot_open(path, "File too large");
     bytes.reserve(static_cast<std::size_t>(size.QuadPart));
-    prefer_large_pages(bytes.data(), bytes.capacity());
   }
 
   // Read to the real end, not to the size seen above: the file may change while it is read.
