@@ -191,7 +191,8 @@ cmake --build "$build"
 # --- The portable folder and its zip ----------------------------------------------------------
 # The programs with the DLLs and plugins they load, all stripped; with no argument the window
 # keeps its files in this folder, beside hranovo.exe.
-package=hranovo-$(sed -n 's/^project(Hranovo VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+version=$(sed -n 's/^project(Hranovo VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+package=hranovo-$version
 portable=$build/$package-windows-x86_64
 rm -rf "$portable" && mkdir -p "$portable/platforms" "$portable/styles" "$portable/licences"
 mingw_runtime=/usr/lib/gcc/x86_64-w64-mingw32/$gcc_version
@@ -206,6 +207,22 @@ cp "$prefix"/licences/* "$portable/licences/"
 zip_file=$build/$package-windows-x86_64.zip
 rm -f "$zip_file"
 (cd "$build" && zip -q -r -X "$zip_file" "$(basename "$portable")")
+
+# --- The installer ----------------------------------------------------------------------------
+# The uninstaller removes by name what the installer put there, listed here from the folder.
+installed_files=$build/installed-files.nsh
+(
+  cd "$portable"
+  find . -type f | sed 's|^\./||' | sort | while read -r file; do
+    echo "  Delete \"\$INSTDIR\\${file//\//\\}\""
+  done
+  find . -mindepth 1 -type d | sed 's|^\./||' | sort -r | while read -r folder; do
+    echo "  RMDir \"\$INSTDIR\\${folder//\//\\}\""
+  done
+) >"$installed_files"
+setup=$build/$package-setup.exe
+makensis -V2 -DVERSION="$version" -DPORTABLE="$portable" -DICON="$build/app/hranovo.ico" \
+  -DOUTFILE="$setup" -DFILES="$installed_files" packaging/windows/hranovo.nsi
 finished=$(date +%s)
 
 if $run_tests; then
@@ -243,3 +260,4 @@ echo "  third-party parts: $((parts_done - started)) s ($prefix)"
 echo "  project:           $((finished - parts_done)) s"
 echo "  whole run:         $(($(date +%s) - started)) s"
 echo "  zip:               $(stat -c %s "$zip_file") bytes ($zip_file)"
+echo "  installer:         $(stat -c %s "$setup") bytes ($setup)"

@@ -44,6 +44,10 @@ wait_until() {  # wait_until SECONDS COMMAND...: COMMAND every 100 ms until it s
   return 1
 }
 
+# A Wine session that earlier programs started without a display shows no window: it must end
+# first, so that the program here starts one on the display below.
+WINEPREFIX=${HRANOVO_WINEPREFIX:-${TMPDIR:-/tmp}/hranovo-wine-$(id -u)} wineserver -w || true
+
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 wait_until 10 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# installer.sh SETUP LINUX_BUILD: installs SETUP silently (/S) for the user of a Wine prefix of
+# its own, checks the files, the Start-menu shortcut and the entry under Apps, starts the window
+# through the shortcut on a virtual X display (it must keep its border in %LOCALAPPDATA%\hranovo,
+# as --user-data says), closes it, and uninstalls silently: the program, the shortcut and the
+# entry go, the user's border file stays. The close request comes from the Linux build's tools.
+set -euo pipefail
+setup=$1
+linux_build=$2
+here=$(cd "$(dirname "$0")" && pwd)
+wine=$here/../../scripts/wine.sh
+close_request=$linux_build/app/tests/close_request
+for tool in Xvfb xdotool "$close_request"; do
+  command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing"; exit 1; }
+done
+
+work=$(mktemp -d)
+export HRANOVO_WINEPREFIX=$work/prefix
+xvfb_pid=
+cleanup() {
+  WINEPREFIX=$HRANOVO_WINEPREFIX wineserver -k 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; } || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*"
+  exit 1
+}
+wait_until() {  # wait_until SECONDS COMMAND...: COMMAND every 100 ms until it succeeds
+  local tries=$(($1 * 10))
+  shift
+  for ((i = 0; i < tries; i++)); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+wait_until 10 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(cat "$work/display")"
+
+"$wine" "$setup" /S || fail "the silent install ended with status $?"
+user_folder=$HRANOVO_WINEPREFIX/drive_c/users/$(id -un)
+installed=$user_folder/AppData/Local/Programs/Hranovo
+shortcut="$user_folder/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Hranovo.lnk"
+data=$user_folder/AppData/Local/hranovo
+for file in hranovo.exe hranovo-cli.exe Qt6Widgets.dll platforms/qwindows.dll uninstall.exe; do
+  [ -f "$installed/$file" ] || fail "not installed: $file"
+done
+[ -f "$shortcut" ] || fail "no Start-menu shortcut"
+uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Hranovo'
+"$wine" reg query "$uninstall_key" /v UninstallString >/dev/null 2>&1 || fail "no entry under Apps"
+
+# The shortcut's own command line: hranovo.exe --user-data.
+"$wine" start /unix "$shortcut"
+wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^Hranovo - ' | head -1) ||
+  fail "the shortcut started no window"
+wait_until 30 test -f "$data/zapiscl6.v6m" || fail "no border file in %LOCALAPPDATA%\\hranovo"
+[ ! -e "$installed/zapiscl6.v6m" ] || fail "the border file went beside the program"
+"$close_request" "$wid" || fail "the close request could not be sent"
+window_gone() { ! xdotool search --onlyvisible --name '^Hranovo - ' >/dev/null; }
+wait_until 30 window_gone || fail "the window stays after the close"
+border=$(cat "$data/zapiscl6.v6m")
+
+"$wine" "$installed/uninstall.exe" /S
+# The uninstaller runs on from a copy of itself, so its end is what it removes.
+wait_until 60 bash -c "[ ! -e '$installed' ]" || fail "not uninstalled: $(ls "$installed")"
+[ ! -e "$shortcut" ] || fail "the shortcut stays"
+if "$wine" reg query "$uninstall_key" >/dev/null 2>&1; then fail "the entry under Apps stays"; fi
+[ "$(cat "$data/zapiscl6.v6m")" = "$border" ] || fail "the user's border file was not kept"
+echo "ok: installed silently, started through the shortcut, uninstalled; the border file stays"
