@@ -230,7 +230,7 @@ if $run_tests; then
   export HRANOVO_WINEPREFIX
   HRANOVO_WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/hranovo-wine-XXXXXX")
   export HRANOVO_WINE_DLLS="$prefix/bin"
-  trap 'WINEPREFIX=$HRANOVO_WINEPREFIX wineserver -k 2>/dev/null; rm -rf "$HRANOVO_WINEPREFIX"' EXIT
+  trap 'WINEPREFIX=$HRANOVO_WINEPREFIX wineserver -k 2>/dev/null || true; rm -rf "$HRANOVO_WINEPREFIX"' EXIT
   failed=()
   echo "==> the core tests under Wine"
   ctest --test-dir "$build" --output-on-failure -j "${CTEST_PARALLEL_LEVEL:-4}" --timeout 300 ||
@@ -247,6 +247,8 @@ if $run_tests; then
       "$source/examples" || failed+=("outputs compared with Linux")
     echo "==> hranovo.exe on a virtual display"
     tests/windows/window.sh "$portable" "$linux_build" || failed+=("the window")
+    echo "==> the installer"
+    tests/windows/installer.sh "$setup" "$linux_build" || failed+=("the installer")
   fi
   if [ ${#failed[@]} -gt 0 ]; then
     printf 'FAILED under Wine: %s\n' "${failed[@]}" >&2

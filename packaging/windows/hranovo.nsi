@@ -4,7 +4,8 @@
 ; --user-data (the border then lives in %LOCALAPPDATA%\hranovo, which the uninstaller leaves
 ; alone), and the uninstaller with its entry under Apps. /S installs and uninstalls silently.
 ; makensis -DVERSION=2.0 -DPORTABLE=<folder> -DICON=<hranovo.ico> -DOUTFILE=<setup.exe> hranovo.nsi
-Unicode true
+; 64-bit, as the programs are: a Wine without 32-bit support runs it too.
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel user
 
