@@ -3,6 +3,8 @@
 # Installs the Debian 12 packages that Hranovo needs; installs nothing when they are all there.
 #   install-deps.sh          what building and running hranovo and hranovo-cli needs
 #   install-deps.sh --test   that, and everything the tests, benchmarks and packaging need
+#   install-deps.sh --windows  that, and the Windows build of scripts/windows.sh: MinGW-w64, Wine,
+#                            NSIS, the tools for the icon, and what builds from Debian's sources
 # Runs apt-get as root, through sudo when needed. apt's own output goes to a log, shown only
 # when the install fails.
 set -euo pipefail
@@ -26,10 +28,19 @@ test_packages=(
   gdal-bin
 )
 
+# The cross build for Windows (its Qt is built against the host's qt6-base-dev of the same
+# version), its zip and installer, and its tests under Wine.
+windows_packages=(
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+  mingw-w64-x86-64-dev wine wine64 nsis qt6-base-dev-tools googletest zlib1g-dev zip
+  librsvg2-bin icoutils
+)
+
 case "${1-}" in
   "") packages=("${window_packages[@]}") ;;
   --test) packages=("${window_packages[@]}" "${test_packages[@]}") ;;
-  *) echo "usage: $0 [--test]" >&2; exit 2 ;;
+  --windows) packages=("${window_packages[@]}" "${test_packages[@]}" "${windows_packages[@]}") ;;
+  *) echo "usage: $0 [--test | --windows]" >&2; exit 2 ;;
 esac
 
 missing=()

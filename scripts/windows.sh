@@ -41,19 +41,9 @@ if ! grep -rqs '^Types:.*deb-src\|^deb-src ' /etc/apt/sources.list /etc/apt/sour
     as_root tee /etc/apt/sources.list.d/hranovo-deb-src.sources >/dev/null
   as_root apt-get update -q
 fi
-packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-  mingw-w64-x86-64-dev wine wine64 nsis dpkg-dev cmake ninja-build qt6-base-dev
-  qt6-base-dev-tools googletest libpng-dev zlib1g-dev zip xvfb librsvg2-bin icoutils)
-missing=()
-for package in "${packages[@]}"; do
-  dpkg-query -W -f '${Status}' "$package" 2>/dev/null | grep -q 'ok installed' ||
-    missing+=("$package")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  as_root apt-get update -q
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
-    "${missing[@]}"
-fi
+# The Linux build's tools (the window test's X11 helpers and the CLI to compare with) and the
+# Windows build's.
+scripts/install-deps.sh --windows
 
 # --- The third-party parts, cached by their versions ------------------------------------------
 # The newest version of a source package in the archive; Qt's is the build host's own, which the
