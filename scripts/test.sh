@@ -4,8 +4,9 @@
 #
 # Installs what is missing, builds Hranovo and runs the whole test suite in stages: the core under
 # AddressSanitizer and UndefinedBehaviorSanitizer, the fuzz targets for a bounded time
-# (FUZZ_SECONDS), and then every test of the normal build, the window's on a virtual display
-# included. Every stage runs even when one before it failed; the run ends with a summary of the
+# (FUZZ_SECONDS), then every test of the normal build, the window's on a virtual display
+# included, and last the Windows build with its tests under Wine (scripts/windows.sh --test).
+# Every stage runs even when one before it failed; the run ends with a summary of the
 # stages that failed and exits 1 when any did.
 #
 # --quick builds the normal build (only what changed) and runs its tests but those labelled slow
@@ -54,6 +55,11 @@ if ! $quick; then
   stage "fuzzing" scripts/fuzz.sh
 fi
 stage "tests" tests
+if ! $quick; then
+  # The Windows build and its tests under Wine; its third-party parts are cached outside the
+  # clone, so only a first run on a machine builds them (about 25 minutes on 2 cores).
+  stage "windows" scripts/windows.sh --test
+fi
 
 echo
 if [ ${#failed[@]} -gt 0 ]; then

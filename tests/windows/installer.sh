@@ -15,15 +15,9 @@ for tool in Xvfb xdotool "$close_request"; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing"; exit 1; }
 done
 
-work=$(mktemp -d)
+. "$here/../../app/tests/testlib.sh"
 export HRANOVO_WINEPREFIX=$work/prefix
-xvfb_pid=
-cleanup() {
-  WINEPREFIX=$HRANOVO_WINEPREFIX wineserver -k 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; } || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'WINEPREFIX=$HRANOVO_WINEPREFIX wineserver -k 2>/dev/null || true; end_test' EXIT
 fail() {
   echo "FAIL: $*"
   exit 1
@@ -38,10 +32,7 @@ wait_until() {  # wait_until SECONDS COMMAND...: COMMAND every 100 ms until it s
   return 1
 }
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-wait_until 10 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(cat "$work/display")"
+start_xvfb
 
 "$wine" "$setup" /S || fail "the silent install ended with status $?"
 user_folder=$HRANOVO_WINEPREFIX/drive_c/users/$(id -un)

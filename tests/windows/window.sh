@@ -20,16 +20,9 @@ for tool in Xvfb xdotool python3 "$cli" "$window_image" "$close_request"; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing"; exit 1; }
 done
 
-work=$(mktemp -d)
-xvfb_pid=
-app_pid=
-cleanup() {
-  [ -n "$app_pid" ] && { kill "$app_pid" 2>/dev/null; wait "$app_pid" 2>/dev/null; } || true
-  WINEPREFIX=${HRANOVO_WINEPREFIX:-} wineserver -k 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; } || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$here/../../app/tests/testlib.sh"
+wine_prefix=${HRANOVO_WINEPREFIX:-${TMPDIR:-/tmp}/hranovo-wine-$(id -u)}
+trap 'WINEPREFIX=$wine_prefix wineserver -k 2>/dev/null || true; end_test' EXIT
 fail() {
   echo "FAIL: $*"
   exit 1
@@ -46,12 +39,8 @@ wait_until() {  # wait_until SECONDS COMMAND...: COMMAND every 100 ms until it s
 
 # A Wine session that earlier programs started without a display shows no window: it must end
 # first, so that the program here starts one on the display below.
-WINEPREFIX=${HRANOVO_WINEPREFIX:-${TMPDIR:-/tmp}/hranovo-wine-$(id -u)} wineserver -w || true
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-wait_until 10 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(cat "$work/display")"
+WINEPREFIX=$wine_prefix wineserver -w || true
+start_xvfb
 
 folder=$work/hranovo
 cp -r "$portable" "$folder"
@@ -88,6 +77,7 @@ wait_for_map() {  # wait_for_map N WHEN
 start() {
   (cd "$folder" && exec "$wine" ./hranovo.exe) >"$work/stdout" 2>"$work/stderr" &
   app_pid=$!
+  ends_with_test "$app_pid"
   wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^Hranovo - ' | head -1) ||
     fail "no window appeared: $(cat "$work/stderr")"
 }
@@ -137,6 +127,7 @@ wait_for_map 6 "after the sixth entry"
 # 3. A second hranovo.exe on the same folder is refused with its box, and writes nothing.
 (cd "$folder" && exec "$wine" ./hranovo.exe) >"$work/second.stdout" 2>&1 &
 second_pid=$!
+ends_with_test "$second_pid"
 box=$(timeout 60 xdotool search --sync --onlyvisible --name '^hranovo$' | head -1) ||
   fail "the second hranovo.exe showed no box"
 xdotool windowfocus --sync "$box" key Return
