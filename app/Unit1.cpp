@@ -11,8 +11,6 @@
 #include <QPalette>
 #include <QWindow>
 
-TForm1* Form1 = nullptr;
-
 namespace {
 
 QColor qt_colour(hranovo::Colour colour) { return {colour.red, colour.green, colour.blue}; }
@@ -38,13 +36,12 @@ TForm1::TForm1(const std::string& data_folder, QSize screen, WindowServices& ser
                QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      editor(*this, services),
+      editor(*this),
       Image1(new MapImage(this)),
       Label1(new BannerLabel(this)),
       data_folder_(data_folder),
       screen_(screen),
       services_(services) {
-  Form1 = this;
   install_accessibility();  // before anything asks for the controls' accessible interfaces
   setWindowTitle(caption());
   QPalette background = palette();
@@ -72,14 +69,11 @@ TForm1::TForm1(const std::string& data_folder, QSize screen, WindowServices& ser
 
   connect(Image1, &MapImage::pointerMoved, this, &TForm1::Image1MouseMove);
   connect(Image1, &MapImage::clicked, this, [this] { showIfError(Image1Click()); });
-  connect(new MapKeys(Image1), &MapKeys::pressed, this, &TForm1::Image1KeyDown);
+  connect(new MapKeys(Image1), &MapKeys::pressed, this,
+          [this](hranovo::MapKey key) { showIfError(editor.key_pressed(key)); });
   Image1->setFocus();
 
   showIfError(FormCreate());
-}
-
-TForm1::~TForm1() {
-  if (Form1 == this) Form1 = nullptr;
 }
 
 hranovo::Status TForm1::FormCreate() {
@@ -115,6 +109,10 @@ void TForm1::show_status(std::string_view line) {
   Label1->setText(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
 }
 
+void TForm1::show_message(std::string_view text) { services_.ShowMessage(text); }
+
+void TForm1::request_end() { services_.RequestEnd(); }
+
 bool TForm1::testik(std::int32_t column, std::int32_t row) const {
   return editor.testik(column, row);
 }
@@ -122,14 +120,6 @@ bool TForm1::testik(std::int32_t column, std::int32_t row) const {
 void TForm1::Image1MouseMove(int x, int y) { editor.pointer_moved(x, y); }
 
 hranovo::Status TForm1::Image1Click() { return editor.clicked(); }
-
-void TForm1::Image1KeyDown(hranovo::MapKey key) {
-  if (editor.cellsize < 1) return;  // start-up has not sized the map
-  const hranovo::KeyAction action =
-      hranovo::key_action(key, editor.curx, editor.cury, editor.cellsize, editor.borderlist);
-  if (action.move) Image1MouseMove(action.move->x, action.move->y);
-  if (action.click) showIfError(Image1Click());
-}
 
 hranovo::Status TForm1::saveBeforeEnd() { return editor.save(); }
 
@@ -172,14 +162,16 @@ void TForm1::resizeEvent(QResizeEvent* event) {
 void TForm1::keyPressEvent(QKeyEvent* event) {
   const bool plain = (event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == 0;
   if (event->key() == Qt::Key_H && plain) {
-    if (!event->isAutoRepeat()) editor.toggle_borders();
+    if (!event->isAutoRepeat()) showIfError(editor.key_pressed(hranovo::MapKey::kBorders));
     return;
   }
   QWidget::keyPressEvent(event);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-  // After a failed save the user decides: the window stays open unless they give the changes up.
+  // The user closes the window: the list file is written. When that fails the error is shown and
+  // then the question whether to close anyway and lose the changes (default: no); the window
+  // stays open unless the user gives the changes up.
   if (showIfError(FormClose()) &&
       !services_.Ask("Hranici se nepodařilo uložit. Zavřít přesto a přijít o neuložené změny?")) {
     event->ignore();  // the next close tries again

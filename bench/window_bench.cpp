@@ -38,6 +38,7 @@
 #include "grid/grid.h"
 #include "storage/listfile.h"
 #include "storage/startup.h"
+#include "tests/support/window_services.h"
 
 extern char** environ;
 
@@ -69,18 +70,6 @@ QSize screen_for(int cellsize) {
 }
 
 // ---- The child: a window on the X server, telling the parent where it is and when it is done.
-
-// Nothing is shown during a measurement: any message or error means the run went wrong.
-class NoBoxes final : public WindowServices {
- public:
-  void ShowMessage(std::string_view text) override { fail("message: " + std::string(text)); }
-  void ShowError(std::string_view text) override { fail("error: " + std::string(text)); }
-  bool Ask(std::string_view text) override {
-    fail("question: " + std::string(text));
-    return false;
-  }
-  void RequestEnd() override { fail("the window asked to end"); }
-};
 
 // The baseline: a bare Qt window of the main window's outer size with the same banner, and an
 // image of the map's size and place that hands its picture a copy of a whole map-sized image at
@@ -140,7 +129,9 @@ int run_child(int argc, char** argv) {
   QGuiApplication::styleHints()->setMouseDoubleClickInterval(0);
   const std::string kind = argv[2];
   const int cellsize = std::atoi(argv[3]);
-  NoBoxes services;
+  // Nothing is shown during a measurement: any box or request to end means the run went wrong.
+  RecordingServices services;
+  services.on_told = [](const std::string& what) { fail(what); };
   std::unique_ptr<QWidget> window;
   QPoint map;
   if (kind == "window") {

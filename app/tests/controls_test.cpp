@@ -26,21 +26,13 @@
 #include "endsignals.h"
 #include "mapimage.h"
 #include "services.h"
+#include "tests/support/window_services.h"
 #include "timed_clicks.h"
 
 namespace {
 
 // What the tests wait for, they wait for up to this long: a busy machine meets it too.
 constexpr int kDeadlineMs = 20000;
-
-// Shows nothing and ends nothing: for a window that is only looked at.
-class SilentServices final : public WindowServices {
- public:
-  void ShowMessage(std::string_view) override {}
-  void ShowError(std::string_view) override {}
-  void RequestEnd() override {}
-  bool Ask(std::string_view) override { return false; }
-};
 
 // What a message box showed.
 struct ShownBox {
@@ -256,7 +248,7 @@ class ControlsTest : public QObject {
   void bannerFont() {
     const QTemporaryDir directory;
     QVERIFY(directory.isValid());
-    SilentServices services;
+    RecordingServices services;
     const TForm1 form(QFile::encodeName(directory.path()).toStdString(), {1024, 768}, services);
     const QFontInfo info(form.Label1->font());
     QCOMPARE(info.pixelSize(), 29);

@@ -24,7 +24,6 @@
 #include "grid/grid.h"
 #include "platform/bitmap.h"
 #include "platform/filelock.h"
-#include "platform/messages.h"
 #include "storage/listfile.h"
 #include "storage/listsession.h"
 #include "tests/support/fixtures.h"
@@ -116,9 +115,8 @@ QString error_problem(const Run& run, const QByteArray& fragment) {
 
 // The border as the core draws it for the list file's bytes.
 hranovo::Bitmap core_map(const QByteArray& file, int cellsize) {
-  hranovo::BorderList list;
-  hranovo::CollectingSink ignored;
-  hranovo::load_list_bytes(list, std::string_view(file.constData(), file.size()), ignored);
+  const hranovo::BorderList list =
+      hranovo::load_list_bytes(std::string_view(file.constData(), file.size())).list;
   hranovo::Bitmap map(hranovo::kColumns * cellsize + 1, hranovo::kRows * cellsize + 1);
   hranovo::vykresli(map, cellsize, list);
   return map;

@@ -20,7 +20,7 @@ for entry in "$source"/* "$source"/.[!.]*; do
   [ -e "$entry" ] && ln -s "$entry" "$work/project/$(basename "$entry")"
 done
 ln -s "$build" "$work/project/build"
-tree_state() { (cd "$source" && find . -path './build*' -prune -o -newer "$work/stamp" -print); }
+tree_state() { (cd "$source" && find . \( -path './build*' -o -path './.git' \) -prune -o -newer "$work/stamp" -print); }
 touch "$work/stamp"
 sleep 1
 
