@@ -10,10 +10,6 @@
 #include <QKeyEvent>
 #include <QPalette>
 #include <QWindow>
-#include <cstdlib>
-#include <cstring>
-
-#include "platform/memory.h"
 
 namespace {
 
@@ -102,15 +98,11 @@ hranovo::Status TForm1::loaddata2() { return editor.loaddata2(); }
 void TForm1::vykresli() { editor.vykresli(); }
 
 void TForm1::show_map(const hranovo::Bitmap& mapbmp) {
-  // A copy, so that drawing on into mapbmp changes nothing on screen until the next hand-over;
-  // on large pages like the bitmap, as the first one is megabytes of new memory at the start.
+  // A copy, so that drawing on into mapbmp changes nothing on screen until the next hand-over.
   // The bitmap's pixels are 0xFFRRGGBB words without row padding, the layout of Format_RGB32.
-  const std::size_t bytes = std::size_t{4} * mapbmp.width() * mapbmp.height();
-  auto* copy = static_cast<uchar*>(hranovo::allocate_large(bytes));
-  std::memcpy(copy, mapbmp.data(), bytes);
-  Image1->setPicture(QImage(
-      copy, mapbmp.width(), mapbmp.height(), qsizetype{mapbmp.width()} * 4, QImage::Format_RGB32,
-      [](void* block) { std::free(block); }, copy));
+  Image1->setPicture(QImage(reinterpret_cast<const uchar*>(mapbmp.data()), mapbmp.width(),
+                            mapbmp.height(), qsizetype{mapbmp.width()} * 4, QImage::Format_RGB32)
+                         .copy());
 }
 
 void TForm1::show_status(std::string_view line) {

@@ -5,8 +5,9 @@
 //   each click hands its picture a copy of a whole map-sized image and repaints it;
 // - start to first map: from starting a process until the server holds its window's first map,
 //   beside a bare Qt window that shows the same banner text.
-// Both with borders of 1,000, 17,280 and 100,000 entries at cell sizes 5 and 8. The window runs
-// in a child process; this one presses through the XTest extension and reads the window's
+// Both with borders of 1,000, 17,280 and 100,000 entries at cell sizes 5 and 8; the goals are read
+// at the lengths people draw, 1,000 and 17,280 entries, and 100,000 is measured only. The window
+// runs in a child process; this one presses through the XTest extension and reads the window's
 // pixels back from the server. Figures are medians over several runs; the program prints them
 // and asserts nothing about them.
 
@@ -372,6 +373,7 @@ int run(int argc, char** argv) {
       const std::string name = "start/" + std::to_string(entries) + "/" + std::to_string(cellsize);
       const double ratio = median(window) / median(bare);
       std::printf("%-20s %10.2f  (bare %.2f)\n", name.c_str(), median(window), median(bare));
+      if (entries > kCellCount) continue;  // measured, not a goal
       std::snprintf(line, sizeof line,
                     "  %-18s = %5.2f x the bare window; goal at most 1.2 x: %s\n", name.c_str(),
                     ratio, verdict(ratio <= 1.2));

@@ -22,13 +22,20 @@ class KeyboardTest : public QObject {
   Q_OBJECT
 
  private:
+  // The window shown and active with the map holding the focus, where keys go: each waited for,
+  // as the window system does them in its own time.
   std::unique_ptr<TForm1> startShown() {
+    constexpr int kDeadlineMs = 20000;
     auto form = std::make_unique<TForm1>(QFile::encodeName(directory_->path()).toStdString(),
                                          QSize(1024, 768), services_);
     form->show();
-    if (!QTest::qWaitForWindowExposed(form.get())) return nullptr;
+    if (!QTest::qWaitForWindowExposed(form.get(), kDeadlineMs)) return nullptr;
     form->activateWindow();
-    return form;
+    if (!QTest::qWaitForWindowActive(form.get(), kDeadlineMs)) return nullptr;
+    const bool focused = QTest::qWaitFor(
+        [&] { return QApplication::focusWidget() == static_cast<QWidget*>(form->Image1); },
+        kDeadlineMs);
+    return focused ? std::move(form) : nullptr;
   }
 
   // A key as the window system delivers it, to the widget with the focus.
@@ -46,7 +53,6 @@ class KeyboardTest : public QObject {
   void keysDrawTheBorderWithThePointerAndClickPaths() {
     auto form = startShown();
     QVERIFY(form);
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form->Image1));
     const QString title = form->Label1->text();
 
     press(*form, Qt::Key_Space);  // no pointer cell yet: nothing

@@ -89,9 +89,12 @@ class WindowTest : public QObject {
                                     services_);
   }
 
+  // Up to a deadline that a busy machine meets too.
+  static constexpr int kDeadlineMs = 20000;
+
   static bool showAndWait(TForm1& form) {
     form.show();
-    return QTest::qWaitForWindowExposed(&form);
+    return QTest::qWaitForWindowExposed(&form, kDeadlineMs);
   }
 
   // Plays steps on the window, as the window system delivers them.
@@ -188,7 +191,7 @@ class WindowTest : public QObject {
   void shownWindowKeepsItsOuterGeometryAndLayout() {
     const auto form = start();
     QVERIFY(showAndWait(*form));
-    QTRY_COMPARE(form->frameGeometry(), QRect(1, 1, 740, 670));
+    QTRY_COMPARE_WITH_TIMEOUT(form->frameGeometry(), QRect(1, 1, 740, 670), kDeadlineMs);
     QCOMPARE(form->minimumSize(), form->maximumSize());  // not resizable
     QCOMPARE(form->Label1->geometry(), QRect(2, 2, form->width() - 5, 33));
     QCOMPARE(form->Image1->geometry(), QRect(5, 40, 721, 601));
