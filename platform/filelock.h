@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/descriptor_posix.h"
 #include "platform/status.h"
 
 namespace hranovo {
@@ -19,22 +20,15 @@ class FileLock {
     kFailed       // something else than a file stands there, or the lock failed; see error
   };
 
-  FileLock() = default;
-  FileLock(FileLock&& other) noexcept;
-  FileLock& operator=(FileLock&& other) noexcept;
-  FileLock(const FileLock&) = delete;
-  FileLock& operator=(const FileLock&) = delete;
-  ~FileLock();
-
   // Takes the lock on the file at path, creating it when it is missing; waits for nobody. A link
   // there is not followed. error is set for kFailed alone.
   Outcome take(const std::string& path, Status& error);
 
-  bool held() const { return fd_ >= 0; }
+  bool held() const { return fd_.valid(); }
   void release();
 
  private:
-  int fd_ = -1;
+  FileDescriptor fd_;
 };
 
 }  // namespace hranovo

@@ -14,43 +14,20 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/descriptor_posix.h"
 #include "platform/memory.h"
-#include "platform/text.h"
 
 namespace hranovo {
 
 namespace {
 
-std::string reason(int error) { return std::strerror(error); }
-
 Status cannot_open(const std::string& path, int error) {
-  return Status::Error("Cannot open file \"" + path_text(path) + "\". " + reason(error));
+  return file_error(FileAction::kOpen, path, error);
 }
 
 Status cannot_create(const std::string& path, int error) {
-  return Status::Error("Cannot create file \"" + path_text(path) + "\". " + reason(error));
+  return file_error(FileAction::kCreate, path, error);
 }
-
-// Closes fd on every path out of a scope.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  // Closes now and reports whether the close succeeded.
-  bool close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
 
 bool write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -66,13 +43,6 @@ FileIdentity identity_from(const struct stat& st) {
   return {true, static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
           static_cast<std::int64_t>(st.st_size),
           static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
-}
-
-bool is_utf8(std::string_view s) {
-  for (std::size_t length; !s.empty(); s.remove_prefix(length)) {
-    if ((length = utf8_sequence_length(s)) == 0) return false;
-  }
-  return true;
 }
 
 // The file that a write to path replaces: a symbolic link stays a link, and the file it points
@@ -166,93 +136,78 @@ bool link_refused(const std::string& path, uid_t user) {
   return ::stat(path.c_str(), &target) == 0 && target.st_uid != user;
 }
 
-Status write_file(const std::string& path, std::string_view bytes, const FileIdentity* expected,
-                  FileIdentity* written, bool* changed) {
-  if (link_refused(path, ::geteuid())) return cannot_create(path, EACCES);
+WriteResult failed(Status error) { return {WriteResult::Outcome::kFailed, std::move(error), {}}; }
+
+// Writes bytes to path as write_file_atomically does; with expected, only while the file at path
+// still has that identity or is gone.
+WriteResult write_file(const std::string& path, std::string_view bytes,
+                       const FileIdentity* expected) {
+  if (link_refused(path, ::geteuid())) return failed(cannot_create(path, EACCES));
   struct stat old {};
   const bool replacing = ::stat(path.c_str(), &old) == 0;
   if (replacing) {
-    if (S_ISDIR(old.st_mode)) return cannot_create(path, EISDIR);
+    if (S_ISDIR(old.st_mode)) return failed(cannot_create(path, EISDIR));
     // A pipe or a device, here or at the end of a link, is no list file to replace: as root the
     // rename would put a plain file in the place of, say, /dev/null.
-    if (!S_ISREG(old.st_mode)) return cannot_create(path, EINVAL);
+    if (!S_ISREG(old.st_mode)) return failed(cannot_create(path, EINVAL));
     // No owner write bit means read-only even for root, whom access() lets write anything.
-    if ((old.st_mode & S_IWUSR) == 0) return cannot_create(path, EACCES);
+    if ((old.st_mode & S_IWUSR) == 0) return failed(cannot_create(path, EACCES));
     if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
-      return cannot_create(path, errno);
+      return failed(cannot_create(path, errno));
   }
 
   const std::string target = replaced_file(path);
   const std::string target_name = name_of(target);
   FileDescriptor dir(
       ::open(directory_of(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY));
-  if (dir.get() < 0) return cannot_create(path, errno);
+  if (!dir.valid()) return failed(cannot_create(path, errno));
   remove_killed_saves(dir.get(), target_name);
 
   std::string temporary;
   FileDescriptor fd(create_temporary(dir.get(), target_name, temporary));
-  if (fd.get() < 0) return cannot_create(path, errno);
+  if (!fd.valid()) return failed(cannot_create(path, errno));
 
-  const auto fail = [&](Status status) {
+  const auto drop_temporary = [&](WriteResult result) {
     ::unlinkat(dir.get(), temporary.c_str(), 0);
-    return status;
+    return result;
   };
+  const auto fail = [&](int error) { return drop_temporary(failed(cannot_create(path, error))); };
 
   struct stat made {};
-  if (::fstat(fd.get(), &made) != 0) return fail(cannot_create(path, errno));
+  if (::fstat(fd.get(), &made) != 0) return fail(errno);
   if (replacing) {
-    if (::fchmod(fd.get(), old.st_mode & 07777) != 0) return fail(cannot_create(path, errno));
+    if (::fchmod(fd.get(), old.st_mode & 07777) != 0) return fail(errno);
     // An administrator's save keeps a user's file theirs; anyone else fails rather than take
     // over a file that someone else owns.
     if ((made.st_uid != old.st_uid || made.st_gid != old.st_gid) &&
         ::fchown(fd.get(), old.st_uid, old.st_gid) != 0)
-      return fail(cannot_create(path, errno));
+      return fail(errno);
     // Ownership changes clear the set-user and set-group bits; the file keeps its own.
     if ((old.st_mode & (S_ISUID | S_ISGID)) != 0 && ::fchmod(fd.get(), old.st_mode & 07777) != 0)
-      return fail(cannot_create(path, errno));
+      return fail(errno);
   }
   struct stat full {};
   if (!write_all(fd.get(), bytes) || ::fsync(fd.get()) != 0 || ::fstat(fd.get(), &full) != 0)
-    return fail(Status::Error("Stream write error"));
+    return drop_temporary(failed(Status::Error("Stream write error")));
 
   // A file that is gone is written anew: nothing of anyone's is lost by that.
   if (const FileIdentity now = identity_of(path);
-      expected != nullptr && now.exists && now != *expected) {
-    *changed = true;
-    return fail(Status::Ok());
-  }
+      expected != nullptr && now.exists && now != *expected)
+    return drop_temporary({WriteResult::Outcome::kChanged, Status::Ok(), {}});
   // The descriptor stays open, and so locked, until the rename: a clean-up cannot remove the file.
   if (::renameat(dir.get(), temporary.c_str(), dir.get(), target_name.c_str()) != 0)
-    return fail(cannot_create(path, errno));
-  if (written != nullptr) *written = identity_from(full);
-  if (!fd.close()) return cannot_create(path, errno);
-
-  // Without this the rename itself may be lost by a crash: the save is not done until it is.
-  if (::fsync(dir.get()) != 0) return cannot_create(path, errno);
-  return Status::Ok();
+    return fail(errno);
+  WriteResult result{WriteResult::Outcome::kWritten, Status::Ok(), identity_from(full)};
+  // Without the folder's flush the rename itself may be lost by a crash: the save is not done
+  // until it is.
+  if (!fd.close() || ::fsync(dir.get()) != 0) {
+    result.outcome = WriteResult::Outcome::kFailed;
+    result.error = cannot_create(path, errno);
+  }
+  return result;
 }
 
 }  // namespace
-
-std::string path_text(std::string_view path) {
-  return is_utf8(path) ? std::string(path) : cp1250_to_utf8(path);
-}
-
-bool file_exists(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-bool name_taken_by_non_directory(const std::string& path) {
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) return false;
-  return !S_ISLNK(st.st_mode) || ::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode);
-}
-
-bool directory_exists(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
 
 FileIdentity identity_of(const std::string& path) {
   struct stat st {};
@@ -299,14 +254,12 @@ Status read_whole_file(const std::string& path, std::string& bytes, std::size_t 
 }
 
 Status write_file_atomically(const std::string& path, std::string_view bytes) {
-  return write_file(path, bytes, nullptr, nullptr, nullptr);
+  return write_file(path, bytes, nullptr).error;
 }
 
-Status replace_file_if_unchanged(const std::string& path, std::string_view bytes,
-                                 const FileIdentity& expected, FileIdentity& written,
-                                 bool& changed) {
-  changed = false;
-  return write_file(path, bytes, &expected, &written, &changed);
+WriteResult replace_file_if_unchanged(const std::string& path, std::string_view bytes,
+                                      const FileIdentity& expected) {
+  return write_file(path, bytes, &expected);
 }
 
 std::string temporary_file_prefix(const std::string& path) {
@@ -314,13 +267,6 @@ std::string temporary_file_prefix(const std::string& path) {
 }
 
 bool link_refused_to_superuser(const std::string& path) { return link_refused(path, ::geteuid()); }
-
-bool make_directories(const std::string& path) {
-  if (directory_exists(path)) return true;
-  const std::string parent = directory_of(path);
-  if (parent != path && !make_directories(parent)) return false;
-  return ::mkdir(path.c_str(), 0700) == 0 || directory_exists(path);
-}
 
 bool remove_file(const std::string& path) { return ::unlink(path.c_str()) == 0 || errno == ENOENT; }
 

@@ -133,8 +133,7 @@ bool list_fits(const BorderList& list) {
 
 Status check_list_fits(const BorderList& list, const std::string& listfilename) {
   if (list_fits(list)) return Status::Ok();
-  return Status::Error("Cannot create file \"" + path_text(listfilename) + "\". " +
-                       std::strerror(EFBIG));
+  return file_error(FileAction::kCreate, listfilename, EFBIG);
 }
 
 Status savedata(const BorderList& list, const std::string& listfilename) {
@@ -177,8 +176,7 @@ Status loaddata2(BorderList& list, const std::string& listfilename, MessageSink&
     return status;
   };
   const auto cannot_open = [&](int error) {
-    return Status::Error("Cannot open file \"" + path_text(listfilename) + "\". " +
-                         std::strerror(error));
+    return file_error(FileAction::kOpen, listfilename, error);
   };
   if (link_refused_to_superuser(listfilename)) return refuse(cannot_open(EACCES));
   std::string bytes;

@@ -2,9 +2,10 @@
 #include "storage/listsession.h"
 
 #include <cerrno>
-#include <cstring>
 #include <utility>
 
+#include "platform/filekind.h"
+#include "platform/folders.h"
 #include "platform/places.h"
 #include "storage/listfile.h"
 
@@ -15,7 +16,7 @@ namespace {
 // A name beside base + suffix that nothing holds yet: the suffix, or it with "-2", "-3", ….
 std::string free_name(const std::string& base, const std::string& suffix) {
   std::string name = base + suffix;
-  for (int n = 2; name_taken_by_non_directory(name) || directory_exists(name); ++n)
+  for (int n = 2; file_kind(name) != FileKind::kMissing; ++n)
     name = base + "-" + std::to_string(n) + suffix;
   return name;
 }
@@ -66,13 +67,9 @@ Status ListFileSession::save(const BorderList& list) {
   const std::string text = format_list(list);
   if (save_path_ != listfilename_) return write_file_atomically(save_path_, text);
 
-  bool changed = false;
-  FileIdentity written;
-  if (Status status = replace_file_if_unchanged(listfilename_, text, known_, written, changed);
-      !status.ok() || !changed) {
-    if (written.exists) known_ = written;
-    return status;
-  }
+  const WriteResult result = replace_file_if_unchanged(listfilename_, text, known_);
+  if (result.written.exists) known_ = result.written;
+  if (result.outcome != WriteResult::Outcome::kChanged) return result.error;
 
   const std::string copy = free_name(listfilename_ + ".conflict-" + local_timestamp(), "");
   if (Status status = write_file_atomically(copy, text); !status.ok()) return status;
@@ -85,10 +82,9 @@ Status ListFileSession::save(const BorderList& list) {
 Status ListFileSession::save_rescue_copy(const BorderList& list, std::string& path) {
   path.clear();
   const std::string folder = state_directory();
-  if (folder.empty()) return Status::Error("Cannot create file \"~/.local/state/hranovo\"");
-  if (!make_directories(folder))
-    return Status::Error("Cannot create file \"" + path_text(folder) + "\". " +
-                         std::strerror(errno));
+  if (folder.empty())
+    return file_error(FileAction::kCreateFolder, "~/.local/state/hranovo", ENOENT);
+  if (Status made = make_private_folder(folder); !made.ok()) return made;
   const std::string copy = free_name(folder + "/zapiscl6-" + local_timestamp(), ".v6m");
   if (Status status = write_file_atomically(copy, format_list(list)); !status.ok()) return status;
   path = copy;

@@ -2,8 +2,8 @@
 #include "storage/startup.h"
 
 #include <cerrno>
-#include <cstring>
 
+#include "platform/filekind.h"
 #include "platform/files.h"
 #include "storage/gridfile.h"
 #include "storage/listfile.h"
@@ -18,17 +18,18 @@ FilePaths file_paths_in(const std::string& directory) {
 
 Status fill_border_list(const FilePaths& paths, BorderList& list, Grid& cells, MessageSink& sink,
                         ListFileSession& listfile) {
-  if (directory_exists(paths.listfilename)) {
+  const FileKind list_file = file_kind(paths.listfilename);
+  if (list_file == FileKind::kDirectory) {
     // No border can ever be saved there: end at once, as for a list file that cannot be read.
     sink.RequestEnd();
-    return Status::Error("Cannot open file \"" + path_text(paths.listfilename) + "\". " +
-                         std::strerror(EISDIR));
+    return file_error(FileAction::kOpen, paths.listfilename, EISDIR);
   }
-  const bool list_file_found = name_taken_by_non_directory(paths.listfilename);
-  if (!list_file_found && !file_exists(paths.gridfilename)) {
+  const bool list_file_found = list_file != FileKind::kMissing;
+  const bool grid_file_found = file_kind(paths.gridfilename) == FileKind::kRegularFile;
+  if (!list_file_found && !grid_file_found) {
     if (Status saved = listfile.save(list); !saved.ok()) return saved;
   }
-  if (list_file_found || !file_exists(paths.gridfilename)) {
+  if (list_file_found || !grid_file_found) {
     return listfile.load(list, sink);
   }
   return loaddata(paths.gridfilename, list, cells, sink, listfile);

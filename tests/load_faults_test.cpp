@@ -13,6 +13,7 @@
 #include <string>
 
 #include "grid/grid.h"
+#include "platform/fileerror.h"
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "storage/listfile.h"
@@ -58,23 +59,23 @@ TEST(ListFileThatCannotBeLoaded, RestoresTheStartAsksToEndAndLeavesTheFileAlone)
   const struct {
     const char* name;
     std::function<void(const std::string& path)> make;
-    std::string reason;
+    int reason;
   } cases[] = {
-      {"removed after the existence test", [](const std::string&) {}, "No such file or directory"},
+      {"removed after the existence test", [](const std::string&) {}, ENOENT},
       {"no read permission",
        [](const std::string& path) {
          write_file(path, "JN99JM\r\n");
          ASSERT_EQ(::chmod(path.c_str(), 0), 0);
        },
-       "Permission denied"},
+       EACCES},
       {"far too large",
        [](const std::string& path) {
          write_file(path, "JN99JM\r\n");
          fs::resize_file(path, 200'000'000);  // sparse: costs no disk
        },
-       "File too large"},
+       EFBIG},
       {"endless, growing as it is read",
-       [](const std::string& path) { fs::create_symlink("/dev/zero", path); }, "File too large"},
+       [](const std::string& path) { fs::create_symlink("/dev/zero", path); }, EFBIG},
   };
   for (const auto& c : cases) {
     ScratchDir dir;
@@ -93,7 +94,7 @@ TEST(ListFileThatCannotBeLoaded, RestoresTheStartAsksToEndAndLeavesTheFileAlone)
       ASSERT_TRUE(user.ok()) << std::strerror(errno);
       status = loaddata2(list, path, sink);
     }
-    EXPECT_EQ(status.text(), "Cannot open file \"" + path + "\". " + c.reason) << c.name;
+    EXPECT_EQ(status.text(), file_error(FileAction::kOpen, path, c.reason).text()) << c.name;
     EXPECT_EQ(list, BorderList{"JN99JM"}) << c.name;
     EXPECT_TRUE(sink.messages.empty()) << c.name;
     EXPECT_TRUE(sink.end_requested) << c.name << ": the unread file must not be replaced";
@@ -134,8 +135,7 @@ TEST(ListFileSizeLimit, TheLargestFileLoadsWholeAndOneByteMoreIsRefused) {
   EXPECT_TRUE(sink.messages.empty());
 
   write_file(path, bytes + "J");
-  EXPECT_EQ(loaddata2(list, path, sink).text(),
-            "Cannot open file \"" + path + "\". File too large");
+  EXPECT_EQ(loaddata2(list, path, sink).text(), file_error(FileAction::kOpen, path, EFBIG).text());
   EXPECT_EQ(list, BorderList{"JN99JM"});
 }
 
@@ -174,7 +174,7 @@ TEST(ListFileSizeLimit, WhatLoadsAndIsSavedLoadsAgain) {
     CollectingSink sink;
     const Status loaded = loaddata2(list, path, sink);
     if (!c.loads) {
-      EXPECT_EQ(loaded.text(), "Cannot open file \"" + path + "\". File too large");
+      EXPECT_EQ(loaded.text(), file_error(FileAction::kOpen, path, EFBIG).text());
       EXPECT_TRUE(sink.end_requested);
       continue;
     }
@@ -195,7 +195,7 @@ TEST(ListFileSizeLimit, ASaveBeyondTheLimitsFailsAndKeepsTheFile) {
   EXPECT_EQ(std::filesystem::file_size(path), kMaxListFileBytes);
 
   list.emplace_back(kStartLocator);  // the click past the limit
-  EXPECT_EQ(savedata(list, path).text(), "Cannot create file \"" + path + "\". File too large");
+  EXPECT_EQ(savedata(list, path).text(), file_error(FileAction::kCreate, path, EFBIG).text());
   EXPECT_EQ(std::filesystem::file_size(path), kMaxListFileBytes);
   EXPECT_EQ(dir.names().size(), 1u);
 

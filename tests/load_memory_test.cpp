@@ -7,11 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <cstdlib>
 #include <new>
 #include <string>
 #include <string_view>
 
+#include "platform/fileerror.h"
 #include "platform/messages.h"
 #include "storage/listfile.h"
 #include "tests/support/fixtures.h"
@@ -81,7 +84,7 @@ TEST(ListFileLoadMemory, NoFileMakesTheLoadHoldMuchMoreThanTheLargestList) {
       EXPECT_TRUE(loaded.ok());
       EXPECT_EQ(list.size(), kMaxListLines);
     } else {
-      EXPECT_EQ(loaded.text(), "Cannot open file \"" + path + "\". File too large");
+      EXPECT_EQ(loaded.text(), file_error(FileAction::kOpen, path, EFBIG).text());
       EXPECT_EQ(list, BorderList{"JN99JM"});
     }
   }

@@ -24,6 +24,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/fileerror.h"
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "storage/listfile.h"
@@ -222,10 +223,10 @@ TEST(SuperuserAndLinks, NoLinkOfAnotherUserIsFollowed) {
     BorderList list;
     CollectingSink sink;
     EXPECT_EQ(loaddata2(list, link, sink).text(),
-              "Cannot open file \"" + link + "\". Permission denied");
+              file_error(FileAction::kOpen, link, EACCES).text());
     EXPECT_TRUE(sink.end_requested);
     EXPECT_EQ(savedata({"JN99JM", "JN99JN"}, link).text(),
-              "Cannot create file \"" + link + "\". Permission denied");
+              file_error(FileAction::kCreate, link, EACCES).text());
     EXPECT_EQ(contents(target), "JN99JM\r\n");
     EXPECT_TRUE(fs::is_symlink(link));
   }
@@ -252,9 +253,9 @@ TEST(AnotherUsersFile, IsReplacedOnlyWithTheUsersOwnPermissionAndKeepsItsOwner) 
     mode_t mode;
     std::string error;  // of nobody's save
   } cases[] = {
-      {"root's file, 0644", 0644, "Cannot create file \"" + path + "\". Permission denied"},
+      {"root's file, 0644", 0644, file_error(FileAction::kCreate, path, EACCES).text()},
       {"root's file that nobody may write, 0666, whose owner nobody cannot keep", 0666,
-       "Cannot create file \"" + path + "\". Operation not permitted"},
+       file_error(FileAction::kCreate, path, EPERM).text()},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -311,7 +312,7 @@ TEST(FolderFlush, AFailedFlushAfterTheRenameIsAFailedSave) {
   });
   ASSERT_TRUE(result.has_value());
   if (result->starts_with("no seccomp filter")) GTEST_SKIP() << *result;
-  EXPECT_EQ(*result, "Cannot create file \"" + path + "\". Input/output error");
+  EXPECT_EQ(*result, file_error(FileAction::kCreate, path, EIO).text());
   EXPECT_EQ(dir.names(), std::set<std::string>{"zapiscl6.v6m"}) << "no temporary file left";
 }
 

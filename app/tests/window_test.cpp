@@ -12,6 +12,7 @@
 #include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@
 #include "borders/borderdata.h"
 #include "borders/layer.h"
 #include "grid/grid.h"
+#include "platform/fileerror.h"
 #include "services.h"
 #include "storage/listfile.h"
 #include "tests/support/fixtures.h"
@@ -482,8 +484,9 @@ class WindowTest : public QObject {
     QVERIFY(QDir(directory_->path()).mkdir(QStringLiteral("zapiscl6.v6m")));
     const auto form = start();
     QCOMPARE(texts(services_.errors),
-             QStringList{QString::fromStdString("Cannot open file \"" + form->editor.listfilename +
-                                                "\". Is a directory")});
+             QStringList{QString::fromStdString(
+                 hranovo::file_error(hranovo::FileAction::kOpen, form->editor.listfilename, EISDIR)
+                     .text())});
     QCOMPARE(services_.end_requests, 1);
     QVERIFY(form->close());
     QVERIFY(services_.questions.empty());
@@ -565,8 +568,9 @@ class WindowTest : public QObject {
 
     QVERIFY(!form->close());
     QCOMPARE(texts(services_.errors),
-             QStringList{QString::fromStdString("Cannot create file \"" +
-                                                form->editor.listfilename + "\". File too large")});
+             QStringList{QString::fromStdString(
+                 hranovo::file_error(hranovo::FileAction::kCreate, form->editor.listfilename, EFBIG)
+                     .text())});
     QCOMPARE(services_.questions.size(), std::size_t{1});
     QVERIFY(form->isVisible());
     QVERIFY(listBytes() == largest);
