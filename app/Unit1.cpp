@@ -99,9 +99,9 @@ void TForm1::place(int cellsize) {
   Image1->resize(kColumns * cellsize + 1, kRows * cellsize + 1);
 }
 
-hranovo::Status TForm1::FormClose() { return editor.save(); }
+hranovo::SaveOutcome TForm1::FormClose() { return editor.save(); }
 
-hranovo::Status TForm1::savedata() { return editor.savedata(); }
+hranovo::SaveOutcome TForm1::savedata() { return editor.savedata(); }
 
 hranovo::Status TForm1::loaddata2() { return editor.loaddata2(); }
 
@@ -129,7 +129,7 @@ bool TForm1::testik(std::int32_t column, std::int32_t row) const {
 
 void TForm1::Image1MouseMove(int x, int y) { editor.pointer_moved(x, y); }
 
-hranovo::Status TForm1::Image1Click() { return editor.clicked(); }
+hranovo::SaveOutcome TForm1::Image1Click() { return editor.clicked(); }
 
 void TForm1::Image1KeyDown(hranovo::MapKey key) {
   if (editor.cellsize < 1) return;  // start-up has not sized the map
@@ -139,11 +139,25 @@ void TForm1::Image1KeyDown(hranovo::MapKey key) {
   if (action.click) showIfError(Image1Click());
 }
 
-hranovo::Status TForm1::saveBeforeEnd() { return editor.save(); }
+hranovo::SaveOutcome TForm1::saveBeforeEnd() { return editor.save(); }
 
 bool TForm1::showIfError(const hranovo::Status& status) {
   if (status.ok()) return false;
   services_.ShowError(status.text());
+  return true;
+}
+
+bool TForm1::showIfError(const hranovo::SaveOutcome& saved) {
+  switch (saved.kind()) {
+    case hranovo::SaveOutcome::Kind::kSaved:
+      return false;
+    case hranovo::SaveOutcome::Kind::kSavedElsewhere:
+      services_.ShowMessage(saved.text());
+      return false;
+    case hranovo::SaveOutcome::Kind::kFailed:
+      break;
+  }
+  services_.ShowError(saved.text());
   return true;
 }
 
@@ -188,6 +202,7 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
 
 void TForm1::closeEvent(QCloseEvent* event) {
   // After a failed save the user decides: the window stays open unless they give the changes up.
+  // A border saved into a conflict copy is saved: the close ends after the box that says where.
   if (showIfError(FormClose()) &&
       !services_.Ask("Hranici se nepodařilo uložit. Zavřít přesto a přijít o neuložené změny?")) {
     event->ignore();  // the next close tries again

@@ -23,13 +23,14 @@
 
 namespace {
 
-// The list file is written before the program is made to end from outside; a failure can only
-// be told on the terminal then, since no one may be there to read a box, and the border goes to
-// a rescue copy, whose path is told there too. True iff the list file was written.
+// The list file is written before the program is made to end from outside; what happened can only
+// be told on the terminal then, since no one may be there to read a box. A border that went to a
+// conflict copy is saved, and the message says where; after a failure the border goes to a rescue
+// copy, whose path is told there too. True iff the border was saved.
 bool save_before_end(TForm1& form) {
-  const hranovo::Status status = form.saveBeforeEnd();
-  if (status.ok()) return true;
-  std::fprintf(stderr, "hranovo: %s\n", status.text().c_str());
+  const hranovo::SaveOutcome saved = form.saveBeforeEnd();
+  if (!saved.text().empty()) std::fprintf(stderr, "hranovo: %s\n", saved.text().c_str());
+  if (saved.ok()) return true;
   std::string rescue;
   if (const hranovo::Status rescued = form.saveRescueCopy(rescue); rescued.ok()) {
     std::fprintf(stderr, "hranovo: Hranice je uložena do \"%s\".\n",
@@ -101,16 +102,32 @@ int main(int argc, char* argv[]) {
   DesktopServices services;
   const std::optional<std::string> folder = data_folder(arguments, services);
   if (!folder) return 1;
+  // End signals write the list file as closing the window does. Set up before start-up, so that a
+  // signal while one of its boxes is shown ends the program the same way, through its normal end,
+  // which lets go of the list file's lock: the box is left, and the end comes once start-up is
+  // over.
+  EndSignals end_signals;
+  TForm1* started = nullptr;
+  bool end_signalled = false;
+  QObject::connect(&end_signals, &EndSignals::received, &end_signals, [&](int) {
+    if (started == nullptr) {
+      end_signalled = true;
+      QCoreApplication::exit(0);  // leaves the box's event loop
+      return;
+    }
+    QCoreApplication::exit(save_before_end(*started) ? 0 : 1);
+  });
   TForm1 form(*folder, QGuiApplication::primaryScreen()->size(), services);
   // Another Hranovo has the list file open: its error box has been shown, nothing was written.
   if (form.startRefused()) return 1;
+  if (const std::string& warning = form.editor.lock_warning(); !warning.empty())
+    std::fprintf(stderr, "hranovo: %s\n", warning.c_str());
+  if (end_signalled) return save_before_end(form) ? 0 : 1;
+  started = &form;
 
-  // Log-off, shutdown and end signals write the list file as closing the window does.
+  // Log-off and shutdown write the list file as closing the window does.
   QObject::connect(qApp, &QGuiApplication::commitDataRequest, &form,
                    [&form](QSessionManager&) { save_before_end(form); });
-  EndSignals end_signals;
-  QObject::connect(&end_signals, &EndSignals::received, &form,
-                   [&form](int) { QCoreApplication::exit(save_before_end(form) ? 0 : 1); });
 
   Form1->show();
   return QApplication::exec();

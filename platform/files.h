@@ -20,12 +20,28 @@ struct FileIdentity {
   std::uint64_t inode = 0;
   std::int64_t size = 0;
   std::int64_t mtime_ns = 0;
+  // Who may read and write it, as the system writes them; no part of the identity: a file made
+  // read-only keeps its content, and a save then fails until it may be written again.
+  std::uint32_t permissions = 0;
 
-  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+  friend bool operator==(const FileIdentity& a, const FileIdentity& b) {
+    return a.exists == b.exists && a.device == b.device && a.inode == b.inode && a.size == b.size &&
+           a.mtime_ns == b.mtime_ns;
+  }
 };
 
 // The identity of the file at path, links followed.
 FileIdentity identity_of(const std::string& path);
+
+// A file as this program last read or wrote it: which file it was and every byte it held.
+struct FileSnapshot {
+  FileIdentity identity;
+  std::string bytes;
+};
+
+// The path of the file that path names, every link on the way resolved: one name for one file
+// however it is reached. For a file that is not there, its folder resolved and its own name.
+std::string resolved_path(const std::string& path);
 
 // Reads the whole file at path into bytes. On failure bytes is empty and the error is
 // file_error(kOpen, path, …); a file of more than max_bytes, or one that grows past them while it
@@ -59,9 +75,10 @@ Status write_file_atomically(const std::string& path, std::string_view bytes);
 // What a write that may find the file changed did.
 struct WriteResult {
   enum class Outcome {
-    kWritten,  // the new content is in place
-    kChanged,  // nothing written: the file at path is no longer the one expected
-    kFailed,   // nothing written, see error (or only the new content's durability failed)
+    kWritten,    // the new content is in place
+    kChanged,    // nothing written: the file at path is no longer the one expected
+    kNameTaken,  // nothing written: something stands at the name of a new file already
+    kFailed,     // nothing written, see error (or only the new content's durability failed)
   };
   Outcome outcome = Outcome::kFailed;
   Status error = Status::Ok();  // kFailed alone
@@ -70,11 +87,23 @@ struct WriteResult {
   FileIdentity written;
 };
 
-// write_file_atomically, but the file is replaced only while what stands at path still has the
-// identity expected, or nothing stands there; otherwise nothing is written and the outcome is
-// kChanged.
+// write_file_atomically, but the file is replaced only while it is still the file expected, with
+// the same identity and every byte the same as read anew right before it is replaced, or nothing
+// at all stands at path; otherwise nothing is written and the outcome is kChanged. Whatever now
+// stands where the file was (another file, one this user may not write, a pipe, a folder, a
+// link) counts as a change, never as a failure; where no file was expected, a file that came
+// counts as a change. The bytes are compared because a network share may answer
+// questions about a file from a cache, but not the opening and reading of it.
 WriteResult replace_file_if_unchanged(const std::string& path, std::string_view bytes,
-                                      const FileIdentity& expected);
+                                      const FileSnapshot& expected);
+
+// Writes bytes to a new file at path, with the permissions that the file of permissions_of had
+// (the default ones when it does not exist), as write_file_atomically writes: whole or not at
+// all, on the disk before it is done. The name is taken only when nothing stands there at the
+// moment the file gets it; otherwise nothing is written and the outcome is kNameTaken, so that
+// two writers of new files never take one name. No link at path is followed.
+WriteResult write_new_file(const std::string& path, std::string_view bytes,
+                           const FileIdentity& permissions_of);
 
 // The start of the names of the temporary files that saves to path use.
 std::string temporary_file_prefix(const std::string& path);

@@ -122,23 +122,23 @@ TEST_F(FilesTest, AtomicWriteIsNotBlockedByWhatStandsAtATemporaryName) {
 TEST_F(FilesTest, ConditionalReplaceWritesOnlyOverTheFileAsLastSeen) {
   using Outcome = WriteResult::Outcome;
   const std::string p = path("list");
-  WriteResult result = replace_file_if_unchanged(p, "first", FileIdentity{});
+  WriteResult result = replace_file_if_unchanged(p, "first", {});
   ASSERT_EQ(result.outcome, Outcome::kWritten) << result.error.text();
   EXPECT_EQ(result.written, identity_of(p));
 
-  result = replace_file_if_unchanged(p, "second", result.written);
+  result = replace_file_if_unchanged(p, "second", {result.written, "first"});
   ASSERT_EQ(result.outcome, Outcome::kWritten) << result.error.text();
   EXPECT_EQ(read(p), "second");
 
   // Changed in place by someone else: same file, other size and time.
-  const FileIdentity before = result.written;
+  const FileSnapshot before{result.written, "second"};
   write(p, "someone else's");
   EXPECT_EQ(replace_file_if_unchanged(p, "third", before).outcome, Outcome::kChanged);
   EXPECT_EQ(read(p), "someone else's");
   EXPECT_EQ(entries(), 1u) << "no temporary file left";
 
   // Nothing there was expected, and a file came.
-  EXPECT_EQ(replace_file_if_unchanged(p, "fourth", FileIdentity{}).outcome, Outcome::kChanged);
+  EXPECT_EQ(replace_file_if_unchanged(p, "fourth", {}).outcome, Outcome::kChanged);
   EXPECT_EQ(read(p), "someone else's");
 
   // Removed meanwhile: written anew, nobody's content is lost.

@@ -87,7 +87,9 @@ Status loaddata(const std::string& gridfilename, BorderList& list, Grid& cells, 
   if (!read.ok()) return read;
   if (!converted.ok()) return converted;
 
-  if (Status saved = listfile.save(list); !saved.ok()) return saved;
+  const SaveOutcome saved = listfile.save(list);
+  if (!saved.ok()) return Status::Error(saved.text());
+  if (!saved.text().empty()) sink.ShowMessage(saved.text());  // the copy that holds the border
   remove_file(gridfilename);
   return Status::Ok();
 }

@@ -168,7 +168,7 @@ bool load_list_bytes_within_limits(BorderList& list, std::string_view bytes, Mes
 }
 
 Status loaddata2(BorderList& list, const std::string& listfilename, MessageSink& sink,
-                 FileIdentity* loaded) {
+                 FileSnapshot* loaded) {
   list.clear();
   const auto refuse = [&](Status status) {
     list.assign(1, std::string(kStartLocator));
@@ -180,9 +180,11 @@ Status loaddata2(BorderList& list, const std::string& listfilename, MessageSink&
   };
   if (link_refused_to_superuser(listfilename)) return refuse(cannot_open(EACCES));
   std::string bytes;
-  if (Status status = read_whole_file(listfilename, bytes, kMaxListFileBytes, loaded); !status.ok())
+  FileIdentity read;
+  if (Status status = read_whole_file(listfilename, bytes, kMaxListFileBytes, &read); !status.ok())
     return refuse(status);
   if (!load_list_bytes_within_limits(list, bytes, sink)) return refuse(cannot_open(EFBIG));
+  if (loaded != nullptr) *loaded = {read, std::move(bytes)};
   return Status::Ok();
 }
 

@@ -39,9 +39,9 @@ Status check_list_fits(const BorderList& list, const std::string& listfilename);
 // file cannot be read or is beyond the limits ("File too large"), or when the superuser would
 // have to follow a link that is not its own ("Permission denied"); list then holds the start
 // locator alone and the end is requested too, so that the unread file is never overwritten.
-// loaded, when given, gets the identity of the file as it was read.
+// loaded, when given, gets the file as it was read.
 Status loaddata2(BorderList& list, const std::string& listfilename, MessageSink& sink,
-                 FileIdentity* loaded = nullptr);
+                 FileSnapshot* loaded = nullptr);
 
 // loaddata2 on the file's bytes, whatever their size.
 void load_list_bytes(BorderList& list, std::string_view bytes, MessageSink& sink);

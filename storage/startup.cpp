@@ -27,7 +27,9 @@ Status fill_border_list(const FilePaths& paths, BorderList& list, Grid& cells, M
   const bool list_file_found = list_file != FileKind::kMissing;
   const bool grid_file_found = file_kind(paths.gridfilename) == FileKind::kRegularFile;
   if (!list_file_found && !grid_file_found) {
-    if (Status saved = listfile.save(list); !saved.ok()) return saved;
+    const SaveOutcome saved = listfile.save(list);
+    if (!saved.ok()) return Status::Error(saved.text());
+    if (!saved.text().empty()) sink.ShowMessage(saved.text());
   }
   if (list_file_found || !grid_file_found) {
     return listfile.load(list, sink);

@@ -158,13 +158,14 @@ TEST(ListFileConflict, AChangedFileIsKeptAndTheBorderGoesToACopyFromThenOn) {
 
     change.make(dir, path);
     const std::string theirs = contents(path);
-    const Status status = session.save(list);
+    const SaveOutcome saved = session.save(list);
     const std::string copy = session.save_path();
     ASSERT_NE(copy, path);
     EXPECT_TRUE(fs::path(copy).filename().string().starts_with("zapiscl6.v6m.conflict-")) << copy;
-    EXPECT_EQ(status.text(), "Soubor \"" + path +
-                                 "\" mezitím změnil jiný program. Hranice je uložena do \"" + copy +
-                                 "\".");
+    EXPECT_EQ(saved.kind(), SaveOutcome::Kind::kSavedElsewhere);
+    EXPECT_EQ(saved.text(), "Soubor \"" + path +
+                                "\" mezitím změnil jiný program. Hranice je uložena do \"" + copy +
+                                "\".");
     EXPECT_EQ(contents(copy), "JN99JM\r\nJN99JN\r\nJN99JO\r\n");
     EXPECT_EQ(contents(path), theirs);
 
@@ -192,7 +193,7 @@ TEST(ListFileConflict, OwnSavesAndARemovedFileAreNoConflict) {
   // A file that came where none was is another program's.
   ListFileSession late(dir.file("late.v6m"));
   write_file(dir.file("late.v6m"), "theirs");
-  EXPECT_FALSE(late.save({"JN99JM"}).ok());
+  EXPECT_EQ(late.save({"JN99JM"}).kind(), SaveOutcome::Kind::kSavedElsewhere);
   EXPECT_EQ(contents(dir.file("late.v6m")), "theirs");
 }
 

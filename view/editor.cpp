@@ -47,6 +47,7 @@ Status Editor::start_up(int screen_width, int screen_height, const std::string& 
     start_refused_ = true;
     return locked;
   }
+  if (!lock_warning().empty()) messages_.ShowMessage(lock_warning());
   NotingSink sink(*this);
   if (Status status = fill_border_list(paths, borderlist, *cells, sink, *listfile_); !status.ok()) {
     return status;
@@ -62,7 +63,7 @@ void Editor::pointer_moved(int x, int y) {
   window_.show_status(status_line(*cells, borderlist, curx, cury));
 }
 
-Status Editor::clicked() {
+SaveOutcome Editor::clicked() {
   click_cell(*cells, borderlist, curx, cury);
   vykresli();
   if (save_due_after_click(borderlist)) return save();
@@ -88,7 +89,7 @@ bool Editor::testik(std::int32_t column, std::int32_t row) const {
   return hranovo::testik(*cells, borderlist, column, row);
 }
 
-Status Editor::savedata() {
+SaveOutcome Editor::savedata() {
   if (!listfile_) listfile_.emplace(listfilename);
   return listfile_->save(borderlist);
 }
@@ -99,13 +100,19 @@ Status Editor::loaddata2() {
   return listfile_->load(borderlist, sink);
 }
 
-Status Editor::save() {
+SaveOutcome Editor::save() {
   if (end_requested_ || start_refused_) return Status::Ok();
   return savedata();
 }
 
 Status Editor::save_rescue_copy(std::string& path) const {
-  return ListFileSession::save_rescue_copy(borderlist, path);
+  if (listfile_) return listfile_->save_rescue_copy(borderlist, path);
+  return ListFileSession(listfilename).save_rescue_copy(borderlist, path);
+}
+
+const std::string& Editor::lock_warning() const {
+  static const std::string none;
+  return listfile_ ? listfile_->lock_warning() : none;
 }
 
 }  // namespace hranovo

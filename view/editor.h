@@ -82,9 +82,9 @@ class Editor {
   void pointer_moved(int x, int y);
   // A click on the map, acting on the pointer cell: takes back or appends a cell, redraws, and
   // saves when the length is a multiple of 5 (even when the click changed nothing). Returns the
-  // save's error.
+  // save's outcome.
   // REQUIRES: start_up has run.
-  Status clicked();
+  SaveOutcome clicked();
 
   // Paints the whole map into mapbmp and shows it, with the real borders over it while they are
   // shown.
@@ -99,16 +99,19 @@ class Editor {
   bool testik(std::int32_t column, std::int32_t row) const;
   // Writes borderlist to the list file (or to the copy after a conflict), whatever start-up
   // found.
-  Status savedata();
+  SaveOutcome savedata();
   // Loads and checks the list file on its own; start-up does it as part of filling the list.
   Status loaddata2();
 
   // Writes the list file unless start-up has asked to end: the list file was faulty or unreadable
   // then and stays as it is. Every save after start-up goes through it: the clicks at every fifth
   // length and each of the ends above.
-  Status save();
+  SaveOutcome save();
   // Writes borderlist to a new rescue copy in the state folder; sets path to it.
   Status save_rescue_copy(std::string& path) const;
+  // What to tell once when the run goes on without the lock it should hold (see
+  // ListFileSession::lock_warning); start-up shows it as a message. Empty otherwise.
+  const std::string& lock_warning() const;
   // True once start-up has asked the application to end.
   bool end_requested() const { return end_requested_; }
   // True when another Hranovo held the list file at start-up: nothing was read or written, and

@@ -55,7 +55,7 @@ class EditingSession : public ::testing::Test {
   Status start() { return editor_.start_up(1024, 768, scratch_.path()); }
 
   // Moves the pointer to the centre of cell (column, row) and clicks there.
-  Status click(int column, int row) {
+  SaveOutcome click(int column, int row) {
     editor_.pointer_moved((column - 1) * 5 + 2, (row - 1) * 5 + 2);
     return editor_.clicked();
   }

@@ -100,6 +100,13 @@ class WindowTest : public QObject {
  private:
   QString listPath() const { return directory_->filePath(QStringLiteral("zapiscl6.v6m")); }
 
+  // Takes the list file's write permission away, or gives it back; its content stays.
+  bool makeListReadOnly(bool read_only) const {
+    return QFile::setPermissions(
+        listPath(), read_only ? QFile::ReadOwner | QFile::ReadGroup
+                              : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+  }
+
   void writeList(const QByteArray& bytes) {
     QFile file(listPath());
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -404,8 +411,7 @@ class WindowTest : public QObject {
     writeList(chain_east(4));
     const auto form = start();
     QVERIFY(showAndWait(*form));
-    QVERIFY(QFile::remove(listPath()));
-    QVERIFY(QDir(directory_->path()).mkdir(QStringLiteral("zapiscl6.v6m")));
+    QVERIFY(makeListReadOnly(true));
     QImage shown;
     services_.on_error = [&] {
       shown =
@@ -432,8 +438,7 @@ class WindowTest : public QObject {
     const auto form = start();
     QVERIFY(showAndWait(*form));
     play(*form, {{Step::Click, centre(83, 60)}});
-    QVERIFY(QFile::remove(listPath()));
-    QVERIFY(QDir(directory_->path()).mkdir(QStringLiteral("zapiscl6.v6m")));
+    QVERIFY(makeListReadOnly(true));
 
     // The error, then the question; its default keeps the window.
     QVERIFY(!form->close());
@@ -447,15 +452,14 @@ class WindowTest : public QObject {
                  "Hranici se nepodařilo uložit. Zavřít přesto a přijít o neuložené změny?")});
 
     // Every further close writes again.
-    QVERIFY(QDir(directory_->path()).rmdir(QStringLiteral("zapiscl6.v6m")));
+    QVERIFY(makeListReadOnly(false));
     QVERIFY(form->close());
     QCOMPARE(listBytes(), chain_east(2));
     QCOMPARE(services_.questions.size(), std::size_t{1});
 
     // Ano closes even though nothing could be written.
     QVERIFY(showAndWait(*form));
-    QVERIFY(QFile::remove(listPath()));
-    QVERIFY(QDir(directory_->path()).mkdir(QStringLiteral("zapiscl6.v6m")));
+    QVERIFY(makeListReadOnly(true));
     services_.answer = true;
     QVERIFY(form->close());
     QCOMPARE(services_.questions.size(), std::size_t{2});
@@ -527,9 +531,12 @@ class WindowTest : public QObject {
     const QByteArray theirs = "JN99JM\r\nJN99IM\r\n";
     writeList(theirs);  // another program's save
 
-    QVERIFY(!form->close());  // the conflict is an error: no save reached the list file
-    QCOMPARE(services_.errors.size(), std::size_t{1});
-    const std::string& error = services_.errors[0];
+    // Saved into the copy: the close ends after the box that says where, with no question.
+    QVERIFY(form->close());
+    QVERIFY(services_.errors.empty());
+    QVERIFY(services_.questions.empty());
+    QCOMPARE(services_.messages.size(), std::size_t{1});
+    const std::string& error = services_.messages[0];
     const std::string prefix = "Soubor \"" + form->editor.listfilename +
                                "\" mezitím změnil jiný program. Hranice je uložena do \"";
     QVERIFY2(error.starts_with(prefix) && error.ends_with("\"."), error.c_str());
@@ -546,8 +553,10 @@ class WindowTest : public QObject {
 
     // From then on the copy is the file saved, and the other program's file stays.
     services_.answer = false;
+    QVERIFY(showAndWait(*form));
     play(*form, {{Step::Click, centre(88, 60)}});
     QVERIFY(form->close());
+    QCOMPARE(services_.messages.size(), std::size_t{1});
     QFile again(copy);
     QVERIFY(again.open(QIODevice::ReadOnly));
     QCOMPARE(again.readAll(), chain_east(7));
@@ -584,8 +593,7 @@ class WindowTest : public QObject {
     const auto form = start();
     QVERIFY(showAndWait(*form));
     play(*form, {{Step::Click, centre(83, 60)}});
-    QVERIFY(QFile::remove(listPath()));
-    QVERIFY(QDir(directory_->path()).mkdir(QStringLiteral("zapiscl6.v6m")));
+    QVERIFY(makeListReadOnly(true));
     QVERIFY(!form->saveBeforeEnd().ok());
 
     std::string rescue;

@@ -607,7 +607,7 @@ class CliTest : public QObject {
       } else {
         QVERIFY(bytes == from_first || bytes == from_second);
       }
-      QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 4);  // and the lock file
+      QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 3);  // and no lock file
     }
   }
 
