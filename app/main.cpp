@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QEvent>
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
@@ -40,6 +42,35 @@ bool save_before_end(TForm1& form) {
   }
   return false;
 }
+
+// The boxes of start-up, dismissed unread once an end signal came while start-up runs: the
+// program then ends as start-up is over, through its normal end.
+class StartUpBoxes : public QObject {
+ public:
+  StartUpBoxes() { qApp->installEventFilter(this); }
+
+  void dismissAll() {
+    dismissing_ = true;
+    if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dismiss(box);
+  }
+  bool dismissing() const { return dismissing_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (dismissing_ && event->type() == QEvent::Show) {
+      if (auto* box = qobject_cast<QDialog*>(watched)) dismiss(box);
+    }
+    return false;
+  }
+
+ private:
+  // Queued, so that the box's own event loop takes it.
+  static void dismiss(QDialog* box) {
+    QMetaObject::invokeMethod(box, &QDialog::reject, Qt::QueuedConnection);
+  }
+
+  bool dismissing_ = false;
+};
 
 // The folder of the executable as the file system names it, whatever bytes its name holds.
 std::string executable_folder() {
@@ -108,11 +139,10 @@ int main(int argc, char* argv[]) {
   // over.
   EndSignals end_signals;
   TForm1* started = nullptr;
-  bool end_signalled = false;
+  StartUpBoxes boxes;
   QObject::connect(&end_signals, &EndSignals::received, &end_signals, [&](int) {
     if (started == nullptr) {
-      end_signalled = true;
-      QCoreApplication::exit(0);  // leaves the box's event loop
+      boxes.dismissAll();
       return;
     }
     QCoreApplication::exit(save_before_end(*started) ? 0 : 1);
@@ -122,8 +152,9 @@ int main(int argc, char* argv[]) {
   if (form.startRefused()) return 1;
   if (const std::string& warning = form.editor.lock_warning(); !warning.empty())
     std::fprintf(stderr, "hranovo: %s\n", warning.c_str());
-  if (end_signalled) return save_before_end(form) ? 0 : 1;
+  if (boxes.dismissing()) return save_before_end(form) ? 0 : 1;
   started = &form;
+  qApp->removeEventFilter(&boxes);
 
   // Log-off and shutdown write the list file as closing the window does.
   QObject::connect(qApp, &QGuiApplication::commitDataRequest, &form,

@@ -64,8 +64,11 @@ FileLock::Outcome FileLock::take(const std::string& path, Status& error) {
     while ((locked = ::flock(fd.get(), LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
     }
     if (locked != 0) {
-      if (errno == EWOULDBLOCK) return Outcome::kHeld;
-      return unavailable(path, errno, error);
+      const int reason = errno;
+      if (reason == EWOULDBLOCK) return Outcome::kHeld;
+      // No one can lock here, so no one holds it: an empty lock file of this user's goes again.
+      if (st.st_uid == ::geteuid() && st.st_size == 0 && names(path, st)) ::unlink(path.c_str());
+      return unavailable(path, reason, error);
     }
     if (!names(path, st)) continue;  // its holder removed it as it ended
     fd_ = std::move(fd);

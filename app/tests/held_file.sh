@@ -19,13 +19,15 @@ cp "$program" "$folder/hranovo"
 
 fail() { echo "FAIL: $*"; cat "$work/err" 2>/dev/null; exit 1; }
 
-# Starts the program and waits until start-up has written the list file and taken its lock.
+# Starts the program and waits until start-up has taken the list file's lock and the list file
+# holds $1 (or the start locator alone).
 start() {
+  local holds=${1:-$(printf 'JN99JM\r')}
   (cd "$work/elsewhere" && QT_QPA_PLATFORM=offscreen XDG_STATE_HOME="$work/state" \
     exec "$folder/hranovo") 2>"$work/err" &
   pid=$!
   for _ in $(seq 1 600); do
-    [ -e "$folder/zapiscl6.v6m.lock" ] && [ "$(cat "$folder/zapiscl6.v6m" 2>/dev/null)" = "$(printf 'JN99JM\r')" ] &&
+    [ -e "$folder/zapiscl6.v6m.lock" ] && [ "$(cat "$folder/zapiscl6.v6m" 2>/dev/null)" = "$holds" ] &&
       return
     kill -0 "$pid" 2>/dev/null || fail "the program ended at start"
     sleep 0.05
@@ -86,3 +88,13 @@ conflict=("$folder"/zapiscl6.v6m.conflict-*)
 [ "$(cat "${conflict[0]}")" = "$(printf 'JN99JM\r')" ] || fail "the conflict copy does not hold the border"
 [ "$(stat -c %a "${conflict[0]}")" = 600 ] || fail "the conflict copy has not the list file's mode"
 echo "ok: conflict copy $copy, status 0"
+
+# A faulty list file: start-up shows its faults in boxes. A signal while one is shown ends the
+# program without writing, and its lock file goes.
+rm -r "$folder/zapiscl6.v6m" "$folder"/zapiscl6.v6m.conflict-*
+printf 'JN99JM\r\nJN99XX\r\n' >"$folder/zapiscl6.v6m"
+start "$(printf 'JN99JM\r\nJN99XX\r')"
+end_by_signal
+[ "$status" -eq 0 ] || fail "exit status $status after SIGTERM at start-up's boxes, not 0"
+[ "$(cat "$folder/zapiscl6.v6m")" = "$(printf 'JN99JM\r\nJN99XX\r')" ] || fail "the faulty list file was written"
+echo "ok: SIGTERM while start-up shows a box"

@@ -523,6 +523,26 @@ class WindowTest : public QObject {
     QVERIFY(services_.errors.empty());
   }
 
+  void noLockToBeHadIsSaidOnceAndTheWindowRunsAndSaves() {
+    // Planted at the lock file's name in a shared folder: no lock can be had there.
+    QVERIFY(QDir(directory_->path()).mkdir(QStringLiteral("zapiscl6.v6m.lock")));
+    const auto form = start();
+    QVERIFY(!form->startRefused());
+    QVERIFY(services_.errors.empty());
+    QCOMPARE(services_.messages.size(), std::size_t{1});
+    QVERIFY2(services_.messages[0].starts_with(
+                 hranovo::file_error(hranovo::FileAction::kOpen, listPath().toStdString() + ".lock",
+                                     EISDIR)
+                     .text() +
+                 ". Hranovo běží bez zámku"),
+             services_.messages[0].c_str());
+    QVERIFY(showAndWait(*form));
+    play(*form, {{Step::Click, centre(83, 60)}});
+    QVERIFY(form->close());
+    QCOMPARE(listBytes(), chain_east(2));
+    QCOMPARE(services_.messages.size(), std::size_t{1});
+  }
+
   void listFileChangedMeanwhileIsKeptAndTheBorderGoesToACopy() {
     writeList(chain_east(5));
     const auto form = start();
