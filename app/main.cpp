@@ -135,8 +135,8 @@ int main(int argc, char* argv[]) {
   if (!folder) return 1;
   // End signals write the list file as closing the window does. Set up before start-up, so that a
   // signal while one of its boxes is shown ends the program the same way, through its normal end,
-  // which lets go of the list file's lock: the box is left, and the end comes once start-up is
-  // over.
+  // which removes the list file's lock file: the boxes are dismissed, and the end comes once
+  // start-up is over.
   EndSignals end_signals;
   TForm1* started = nullptr;
   StartUpBoxes boxes;

@@ -44,15 +44,19 @@ class EditorWindow {
 // How the program ends, and which ends write the list file:
 // - Another Hranovo holds the list file: start-up shows the error at once and the program ends
 //   with status 1, having read and written nothing.
-// - The user closes the window: the list file is written (save). When that fails the error is
-//   shown and then the question whether to close anyway and lose the changes (default: no);
-//   the window stays open unless the user gives the changes up, and every further close writes
-//   again.
+// - The user closes the window: the list file is written (save). When the border went to a
+//   conflict copy instead, the box says where and the window closes. When the save fails the
+//   error is shown and then the question whether to close anyway and lose the changes (default:
+//   no); the window stays open unless the user gives the changes up, and every further close
+//   writes again.
 // - The session ends (log-off, shutdown): written as on a close; a failure can only be told on
 //   the terminal, since no one may be there to read a box, and the border goes to a rescue copy
 //   in the state folder instead (save_rescue_copy), whose path is told there too.
 // - A signal to end (SIGTERM, SIGHUP, SIGINT): written as on the end of the session, and the
-//   program ends with status 1 when the save failed.
+//   program ends with status 1 when the save failed, 0 when the border was saved (into a
+//   conflict copy too). A signal while start-up shows a box dismisses its boxes, and the end
+//   comes once start-up is over.
+// Every end that runs code removes the lock file (see FileLock).
 // - The list file was found faulty at start-up: its faults are shown, start-up asks to end, the
 //   window shows for a moment and the program ends. Nothing writes the list file in that run,
 //   so the next start reports the same faults.
