@@ -43,11 +43,12 @@ bool save_before_end(TForm1& form) {
   return false;
 }
 
-// The boxes of start-up, dismissed unread once an end signal came while start-up runs: the
-// program then ends as start-up is over, through its normal end.
-class StartUpBoxes : public QObject {
+// Once an end signal came, every box is dismissed unread, the one shown and any that the way out
+// shows (the question after a failed save at a close, the rest of start-up's boxes): no one may be
+// there to answer, and the program must reach its normal end.
+class BoxesAtTheEnd : public QObject {
  public:
-  StartUpBoxes() { qApp->installEventFilter(this); }
+  BoxesAtTheEnd() { qApp->installEventFilter(this); }
 
   void dismissAll() {
     dismissing_ = true;
@@ -139,12 +140,10 @@ int main(int argc, char* argv[]) {
   // start-up is over.
   EndSignals end_signals;
   TForm1* started = nullptr;
-  StartUpBoxes boxes;
+  BoxesAtTheEnd boxes;
   QObject::connect(&end_signals, &EndSignals::received, &end_signals, [&](int) {
-    if (started == nullptr) {
-      boxes.dismissAll();
-      return;
-    }
+    boxes.dismissAll();
+    if (started == nullptr) return;  // the end comes once start-up is over
     QCoreApplication::exit(save_before_end(*started) ? 0 : 1);
   });
   TForm1 form(*folder, QGuiApplication::primaryScreen()->size(), services);
@@ -154,7 +153,6 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "hranovo: %s\n", warning.c_str());
   if (boxes.dismissing()) return save_before_end(form) ? 0 : 1;
   started = &form;
-  qApp->removeEventFilter(&boxes);
 
   // Log-off and shutdown write the list file as closing the window does.
   QObject::connect(qApp, &QGuiApplication::commitDataRequest, &form,

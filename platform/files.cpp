@@ -66,6 +66,12 @@ std::string directory_of(const std::string& path) {
   return parent.empty() ? "." : parent;
 }
 
+// The folder that holds the file at path, opened to make files in it.
+FileDescriptor folder_of(const std::string& path) {
+  return FileDescriptor(
+      ::open(directory_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY));
+}
+
 std::string name_of(const std::string& path) {
   return std::filesystem::path(path).filename().string();
 }
@@ -260,8 +266,7 @@ WriteResult write_file(const std::string& path, std::string_view bytes,
 
   const std::string target = replaced_file(path);
   const std::string target_name = name_of(target);
-  FileDescriptor dir(
-      ::open(directory_of(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY));
+  FileDescriptor dir = folder_of(target);
   if (!dir.valid()) return failed(cannot_create(path, errno));
   Temporary temporary(dir.get(), target_name);
   if (!temporary.made()) return failed(cannot_create(path, errno));
@@ -361,8 +366,7 @@ WriteResult replace_file_if_unchanged(const std::string& path, std::string_view 
 WriteResult write_new_file(const std::string& path, std::string_view bytes,
                            const FileIdentity& permissions_of) {
   const std::string target_name = name_of(path);
-  FileDescriptor dir(
-      ::open(directory_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY));
+  FileDescriptor dir = folder_of(path);
   if (!dir.valid()) return failed(cannot_create(path, errno));
   Temporary temporary(dir.get(), target_name);
   if (!temporary.made()) return failed(cannot_create(path, errno));

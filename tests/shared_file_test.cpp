@@ -77,6 +77,14 @@ std::optional<std::string> as_other_user(const std::function<std::string()>& bod
   });
 }
 
+// Installs a seccomp filter in this process, for good.
+template <std::size_t N>
+bool install_filter(sock_filter (&filter)[N]) {
+  const sock_fprog program{static_cast<unsigned short>(N), filter};
+  return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+         ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
 std::string contents(const std::string& path) { return file_contents(path); }
 
 // The content of the file at path, or what else stands there, without opening a pipe.
@@ -276,9 +284,7 @@ bool refuse_locks() {
       BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOLCK),
       BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
   };
-  const sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
-  return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
-         ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+  return install_filter(filter);
 }
 
 TEST(ListFileLock, ASystemWithoutLocksRunsWithoutAndLeavesNothingBehind) {
@@ -609,9 +615,7 @@ bool fail_fsync_of(int fd) {
       BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EIO),
       BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
   };
-  const sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
-  return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
-         ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+  return install_filter(filter);
 }
 
 TEST(FolderFlush, AFailedFlushAfterTheRenameIsAFailedSave) {

@@ -425,13 +425,16 @@ class WindowTest : public QObject {
   }
 
   void closeWritesTheList() {
-    const auto form = start();
+    auto form = start();
     QVERIFY(showAndWait(*form));
     play(*form, {{Step::Click, centre(83, 60)}});
     QCOMPARE(listBytes(), chain_east(1));
     QVERIFY(form->close());
     QCOMPARE(listBytes(), chain_east(2));
     QVERIFY(services_.errors.empty());
+    QVERIFY(QFile::exists(listPath() + QStringLiteral(".lock")));
+    form.reset();  // as main() ends
+    QVERIFY2(!QFile::exists(listPath() + QStringLiteral(".lock")), "the lock file stays");
   }
 
   void closeThatCannotWriteKeepsTheWindowOpenUnlessTheChangesAreGivenUp() {
