@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/fileerror.h"
 #include "storage/startup.h"
 #include "tests/support/fixtures.h"
 
@@ -339,7 +340,8 @@ TEST_F(GridFileOnDisk, FailedSaveKeepsGridFileForNextStart) {
   std::filesystem::create_directory(paths_.listfilename);
 
   const Status status = loaddata(paths_.gridfilename, list_, *cells_, sink_, listfile_);
-  EXPECT_EQ(status.text().rfind("Cannot create file \"" + paths_.listfilename + "\". ", 0), 0u)
+  EXPECT_TRUE(status.text().starts_with(
+      file_error(FileAction::kCreate, paths_.listfilename, std::string_view()).text()))
       << status.text();
   EXPECT_EQ(contents(paths_.gridfilename), source.bytes());
   EXPECT_EQ(list_, (BorderList{kStart, "JN99JN"}));

@@ -5,10 +5,12 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "platform/fileerror.h"
 #include "tests/support/fixtures.h"
 
 namespace hranovo {
@@ -72,7 +74,7 @@ TEST_F(StartupFiles, ADirectoryAsTheListFileEndsWithoutWritingAnything) {
     BorderList list{std::string(kStartLocator)};
     ListFileSession listfile(paths.listfilename);
     EXPECT_EQ(fill_border_list(paths, list, *cells_, sink, listfile).text(),
-              "Cannot open file \"" + paths.listfilename + "\". Is a directory");
+              file_error(FileAction::kOpen, paths.listfilename, EISDIR).text());
     EXPECT_TRUE(sink.end_requested);
     EXPECT_EQ(list, (BorderList{"JN99JM"}));
     EXPECT_TRUE(fs::is_empty(paths.listfilename));

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/fileerror.h"
 #include "storage/listfile.h"
 #include "tests/support/fixtures.h"
 #include "view/mapdraw.h"
@@ -166,7 +168,7 @@ TEST_F(EditingSession, UnreadableListFileEndsWithoutDrawingOrWriting) {
   write_file(list_path(), too_large);
   const Status status = start();
   ASSERT_FALSE(status.ok());
-  EXPECT_EQ(status.text(), "Cannot open file \"" + list_path() + "\". File too large");
+  EXPECT_EQ(status.text(), file_error(FileAction::kOpen, list_path(), EFBIG).text());
   EXPECT_TRUE(editor_.end_requested());
   EXPECT_EQ(editor_.borderlist, BorderList{"JN99JM"});
   EXPECT_EQ(window_.maps_shown, 0);

@@ -447,8 +447,10 @@ class WindowTest : public QObject {
     QVERIFY(!form->close());
     QVERIFY(form->isVisible());
     QCOMPARE(services_.errors.size(), std::size_t{1});
-    QVERIFY2(services_.errors[0].starts_with("Cannot create file \"" + form->editor.listfilename +
-                                             "\". "),
+    QVERIFY2(services_.errors[0].starts_with(hranovo::file_error(hranovo::FileAction::kCreate,
+                                                                 form->editor.listfilename,
+                                                                 std::string_view())
+                                                 .text()),
              services_.errors[0].c_str());
     QCOMPARE(texts(services_.questions),
              QStringList{QString::fromUtf8(
