@@ -134,10 +134,7 @@ int create_temporary(int dir, const std::string& target_name, std::string& name)
     struct stat st {};
     const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
     if (locked && ::fstat(fd, &st) == 0 && st.st_nlink > 0) return fd;
-    const int error = errno;
-    if (!locked) ::unlinkat(dir, name.c_str(), 0);  // else already gone
     ::close(fd);
-    errno = error;
   }
   errno = EEXIST;
   return -1;
@@ -165,6 +162,8 @@ bool nothing_at(const std::string& path) {
 // Opening it makes a network share fetch the file's attributes and content afresh, where a stat()
 // alone may answer from a cache.
 bool still_as_expected(const std::string& path, const FileSnapshot& expected) {
+  // Only a file is opened: opening a device may already do something.
+  if (identity_of(path) != expected.identity) return false;
   FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   struct stat st {};
   if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
@@ -184,9 +183,9 @@ bool still_as_expected(const std::string& path, const FileSnapshot& expected) {
   return bytes == expected.bytes;
 }
 
-// The temporary file of a write into the folder dir, for the file target_name there: created, given
-// its permissions and owner by prepare, filled with bytes and on the disk. Removed again unless
-// kept, as it is once it has taken the target's name.
+// The temporary file of a write into the folder dir, for the file target_name there, made after
+// the clean-up of killed saves. Removed again unless kept, as it is once it has taken the target's
+// name.
 class Temporary {
  public:
   Temporary(int dir, const std::string& target_name) : dir_(dir) {
@@ -241,15 +240,18 @@ WriteResult finish(Temporary& temporary, int dir, const struct stat& full,
 WriteResult write_file(const std::string& path, std::string_view bytes,
                        const FileSnapshot* expected) {
   // Any change of what stands at the name, whatever it became, is another's: it is seen before
-  // anything would refuse the file it became.
-  const auto changed = [&] {
+  // anything would refuse the file it became, by its identity; its bytes are read at the last
+  // moment.
+  const auto changed = [&](bool read_bytes) {
     if (expected == nullptr || nothing_at(path)) return false;
-    if (expected->identity.exists) return !still_as_expected(path, *expected);
+    if (expected->identity.exists)
+      return read_bytes ? !still_as_expected(path, *expected)
+                        : identity_of(path) != expected->identity;
     // Where no file was known, another program's file came; anything else fails the write.
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
   };
-  if (changed()) return outcome(WriteResult::Outcome::kChanged);
+  if (changed(false)) return outcome(WriteResult::Outcome::kChanged);
   if (link_refused(path, ::geteuid())) return failed(cannot_create(path, EACCES));
   struct stat old {};
   const bool replacing = ::stat(path.c_str(), &old) == 0;
@@ -290,7 +292,7 @@ WriteResult write_file(const std::string& path, std::string_view bytes,
   if (!fill(temporary, bytes, full)) return failed(Status::Error("Stream write error"));
 
   // Looked at again as late as can be: a save of another program meanwhile is not replaced.
-  if (changed()) return outcome(WriteResult::Outcome::kChanged);
+  if (changed(true)) return outcome(WriteResult::Outcome::kChanged);
   // The descriptor stays open, and so locked, until the rename: a clean-up cannot remove the file.
   if (::renameat(dir.get(), temporary.name().c_str(), dir.get(), target_name.c_str()) != 0)
     return failed(cannot_create(path, errno));
@@ -370,7 +372,8 @@ WriteResult write_new_file(const std::string& path, std::string_view bytes,
   if (!dir.valid()) return failed(cannot_create(path, errno));
   Temporary temporary(dir.get(), target_name);
   if (!temporary.made()) return failed(cannot_create(path, errno));
-  if (permissions_of.exists && ::fchmod(temporary.fd(), permissions_of.permissions) != 0)
+  // Writable by its owner whatever the other file was: later saves go into the new file.
+  if (permissions_of.exists && ::fchmod(temporary.fd(), permissions_of.permissions | S_IWUSR) != 0)
     return failed(cannot_create(path, errno));
   struct stat full {};
   if (!fill(temporary, bytes, full)) return failed(Status::Error("Stream write error"));

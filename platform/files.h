@@ -98,7 +98,8 @@ WriteResult replace_file_if_unchanged(const std::string& path, std::string_view 
                                       const FileSnapshot& expected);
 
 // Writes bytes to a new file at path, with the permissions that the file of permissions_of had
-// (the default ones when it does not exist), as write_file_atomically writes: whole or not at
+// (the default ones when it does not exist) but always writable by its owner, as
+// write_file_atomically writes: whole or not at
 // all, on the disk before it is done. The name is taken only when nothing stands there at the
 // moment the file gets it; otherwise nothing is written and the outcome is kNameTaken, so that
 // two writers of new files never take one name. No link at path is followed.
