@@ -92,17 +92,17 @@ struct WriteResult {
 // at all stands at path; otherwise nothing is written and the outcome is kChanged. Whatever now
 // stands where the file was (another file, one this user may not write, a pipe, a folder, a
 // link) counts as a change, never as a failure; where no file was expected, a file that came
-// counts as a change. The bytes are compared because a network share may answer
-// questions about a file from a cache, but not the opening and reading of it.
+// counts as a change. The bytes are compared because a network share may answer questions about
+// a file from a cache, but not the opening and reading of it.
 WriteResult replace_file_if_unchanged(const std::string& path, std::string_view bytes,
                                       const FileSnapshot& expected);
 
-// Writes bytes to a new file at path, with the permissions that the file of permissions_of had
-// (the default ones when it does not exist) but always writable by its owner, as
-// write_file_atomically writes: whole or not at
-// all, on the disk before it is done. The name is taken only when nothing stands there at the
-// moment the file gets it; otherwise nothing is written and the outcome is kNameTaken, so that
-// two writers of new files never take one name. No link at path is followed.
+// Writes bytes to a new file at path as write_file_atomically writes, whole or not at all and on
+// the disk before it is done, with the permissions that the file of permissions_of had (the
+// default ones when it does not exist) but always writable by its owner. The name is taken only
+// when nothing stands there at the moment the file gets it; otherwise nothing is written and the
+// outcome is kNameTaken, so that two writers of new files never take one name. No link at path is
+// followed.
 WriteResult write_new_file(const std::string& path, std::string_view bytes,
                            const FileIdentity& permissions_of);
 
