@@ -449,7 +449,9 @@ TEST(ListFileConflict, TheCopyIsGuardedAsTheListFileIs) {
                                 second + "\".");
     EXPECT_EQ(contents(second), format_list(list));
     EXPECT_EQ(what_stands_at(copy), theirs);
-    if (fs::exists(dir.file("system"))) EXPECT_EQ(contents(dir.file("system")), "root:x:0:0\n");
+    if (fs::exists(dir.file("system"))) {
+      EXPECT_EQ(contents(dir.file("system")), "root:x:0:0\n");
+    }
   }
 }
 
