@@ -25,10 +25,13 @@
 
 namespace {
 
-// The list file is written before the program is made to end from outside; what happened can only
-// be told on the terminal then, since no one may be there to read a box. A border that went to a
-// conflict copy is saved, and the message says where; after a failure the border goes to a rescue
-// copy, whose path is told there too. True iff the border was saved.
+// The list file is written before the program is made to end from outside, as on a close of the
+// window: when the session ends (log-off, shutdown) and on a signal to end (SIGTERM, SIGHUP,
+// SIGINT), after which the program ends with status 1 when the save failed and 0 when the border
+// was saved, into a conflict copy too. What happened can only be told on the terminal then, since
+// no one may be there to read a box: the conflict copy's message says where the border went, and
+// after a failure the border goes to a rescue copy in the state folder instead, whose path is
+// told there too. True iff the border was saved.
 bool save_before_end(TForm1& form) {
   const hranovo::SaveOutcome saved = form.saveBeforeEnd();
   if (!saved.text().empty()) std::fprintf(stderr, "hranovo: %s\n", saved.text().c_str());
@@ -147,7 +150,8 @@ int main(int argc, char* argv[]) {
     QCoreApplication::exit(save_before_end(*started) ? 0 : 1);
   });
   TForm1 form(*folder, QGuiApplication::primaryScreen()->size(), services);
-  // Another Hranovo has the list file open: its error box has been shown, nothing was written.
+  // Another Hranovo has the list file open: its error box has been shown, nothing was read or
+  // written, and the program ends with status 1 without showing the window.
   if (form.startRefused()) return 1;
   if (const std::string& warning = form.editor.lock_warning(); !warning.empty())
     std::fprintf(stderr, "hranovo: %s\n", warning.c_str());
@@ -158,6 +162,6 @@ int main(int argc, char* argv[]) {
   QObject::connect(qApp, &QGuiApplication::commitDataRequest, &form,
                    [&form](QSessionManager&) { save_before_end(form); });
 
-  Form1->show();
+  form.show();
   return QApplication::exec();
 }

@@ -71,27 +71,30 @@ Status convert_grid_bytes(std::string_view bytes, Grid& cells, BorderList& list)
   return Status::Ok();
 }
 
-Status loaddata(const std::string& gridfilename, BorderList& list, Grid& cells, MessageSink& sink,
-                ListFileSession& listfile) {
+Loaded loaddata(const std::string& gridfilename, Grid& cells, ListFileSession& listfile) {
+  Loaded loaded;
   RecordFile gridfile;
   if (!gridfile.open(gridfilename).ok()) {
-    sink.ShowMessage("Chyba I/O při čtení souboru : " + gridfilename);
-    return Status::Ok();
+    loaded.messages.push_back("Chyba I/O při čtení souboru : " + gridfilename);
+    return loaded;
   }
   std::string bytes;
   const Status read = gridfile.read(kGridFileSize, bytes);
   gridfile.close();
 
   // A read error leaves bytes short: its whole records still replace their cells.
-  const Status converted = convert_grid_bytes(bytes, cells, list);
-  if (!read.ok()) return read;
-  if (!converted.ok()) return converted;
-
-  const SaveOutcome saved = listfile.save(list);
-  if (!saved.ok()) return Status::Error(saved.text());
-  if (!saved.text().empty()) sink.ShowMessage(saved.text());  // the copy that holds the border
-  remove_file(gridfilename);
-  return Status::Ok();
+  const Status converted = convert_grid_bytes(bytes, cells, loaded.list);
+  if (!read.ok()) {
+    loaded.error = read;
+  } else if (!converted.ok()) {
+    loaded.error = converted;
+  } else if (const SaveOutcome saved = listfile.save(loaded.list); !saved.ok()) {
+    loaded.error = Status::Error(saved.text());
+  } else {
+    if (!saved.text().empty()) loaded.messages.push_back(saved.text());  // the copy that holds it
+    remove_file(gridfilename);
+  }
+  return loaded;
 }
 
 }  // namespace hranovo

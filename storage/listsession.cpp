@@ -71,11 +71,11 @@ ListFileSession::ListFileSession(std::string listfilename)
 
 Status ListFileSession::lock() { return take_lock(lock_, listfilename_, &lock_warning_); }
 
-Status ListFileSession::load(BorderList& list, MessageSink& sink) {
-  FileSnapshot loaded;
-  Status status = loaddata2(list, listfilename_, sink, &loaded);
-  if (status.ok()) known_ = std::move(loaded);
-  return status;
+Loaded ListFileSession::load() {
+  FileSnapshot read;
+  Loaded loaded = loaddata2(listfilename_, &read);
+  if (loaded.error.ok()) known_ = std::move(read);
+  return loaded;
 }
 
 SaveOutcome ListFileSession::save(const BorderList& list) {

@@ -5,9 +5,9 @@
 
 #include "platform/filelock.h"
 #include "platform/files.h"
-#include "platform/messages.h"
 #include "platform/status.h"
 #include "storage/borderlist.h"
+#include "storage/listfile.h"
 
 namespace hranovo {
 
@@ -75,7 +75,7 @@ class ListFileSession {
   const std::string& lock_warning() const { return lock_warning_; }
 
   // loaddata2, noting the file as loaded.
-  Status load(BorderList& list, MessageSink& sink);
+  Loaded load();
 
   // Writes list as savedata does, to save_path(), guarded as above.
   SaveOutcome save(const BorderList& list);

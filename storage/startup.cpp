@@ -16,25 +16,26 @@ FilePaths file_paths_in(const std::string& directory) {
   return {prefix + std::string(kGridFileName), prefix + std::string(kListFileName)};
 }
 
-Status fill_border_list(const FilePaths& paths, BorderList& list, Grid& cells, MessageSink& sink,
-                        ListFileSession& listfile) {
+Loaded fill_border_list(const FilePaths& paths, Grid& cells, ListFileSession& listfile) {
   const FileKind list_file = file_kind(paths.listfilename);
   if (list_file == FileKind::kDirectory) {
-    // No border can ever be saved there: end at once, as for a list file that cannot be read.
-    sink.RequestEnd();
-    return file_error(FileAction::kOpen, paths.listfilename, EISDIR);
+    // No border can ever be saved there: the same end as for a list file that cannot be read.
+    Loaded refused;
+    refused.usable = false;
+    refused.error = file_error(FileAction::kOpen, paths.listfilename, EISDIR);
+    return refused;
   }
-  const bool list_file_found = list_file != FileKind::kMissing;
-  const bool grid_file_found = file_kind(paths.gridfilename) == FileKind::kRegularFile;
-  if (!list_file_found && !grid_file_found) {
-    const SaveOutcome saved = listfile.save(list);
-    if (!saved.ok()) return Status::Error(saved.text());
-    if (!saved.text().empty()) sink.ShowMessage(saved.text());
+  if (list_file != FileKind::kMissing) return listfile.load();
+  if (file_kind(paths.gridfilename) == FileKind::kRegularFile)
+    return loaddata(paths.gridfilename, cells, listfile);
+  Loaded start;  // the start locator alone, which the new list file holds
+  const SaveOutcome saved = listfile.save(start.list);
+  if (!saved.ok()) {
+    start.error = Status::Error(saved.text());
+  } else if (!saved.text().empty()) {
+    start.messages.push_back(saved.text());
   }
-  if (list_file_found || !grid_file_found) {
-    return listfile.load(list, sink);
-  }
-  return loaddata(paths.gridfilename, list, cells, sink, listfile);
+  return start;
 }
 
 }  // namespace hranovo

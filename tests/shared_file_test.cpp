@@ -28,7 +28,6 @@
 
 #include "platform/fileerror.h"
 #include "platform/files.h"
-#include "platform/messages.h"
 #include "storage/listfile.h"
 #include "storage/listsession.h"
 #include "tests/support/fixtures.h"
@@ -104,8 +103,9 @@ unsigned mode_of(const std::string& path) {
 std::string save_into_a_copy(ListFileSession& session, const ScratchDir& dir, BorderList& list) {
   const std::string& path = session.listfilename();
   write_file(path, "JN99JM\r\n");
-  CollectingSink sink;
-  EXPECT_TRUE(session.load(list, sink).ok());
+  Loaded loaded = session.load();
+  EXPECT_TRUE(loaded.error.ok());
+  list = std::move(loaded.list);
   write_file(dir.file("theirs"), "JN99JM\r\nJN99IM\r\n");
   fs::rename(dir.file("theirs"), path);
   list.emplace_back("JN99JN");
@@ -217,9 +217,9 @@ TEST(ListFileLock, EveryNameOfTheFileSharesItsLock) {
 void expect_saves_without_lock(ListFileSession& session, const ScratchDir& dir) {
   write_file(session.listfilename(), "JN99JM\r\n");
   const std::set<std::string> before = dir.names();
-  BorderList list;
-  CollectingSink sink;
-  ASSERT_TRUE(session.load(list, sink).ok());
+  Loaded loaded = session.load();
+  ASSERT_TRUE(loaded.error.ok());
+  BorderList& list = loaded.list;
   for (int i = 0; i < 20; ++i) {
     list.emplace_back(i % 2 == 0 ? "JN99JN" : "JN99JM");
     const SaveOutcome saved = session.save(list);
@@ -370,9 +370,9 @@ TEST(ListFileConflict, AChangedFileIsKeptAndTheBorderGoesToACopyFromThenOn) {
     ASSERT_EQ(::chmod(path.c_str(), 0600), 0);  // the user's alone, and so are its copies
     ListFileSession session(path);
     ASSERT_TRUE(session.lock().ok());
-    BorderList list;
-    CollectingSink sink;
-    ASSERT_TRUE(session.load(list, sink).ok());
+    Loaded loaded = session.load();
+    ASSERT_TRUE(loaded.error.ok());
+    BorderList& list = loaded.list;
     list.emplace_back("JN99JO");
 
     change.make(dir, path);
@@ -544,11 +544,9 @@ TEST(SuperuserAndLinks, NoLinkOfAnotherUserIsFollowed) {
     fs::create_symlink(target, link);
     ASSERT_EQ(::lchown(link.c_str(), c.link_owner, 0), 0);
 
-    BorderList list;
-    CollectingSink sink;
-    EXPECT_EQ(loaddata2(list, link, sink).text(),
-              file_error(FileAction::kOpen, link, EACCES).text());
-    EXPECT_TRUE(sink.end_requested);
+    const Loaded loaded = loaddata2(link);
+    EXPECT_EQ(loaded.error.text(), file_error(FileAction::kOpen, link, EACCES).text());
+    EXPECT_FALSE(loaded.usable);
     EXPECT_EQ(savedata({"JN99JM", "JN99JN"}, link).text(),
               file_error(FileAction::kCreate, link, EACCES).text());
     EXPECT_EQ(contents(target), "JN99JM\r\n");
