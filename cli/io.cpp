@@ -112,7 +112,7 @@ Status check_output(const Output& output) {
   const std::string path = local_path(output.path);
   switch (file_kind(path)) {
     case FileKind::kDirectory:
-      return Status::Error("Cannot create file \"" + path_text(path) + "\". It is a folder");
+      return file_error(FileAction::kCreate, path, "It is a folder");
     case FileKind::kRegularFile:
     case FileKind::kDanglingLink:
       if (output.kind == OutputKind::kListFile && !output.force)
