@@ -79,7 +79,11 @@ TForm1::TForm1(const std::string& data_folder, QSize screen, WindowServices& ser
   connect(new MapKeys(Image1), &MapKeys::pressed, this, &TForm1::Image1KeyDown);
   Image1->setFocus();
 
-  showIfError(FormCreate());
+  const hranovo::Status started = FormCreate();
+  // A refused start ends the program after its box (main). The end is asked before the box, so
+  // that its text goes to the terminal too as it shows.
+  if (startRefused()) services_.RequestEnd();
+  showIfError(started);
 }
 
 TForm1::~TForm1() {

@@ -108,6 +108,7 @@ int main(int argc, char* argv[]) {
   TForm1 form(*folder, QGuiApplication::primaryScreen()->size(), services);
   // Another Hranovo has the list file open: its error box has been shown, nothing was written.
   if (form.startRefused()) return 1;
+  services.StartUpEnded();
 
   // Log-off, shutdown and end signals write the list file as closing the window does.
   QObject::connect(qApp, &QGuiApplication::commitDataRequest, &form,

@@ -229,6 +229,7 @@ class ControlsTest : public QObject {
     QVERIFY(answer(0, QStringLiteral("Ano"), buttons, fallback, text));
   }
 
+  // Only a start that cannot go on asks to end: the program then ends with status 1.
   void requestToEndOnlyQueuesAndClosesNoWindow() {
     ClosingCounter window;
     window.show();
@@ -236,7 +237,7 @@ class ControlsTest : public QObject {
     DesktopServices().RequestEnd();
     QVERIFY(window.isVisible());                                   // nothing happened yet
     QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });  // in case it never ends
-    QCOMPARE(QCoreApplication::exec(), 0);
+    QCOMPARE(QCoreApplication::exec(), 1);
     QCOMPARE(window.closes, 0);
   }
 
@@ -247,7 +248,7 @@ class ControlsTest : public QObject {
     const ShownBox error = shown_by([&] { services.ShowError("Cannot open file"); });
     QCOMPARE(error.text, QStringLiteral("Cannot open file."));
     QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });
-    QCOMPARE(QCoreApplication::exec(), 0);
+    QCOMPARE(QCoreApplication::exec(), 1);
   }
 
   void bannerFont() {
