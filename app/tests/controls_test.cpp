@@ -495,6 +495,29 @@ class ControlsTest : public QObject {
     QCOMPARE(sigaction(signalNumber, nullptr, &after), 0);
     QVERIFY(after.sa_handler == before.sa_handler);  // given back
   }
+
+  void endSignalsIgnoredFromTheStartStayIgnored() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    struct sigaction before {};
+    QCOMPARE(sigaction(SIGHUP, &ignore, &before), 0);  // as nohup starts the program
+    {
+      EndSignals end_signals;
+      QVERIFY(end_signals.installed());
+      struct sigaction during {};
+      QCOMPARE(sigaction(SIGHUP, nullptr, &during), 0);
+      QVERIFY(during.sa_handler == SIG_IGN);
+      int received = 0;
+      connect(&end_signals, &EndSignals::received, [&received](int number) { received = number; });
+      QCOMPARE(std::raise(SIGHUP), 0);
+      QCOMPARE(std::raise(SIGTERM), 0);  // the others are still caught
+      QTRY_COMPARE(received, SIGTERM);
+    }
+    struct sigaction after {};
+    QCOMPARE(sigaction(SIGHUP, &before, &after), 0);
+    QVERIFY(after.sa_handler == SIG_IGN);
+  }
 };
 
 QTEST_MAIN(ControlsTest)
