@@ -59,8 +59,8 @@ usage_error 'unknown argument "--bogus"' --help --bogus
 usage_error 'unknown argument "-x"' -x
 usage_error 'unknown argument "-hv"' -hv
 
-# Starts the window offscreen with ENV-ARGS... -- ARGUMENTS..., waits for its first list file at
-# LIST, and ends it with SIGTERM.
+# Starts the window ($started_as, by default $work/bin/hranovo) offscreen with ENV-ARGS... --
+# ARGUMENTS..., waits for its first list file at LIST, and ends it with SIGTERM.
 runs_with_list_at() {  # runs_with_list_at LIST ENV-ARGS... -- ARGUMENTS...
   local list=$1
   shift
@@ -68,7 +68,7 @@ runs_with_list_at() {  # runs_with_list_at LIST ENV-ARGS... -- ARGUMENTS...
   while [ "$1" != -- ]; do environment+=("$1"); shift; done
   shift
   env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen "${environment[@]}" \
-    "$work/bin/hranovo" "$@" 2>"$work/err" &
+    "${started_as-$work/bin/hranovo}" "$@" 2>"$work/err" &
   app_pid=$!
   ends_with_test "$app_pid"
   for _ in $(seq 100); do [ -s "$list" ] && break; sleep 0.1; done
@@ -107,17 +107,10 @@ cp "$program" "$work/portable/hranovo"
 ln -s "$work/portable/hranovo" "$work/links/bin/hranovo"
 for started_as in "$work/portable/hranovo" "$work/links/bin/hranovo"; do
   rm -f "$work/portable/zapiscl6.v6m"
-  env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen XDG_DATA_HOME="$work/portable-data" \
-    "$started_as" 2>"$work/err" &
-  app_pid=$!
-  ends_with_test "$app_pid"
-  for _ in $(seq 100); do [ -s "$work/portable/zapiscl6.v6m" ] && break; sleep 0.1; done
-  [ "$(cat "$work/portable/zapiscl6.v6m" 2>/dev/null)" = "$(printf 'JN99JM\r\n')" ] ||
-    fail "$started_as: no list file beside the executable: $(cat "$work/err")"
-  kill -TERM "$app_pid"
-  wait "$app_pid" || fail "$started_as: exit status $?"
+  runs_with_list_at "$work/portable/zapiscl6.v6m" XDG_DATA_HOME="$work/portable-data" --
   [ ! -e "$work/portable-data" ] || fail "$started_as: made the user's data folder"
 done
+unset started_as
 
 # A file where the folder should be: the error on the terminal (and in a box, which no one
 # closes here), and no list file.

@@ -15,17 +15,6 @@ fail() {
   [ -s "$work/stderr" ] && sed 's/^/  program: /' "$work/stderr"
   exit 1
 }
-# wait_until SECONDS COMMAND...: runs COMMAND every 50 ms until it succeeds; false when it has not
-# after SECONDS seconds.
-wait_until() {
-  local tries=$(($1 * 20))
-  shift
-  for ((i = 0; i < tries; i++)); do
-    "$@" && return 0
-    sleep 0.05
-  done
-  return 1
-}
 
 start_xvfb
 export QT_QPA_PLATFORM=xcb
