@@ -37,7 +37,10 @@ class DesktopServices final : public WindowServices {
   void RequestEnd() override;
 
   // Start-up is over: the boxes shown from now on are no longer kept for a request to end.
-  void StartUpEnded() { start_up_boxes_.clear(), starting_ = false; }
+  void StartUpEnded() {
+    start_up_boxes_.clear();
+    starting_ = false;
+  }
 
  private:
   void run_box(QMessageBox& box);
