@@ -7,7 +7,6 @@
 #include "grid/grid.h"
 #include "platform/filekind.h"
 #include "platform/files.h"
-#include "platform/messages.h"
 #include "storage/gridfile.h"
 #include "storage/listfile.h"
 
@@ -58,11 +57,9 @@ int run_convert(const QStringList& arguments) {
   if (const Status written = write_list_file(out, list); !written.ok())
     return command_line.error(written.text());
   // The file written is what the next start loads and checks.
-  CollectingSink start;
-  BorderList loaded;
-  load_list_bytes(loaded, format_list(list), start);
+  const Loaded start = load_list_bytes(format_list(list));
   for (const std::string& message : start.messages) print_error(message + '\n');
-  return start.end_requested ? kExitFaults : kExitOk;
+  return start.usable ? kExitOk : kExitFaults;
 }
 
 }  // namespace hranovo::cli

@@ -22,21 +22,23 @@ cmp -s "$work/prefix/share/icons/hicolor/scalable/apps/$id.svg" "$source/packagi
 "$work/prefix/bin/hranovo" --version | grep -qx 'hranovo [0-9.]*' || fail "installed hranovo --version"
 
 man1="$work/prefix/share/man/man1"
-# One line per paragraph, as a reader sees it, whatever man's width.
+# One line per paragraph, as a reader sees it, whatever man's width. Read whole: grep -q on man's
+# output could stop man midway, and pipefail would take that for a failure.
 page() { MANWIDTH=1000 man -l "$1" 2>/dev/null; }
-page "$man1/hranovo.1.gz" | grep -q -- '--data-dir DIR' || fail "hranovo(1) lacks --data-dir"
-page "$man1/hranovo.1.gz" | grep -q 'hranovo-cli(1)' || fail "hranovo(1) does not name hranovo-cli(1)"
-page "$man1/hranovo.1.gz" | grep -q 'H shows or hides' || fail "hranovo(1) does not name the key H"
-page "$man1/hranovo.1.gz" | grep -q 'installed (its executable lies in a folder named bin' ||
+grep -q -- '--data-dir DIR' <<<"$(page "$man1/hranovo.1.gz")" || fail "hranovo(1) lacks --data-dir"
+grep -q 'hranovo-cli(1)' <<<"$(page "$man1/hranovo.1.gz")" ||
+  fail "hranovo(1) does not name hranovo-cli(1)"
+grep -q 'H shows or hides' <<<"$(page "$man1/hranovo.1.gz")" || fail "hranovo(1) does not name the key H"
+grep -q 'installed (its executable lies in a folder named bin' <<<"$(page "$man1/hranovo.1.gz")" ||
   fail "hranovo(1) does not say where an installed hranovo keeps its files"
-page "$man1/hranovo.1.gz" | grep -q 'the list file is faulty or cannot be read' ||
+grep -q 'the list file is faulty or cannot be read' <<<"$(page "$man1/hranovo.1.gz")" ||
   fail "hranovo(1) does not give the exit status of a faulty list file"
 commands=$("$work/prefix/bin/hranovo-cli" --help |
   awk '/^Commands:$/ { on = 1; next } on && /^$/ { exit } on { print $1 }')
 [ -n "$commands" ] || fail "hranovo-cli --help lists no commands"
 for command in $commands; do
   usage=$("$work/prefix/bin/hranovo-cli" "$command" --help | head -1)
-  page "$man1/hranovo-cli.1.gz" | grep -qF -- "$usage" || fail "hranovo-cli(1) lacks \"$usage\""
+  grep -qF -- "$usage" <<<"$(page "$man1/hranovo-cli.1.gz")" || fail "hranovo-cli(1) lacks \"$usage\""
 done
 echo "ok: the install holds the $(expected_files "$source" "$id" /p | wc -l) expected files;" \
   "the manual pages hold the help of hranovo and of every hranovo-cli command ($commands)" | tr '\n' ' '
