@@ -73,7 +73,11 @@ TForm1::TForm1(const std::string& data_folder, QSize screen, WindowServices& ser
           [this](hranovo::MapKey key) { showIfError(editor.key_pressed(key)); });
   Image1->setFocus();
 
-  showIfError(FormCreate());
+  const hranovo::Status started = FormCreate();
+  // A refused start ends the program after its box (main). The end is asked before the box, so
+  // that its text goes to the terminal too as it shows.
+  if (startRefused()) services_.RequestEnd();
+  showIfError(started);
 }
 
 hranovo::Status TForm1::FormCreate() {

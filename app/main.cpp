@@ -84,11 +84,15 @@ std::string executable_folder() {
   return folder;
 }
 
-// The folder that holds the list file, the grid file and the lock file: the executable's, or
-// the one the arguments name, made when missing. nullopt, after saying why on the terminal and
+// The folder that holds the list file, the grid file and the lock file: the one the arguments
+// name, or else the user's data folder for an installed program and the executable's for any
+// other; the data folder is made when missing. nullopt, after saying why on the terminal and
 // in the error box (a launcher has no terminal), when there is none.
 std::optional<std::string> data_folder(const Arguments& arguments, WindowServices& services) {
-  if (!arguments.data_dir && !arguments.user_data) return executable_folder();
+  if (!arguments.data_dir && !arguments.user_data) {
+    const std::string beside = executable_folder();
+    if (!is_install_folder(beside)) return beside;
+  }
   const std::string folder = arguments.data_dir ? *arguments.data_dir : hranovo::data_directory();
   const hranovo::Status status =
       !folder.empty() ? hranovo::make_private_folder(folder)
@@ -153,6 +157,7 @@ int main(int argc, char* argv[]) {
   // Another Hranovo has the list file open: its error box has been shown, nothing was read or
   // written, and the program ends with status 1 without showing the window.
   if (form.startRefused()) return 1;
+  services.StartUpEnded();
   if (const std::string& warning = form.editor.lock_warning(); !warning.empty())
     std::fprintf(stderr, "hranovo: %s\n", warning.c_str());
   if (boxes.dismissing()) return save_before_end(form) ? 0 : 1;
