@@ -37,6 +37,10 @@ EndSignalPipe::EndSignalPipe() {
   action.sa_flags = SA_RESTART;
   write_end = ends[1];
   for (std::size_t i = 0; i < kSignals.size(); ++i) {
+    // One ignored from the start stays ignored, as whoever started the program chose (nohup).
+    if (sigaction(kSignals[i], nullptr, &previous[i]) == 0 &&
+        (previous[i].sa_flags & SA_SIGINFO) == 0 && previous[i].sa_handler == SIG_IGN)
+      continue;
     if (sigaction(kSignals[i], &action, &previous[i]) != 0) {
       for (std::size_t j = 0; j < i; ++j) sigaction(kSignals[j], &previous[j], nullptr);
       ::close(ends[0]);

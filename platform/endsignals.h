@@ -7,7 +7,8 @@ namespace hranovo {
 // Ctrl+C (SIGTERM, SIGHUP and SIGINT), turned into bytes on a pipe that an event loop watches, so
 // that the program can save before it ends. The handler only writes a byte, which is
 // async-signal-safe. One at a time; while it lives the process no longer ends at once on these
-// signals. Windows ends a session by messages to the windows instead: nothing is installed there.
+// signals. A signal that the process inherited as ignored (nohup, for SIGHUP) is left ignored.
+// Windows ends a session by messages to the windows instead: nothing is installed there.
 class EndSignalPipe {
  public:
   EndSignalPipe();

@@ -3,8 +3,6 @@
 
 #include <cstdint>
 
-#include "platform/files.h"
-
 namespace hranovo {
 
 namespace {
@@ -91,16 +89,6 @@ std::string cp1250_to_utf8(std::string_view bytes) {
     out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
   }
   return out;
-}
-
-// Declared with the files, whose names it is for; the same on every system.
-std::string path_text(std::string_view path) {
-  for (std::string_view rest = path; !rest.empty();) {
-    const std::size_t length = utf8_sequence_length(rest);
-    if (length == 0) return cp1250_to_utf8(path);
-    rest.remove_prefix(length);
-  }
-  return std::string(path);
 }
 
 std::size_t utf8_sequence_length(std::string_view bytes) {
