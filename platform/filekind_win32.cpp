@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "platform/fileerror.h"
 #include "platform/files.h"
 #include "platform/win32.h"
 
@@ -51,13 +52,13 @@ Status write_file_directly(const std::string& path, std::string_view bytes, bool
                                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.valid())
-    return win32::file_error("Cannot create file", path, win32::reason(::GetLastError(), path));
+    return file_error(FileAction::kCreate, path, win32::reason(::GetLastError(), path));
   DWORD mode = 0;
   if (refuse_terminal && ::GetConsoleMode(file.get(), &mode) != 0)
-    return win32::file_error("Cannot write file", path, "It is a terminal");
+    return file_error(FileAction::kWrite, path, "It is a terminal");
   DWORD error = 0;
   if (!win32::write_all(file.get(), bytes, error))
-    return win32::file_error("Cannot write file", path, win32::reason(error));
+    return file_error(FileAction::kWrite, path, win32::reason(error));
   return Status::Ok();
 }
 

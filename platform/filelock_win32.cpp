@@ -4,9 +4,9 @@
 #include <fcntl.h>
 #include <io.h>
 
-#include <utility>
-
+#include "platform/fileerror.h"
 #include "platform/filekind.h"
+#include "platform/files.h"
 #include "platform/win32.h"
 
 namespace hranovo {
@@ -15,65 +15,87 @@ namespace hranovo {
 // systems; closing it closes the handle, and the system drops a byte-range lock with its handle,
 // or with the process however it ends.
 
-FileLock::FileLock(FileLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-
-FileLock& FileLock::operator=(FileLock&& other) noexcept {
-  if (this != &other) {
-    release();
-    fd_ = std::exchange(other.fd_, -1);
-  }
-  return *this;
-}
-
-FileLock::~FileLock() { release(); }
-
-void FileLock::release() {
-  if (fd_ >= 0) ::_close(fd_);
-  fd_ = -1;
-}
-
 namespace {
 
-FileLock::Outcome failed(const std::string& path, std::string_view reason, Status& error) {
-  error = win32::file_error("Cannot create file", path, reason);
-  return FileLock::Outcome::kFailed;
+FileLock::Outcome unavailable(const std::string& path, std::string_view reason, Status& error) {
+  error = file_error(FileAction::kOpen, path, reason);
+  return FileLock::Outcome::kUnavailable;
+}
+
+// The identity of the file that handle has open: volume serial number and file index.
+bool identity_of_handle(HANDLE handle, std::uint64_t& device, std::uint64_t& inode) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!::GetFileInformationByHandle(handle, &info)) return false;
+  device = info.dwVolumeSerialNumber;
+  inode = std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow;
+  return true;
+}
+
+bool names(const std::string& path, std::uint64_t device, std::uint64_t inode) {
+  const FileIdentity now = identity_of(path);
+  return now.exists && now.device == device && now.inode == inode;
 }
 
 }  // namespace
+
+void FileLock::release() {
+  if (!fd_.valid()) return;
+  // Only while the lock is held, and only the file locked: a process that opened it meanwhile
+  // then finds it gone and locks a new one. Every opener shares the deletion.
+  if (names(path_, device_, inode_)) ::DeleteFileW(win32::wide(path_).c_str());
+  fd_.reset();
+}
 
 FileLock::Outcome FileLock::take(const std::string& path, Status& error) {
   release();
   const std::wstring name = win32::wide(path);
   constexpr DWORD kShare = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
   constexpr DWORD kFlags = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT;
-  win32::Handle file(::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, kShare, nullptr,
-                                   OPEN_ALWAYS, kFlags, nullptr));
-  // A lock file that this user may only read still locks: LockFileEx needs read access alone.
-  if (!file.valid() && ::GetLastError() == ERROR_ACCESS_DENIED &&
-      file_kind(path) != FileKind::kDirectory)
-    file = win32::Handle(
-        ::CreateFileW(name.c_str(), GENERIC_READ, kShare, nullptr, OPEN_EXISTING, kFlags, nullptr));
-  if (!file.valid()) {
-    const DWORD reason = ::GetLastError();
-    if (file_kind(path) == FileKind::kDirectory) return failed(path, "Is a directory", error);
-    if (reason == ERROR_ACCESS_DENIED || reason == ERROR_WRITE_PROTECT ||
-        reason == ERROR_PATH_NOT_FOUND || reason == ERROR_FILE_NOT_FOUND)
-      return Outcome::kNoLockFile;
-    return failed(path, win32::reason(reason), error);
+  // Each round locks the file that stands at the name when it is opened; one that its holder
+  // removed meanwhile is taken again, so only a very busy name runs out of rounds.
+  for (int round = 0; round < 100; ++round) {
+    win32::Handle file(::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, kShare, nullptr,
+                                     OPEN_ALWAYS, kFlags, nullptr));
+    const FileKind kind = file_kind(path);
+    // A lock file that this user may only read still locks: LockFileEx needs read access alone.
+    if (!file.valid() && ::GetLastError() == ERROR_ACCESS_DENIED && kind == FileKind::kRegularFile)
+      file = win32::Handle(::CreateFileW(name.c_str(), GENERIC_READ, kShare, nullptr, OPEN_EXISTING,
+                                         kFlags, nullptr));
+    if (!file.valid()) {
+      const DWORD reason = ::GetLastError();
+      if (kind == FileKind::kDirectory) return unavailable(path, "Is a directory", error);
+      // A lock file that its holder removed is refused until its last handle closes.
+      if (kind == FileKind::kRegularFile && reason == ERROR_ACCESS_DENIED) continue;
+      if (kind == FileKind::kMissing &&
+          (reason == ERROR_ACCESS_DENIED || reason == ERROR_WRITE_PROTECT ||
+           reason == ERROR_PATH_NOT_FOUND || reason == ERROR_FILE_NOT_FOUND))
+        return Outcome::kNoLockFile;
+      return unavailable(path, win32::reason(reason, path), error);
+    }
+    if (::GetFileType(file.get()) != FILE_TYPE_DISK)
+      return unavailable(path, "Invalid argument", error);
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    if (!identity_of_handle(file.get(), device, inode))
+      return unavailable(path, win32::reason(::GetLastError()), error);
+    OVERLAPPED whole{};
+    if (!::LockFileEx(file.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
+                      MAXDWORD, &whole)) {
+      const DWORD reason = ::GetLastError();
+      if (reason == ERROR_LOCK_VIOLATION || reason == ERROR_IO_PENDING) return Outcome::kHeld;
+      return unavailable(path, win32::reason(reason), error);
+    }
+    if (!names(path, device, inode)) continue;  // its holder removed it as it ended
+    const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(file.get()), _O_RDWR);
+    if (fd < 0) return unavailable(path, "Too many open files", error);
+    file.release();
+    fd_.reset(fd);
+    path_ = path;
+    device_ = device;
+    inode_ = inode;
+    return Outcome::kTaken;
   }
-  if (::GetFileType(file.get()) != FILE_TYPE_DISK) return failed(path, "Invalid argument", error);
-  OVERLAPPED whole{};
-  if (!::LockFileEx(file.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
-                    MAXDWORD, &whole)) {
-    const DWORD reason = ::GetLastError();
-    if (reason == ERROR_LOCK_VIOLATION || reason == ERROR_IO_PENDING) return Outcome::kHeld;
-    return failed(path, win32::reason(reason), error);
-  }
-  const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(file.get()), _O_RDWR);
-  if (fd < 0) return failed(path, "Too many open files", error);
-  file.release();
-  fd_ = fd;
-  return Outcome::kTaken;
+  return Outcome::kHeld;
 }
 
 }  // namespace hranovo

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <random>
 
+#include "platform/fileerror.h"
 #include "platform/filekind.h"
 #include "platform/win32.h"
 
@@ -15,11 +16,11 @@ namespace {
 using win32::Handle;
 
 Status cannot_open(const std::string& path, std::string_view why) {
-  return win32::file_error("Cannot open file", path, why);
+  return file_error(FileAction::kOpen, path, why);
 }
 
 Status cannot_create(const std::string& path, std::string_view why) {
-  return win32::file_error("Cannot create file", path, why);
+  return file_error(FileAction::kCreate, path, why);
 }
 
 // A FILETIME counts 100 ns from 1601; identities count nanoseconds from 1970, as on Linux.
@@ -35,10 +36,12 @@ bool identity_from(HANDLE file, FileIdentity& identity) {
   BY_HANDLE_FILE_INFORMATION info{};
   if (!::GetFileInformationByHandle(file, &info)) return false;
   identity = {
-      true, info.dwVolumeSerialNumber,
+      true,
+      info.dwVolumeSerialNumber,
       std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow,
       static_cast<std::int64_t>(std::uint64_t{info.nFileSizeHigh} << 32 | info.nFileSizeLow),
-      nanoseconds_since_1970(info.ftLastWriteTime)};
+      nanoseconds_since_1970(info.ftLastWriteTime),
+      info.dwFileAttributes & FILE_ATTRIBUTE_READONLY};
   return true;
 }
 
@@ -106,58 +109,110 @@ HANDLE create_temporary(const std::string& path, std::string& name, DWORD& error
   return INVALID_HANDLE_VALUE;
 }
 
-Status write_file(const std::string& path, std::string_view bytes, const FileIdentity* expected,
-                  FileIdentity* written, bool* changed) {
-  const FileKind kind = file_kind(path);
-  if (kind == FileKind::kDirectory) return cannot_create(path, "Is a directory");
-  // NUL or a pipe is no list file to replace.
-  if (kind == FileKind::kOther) return cannot_create(path, "Invalid argument");
-  if (kind == FileKind::kRegularFile &&
-      (::GetFileAttributesW(win32::wide(path).c_str()) & FILE_ATTRIBUTE_READONLY) != 0)
-    return cannot_create(path, "Permission denied");
-  remove_killed_saves(path);
+WriteResult failed(Status error) { return {WriteResult::Outcome::kFailed, std::move(error), {}}; }
 
-  std::string temporary;
-  DWORD error = 0;
-  const Handle file(create_temporary(path, temporary, error));
-  if (!file.valid()) return cannot_create(path, win32::reason(error, path));
-  const auto fail = [&](Status status) {
-    ::DeleteFileW(win32::wide(temporary).c_str());
-    return status;
-  };
+WriteResult outcome(WriteResult::Outcome outcome) { return {outcome, Status::Ok(), {}}; }
 
-  FileIdentity full;
-  if (!win32::write_all(file.get(), bytes, error) || !::FlushFileBuffers(file.get()) ||
-      !identity_from(file.get(), full))
-    return fail(Status::Error("Stream write error"));
+// True iff nothing at all stands at path, not even a dangling link.
+bool nothing_at(const std::string& path) {
+  if (::GetFileAttributesW(win32::wide(path).c_str()) != INVALID_FILE_ATTRIBUTES) return false;
+  const DWORD error = ::GetLastError();
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
 
-  // A file that is gone is written anew: nothing of anyone's is lost by that.
-  if (const FileIdentity now = identity_of(path);
-      expected != nullptr && now.exists && now != *expected) {
-    *changed = true;
-    return fail(Status::Ok());
+// True iff the file at path is still the one expected: its identity and, read anew, its bytes.
+// Opening it makes a network share fetch the file's attributes and content afresh.
+bool still_as_expected(const std::string& path, const FileSnapshot& expected) {
+  if (identity_of(path) != expected.identity) return false;
+  std::string bytes;
+  FileIdentity read;
+  // One byte past the expected size tells a longer file.
+  return read_whole_file(path, bytes, expected.bytes.size() + 1, &read).ok() &&
+         read == expected.identity && bytes == expected.bytes;
+}
+
+// The temporary file of a write to path, made after the clean-up of killed saves. Removed again
+// unless kept, as it is once it has taken the target's name.
+class Temporary {
+ public:
+  explicit Temporary(const std::string& path) {
+    remove_killed_saves(path);
+    file_ = Handle(create_temporary(path, name_, error_));
   }
-  // Renamed while still open, so that no clean-up removes it first; the write-through makes the
-  // rename itself reach the disk before the call returns.
-  if (!::MoveFileExW(win32::wide(temporary).c_str(), win32::wide(path).c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    return fail(cannot_create(path, win32::reason(::GetLastError(), path)));
-  if (written != nullptr) *written = full;
-  return Status::Ok();
+  Temporary(const Temporary&) = delete;
+  Temporary& operator=(const Temporary&) = delete;
+  ~Temporary() {
+    if (kept_ || !file_.valid()) return;
+    // Closed first: the deletion of a file still open waits for its last handle.
+    ::CloseHandle(file_.release());
+    ::DeleteFileW(win32::wide(name_).c_str());
+  }
+
+  bool made() const { return file_.valid(); }
+  DWORD error() const { return error_; }
+  HANDLE handle() const { return file_.get(); }
+  const std::string& name() const { return name_; }
+  // The temporary file has the target's name now: nothing to remove.
+  void keep() { kept_ = true; }
+
+ private:
+  Handle file_{INVALID_HANDLE_VALUE};
+  std::string name_;
+  DWORD error_ = 0;
+  bool kept_ = false;
+};
+
+// Fills the temporary file and puts it on the disk; full gets its identity.
+bool fill(const Temporary& temporary, std::string_view bytes, FileIdentity& full) {
+  DWORD error = 0;
+  return win32::write_all(temporary.handle(), bytes, error) &&
+         ::FlushFileBuffers(temporary.handle()) && identity_from(temporary.handle(), full);
+}
+
+// Gives the temporary file the name path, replacing what stands there or not. Renamed while still
+// open, so that no clean-up removes it first; the write-through makes the rename itself reach the
+// disk before the call returns.
+bool rename_temporary(const Temporary& temporary, const std::string& path, bool replace) {
+  const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
+  return ::MoveFileExW(win32::wide(temporary.name()).c_str(), win32::wide(path).c_str(), flags);
+}
+
+// Writes bytes to path as write_file_atomically does; with expected, only while the file at path
+// is still as expected or nothing at all stands there.
+WriteResult write_file(const std::string& path, std::string_view bytes,
+                       const FileSnapshot* expected) {
+  // Any change of what stands at the name, whatever it became, is another's; its bytes are read
+  // at the last moment.
+  const auto changed = [&](bool read_bytes) {
+    if (expected == nullptr || nothing_at(path)) return false;
+    if (expected->identity.exists)
+      return read_bytes ? !still_as_expected(path, *expected)
+                        : identity_of(path) != expected->identity;
+    // Where no file was known, another program's file came; anything else fails the write.
+    return file_kind(path) == FileKind::kRegularFile;
+  };
+  if (changed(false)) return outcome(WriteResult::Outcome::kChanged);
+  const FileKind kind = file_kind(path);
+  if (kind == FileKind::kDirectory) return failed(cannot_create(path, "Is a directory"));
+  // NUL or a pipe is no list file to replace.
+  if (kind == FileKind::kOther) return failed(cannot_create(path, "Invalid argument"));
+  // The read-only attribute means read-only for everyone, the administrator too.
+  if (kind == FileKind::kRegularFile && (identity_of(path).permissions & FILE_ATTRIBUTE_READONLY))
+    return failed(cannot_create(path, "Permission denied"));
+
+  Temporary temporary(path);
+  if (!temporary.made()) return failed(cannot_create(path, win32::reason(temporary.error(), path)));
+  FileIdentity full;
+  if (!fill(temporary, bytes, full)) return failed(Status::Error("Stream write error"));
+  // Looked at again as late as can be: a save of another program meanwhile is not replaced.
+  if (changed(true)) return outcome(WriteResult::Outcome::kChanged);
+  if (!rename_temporary(temporary, path, true))
+    return failed(cannot_create(path, win32::reason(::GetLastError(), path)));
+  temporary.keep();
+  return {WriteResult::Outcome::kWritten, Status::Ok(), full};
 }
 
 }  // namespace
-
-bool file_exists(const std::string& path) { return file_kind(path) == FileKind::kRegularFile; }
-
-bool name_taken_by_non_directory(const std::string& path) {
-  const DWORD attributes = ::GetFileAttributesW(win32::wide(path).c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return false;
-  return (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
-         ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && !directory_exists(path));
-}
-
-bool directory_exists(const std::string& path) { return file_kind(path) == FileKind::kDirectory; }
 
 FileIdentity identity_of(const std::string& path) {
   const Handle file(win32::open_for_query(path));
@@ -207,14 +262,52 @@ Status read_whole_file(const std::string& path, std::string& bytes, std::size_t 
 }
 
 Status write_file_atomically(const std::string& path, std::string_view bytes) {
-  return write_file(path, bytes, nullptr, nullptr, nullptr);
+  return write_file(path, bytes, nullptr).error;
 }
 
-Status replace_file_if_unchanged(const std::string& path, std::string_view bytes,
-                                 const FileIdentity& expected, FileIdentity& written,
-                                 bool& changed) {
-  changed = false;
-  return write_file(path, bytes, &expected, &written, &changed);
+WriteResult replace_file_if_unchanged(const std::string& path, std::string_view bytes,
+                                      const FileSnapshot& expected) {
+  return write_file(path, bytes, &expected);
+}
+
+// A new file is never made read-only here, so it is always writable by its owner.
+WriteResult write_new_file(const std::string& path, std::string_view bytes, const FileIdentity&) {
+  Temporary temporary(path);
+  if (!temporary.made()) return failed(cannot_create(path, win32::reason(temporary.error(), path)));
+  FileIdentity full;
+  if (!fill(temporary, bytes, full)) return failed(Status::Error("Stream write error"));
+  if (!rename_temporary(temporary, path, false)) {
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
+      return outcome(WriteResult::Outcome::kNameTaken);
+    return failed(cannot_create(path, win32::reason(error, path)));
+  }
+  temporary.keep();
+  return {WriteResult::Outcome::kWritten, Status::Ok(), full};
+}
+
+std::string resolved_path(const std::string& path) {
+  const Handle file(win32::open_for_query(path));
+  if (!file.valid()) {
+    // Not there (yet): the folder resolved, the name as it is.
+    const std::size_t start = name_start(path);
+    if (start == 0) return path;
+    const std::string folder = resolved_path(path.substr(0, start));
+    return folder == path.substr(0, start) ? path : folder + "\\" + path.substr(start);
+  }
+  std::wstring whole(MAX_PATH, L'\0');
+  DWORD length = ::GetFinalPathNameByHandleW(
+      file.get(), whole.data(), static_cast<DWORD>(whole.size()), FILE_NAME_NORMALIZED);
+  if (length >= whole.size()) {
+    whole.resize(length + 1);
+    length = ::GetFinalPathNameByHandleW(file.get(), whole.data(), static_cast<DWORD>(whole.size()),
+                                         FILE_NAME_NORMALIZED);
+  }
+  if (length == 0 || length >= whole.size()) return path;
+  whole.resize(length);
+  // "\\?\C:\..." for a drive; a network path keeps its form.
+  if (whole.starts_with(L"\\\\?\\") && whole.size() > 6 && whole[5] == L':') whole.erase(0, 4);
+  return win32::narrow(whole);
 }
 
 std::string temporary_file_prefix(const std::string& path) {
@@ -223,15 +316,6 @@ std::string temporary_file_prefix(const std::string& path) {
 
 // Windows has no superuser who could be led by another user's link.
 bool link_refused_to_superuser(const std::string&) { return false; }
-
-bool make_directories(const std::string& path) {
-  if (directory_exists(path)) return true;
-  const std::size_t start = name_start(path);
-  if (start > 1 && !(start == 3 && path[1] == ':')) {
-    if (!make_directories(path.substr(0, start - 1))) return false;
-  }
-  return ::CreateDirectoryW(win32::wide(path).c_str(), nullptr) || directory_exists(path);
-}
 
 bool remove_file(const std::string& path) {
   if (::DeleteFileW(win32::wide(path).c_str())) return true;

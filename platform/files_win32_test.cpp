@@ -42,30 +42,33 @@ TEST_F(Win32FilesTest, SaveReplacesByteForByteAndLeavesNoStrayFile) {
 TEST_F(Win32FilesTest, OrdinarySavesGiveNoConflictAndAnotherWriterDoes) {
   const std::string list = path("zapiscl6.v6m");
   write_file(list, "JN99JM\r\n");
-  std::string bytes;
-  FileIdentity seen;
-  ASSERT_TRUE(read_whole_file(list, bytes, SIZE_MAX, &seen).ok());
-  EXPECT_EQ(seen, identity_of(list));
-  EXPECT_NE(seen.inode, 0u);
+  FileSnapshot seen;
+  ASSERT_TRUE(read_whole_file(list, seen.bytes, SIZE_MAX, &seen.identity).ok());
+  EXPECT_EQ(seen.identity, identity_of(list));
+  EXPECT_NE(seen.identity.inode, 0u);
 
-  // Save after save, each against the identity that the one before wrote.
+  // Save after save, each against what the one before wrote.
   for (int save = 0; save < 5; ++save) {
-    FileIdentity written;
-    bool changed = true;
     const std::string content = "JN99JM\r\n" + std::string(save + 1, 'x') + "\r\n";
-    ASSERT_TRUE(replace_file_if_unchanged(list, content, seen, written, changed).ok());
-    ASSERT_FALSE(changed) << "save " << save;
-    EXPECT_EQ(written, identity_of(list));
+    const WriteResult result = replace_file_if_unchanged(list, content, seen);
+    ASSERT_EQ(result.outcome, WriteResult::Outcome::kWritten) << "save " << save;
+    EXPECT_EQ(result.written, identity_of(list));
     EXPECT_EQ(file_contents(list), content);
-    seen = written;
+    seen = {result.written, content};
   }
 
   write_file(list, "another writer\r\n");
-  FileIdentity written;
-  bool changed = false;
-  ASSERT_TRUE(replace_file_if_unchanged(list, "mine\r\n", seen, written, changed).ok());
-  EXPECT_TRUE(changed);
+  EXPECT_EQ(replace_file_if_unchanged(list, "mine\r\n", seen).outcome,
+            WriteResult::Outcome::kChanged);
   EXPECT_EQ(file_contents(list), "another writer\r\n");
+  EXPECT_EQ(scratch_.names().size(), 1u);
+}
+
+TEST_F(Win32FilesTest, ANewFileNeverTakesANameThatIsTaken) {
+  const std::string copy = path("zapiscl6.v6m.conflict-1");
+  EXPECT_EQ(write_new_file(copy, "JN99JM\r\n", {}).outcome, WriteResult::Outcome::kWritten);
+  EXPECT_EQ(write_new_file(copy, "other\r\n", {}).outcome, WriteResult::Outcome::kNameTaken);
+  EXPECT_EQ(file_contents(copy), "JN99JM\r\n");
   EXPECT_EQ(scratch_.names().size(), 1u);
 }
 
@@ -94,13 +97,16 @@ TEST_F(Win32FilesTest, TheLockFileHasOneHolderAtATime) {
   ASSERT_EQ(first.take(lock, error), FileLock::Outcome::kTaken);
   FileLock second;
   EXPECT_EQ(second.take(lock, error), FileLock::Outcome::kHeld);
+  // Released, the lock file goes, and the next holder makes it anew.
   first.release();
+  EXPECT_EQ(file_kind(lock), FileKind::kMissing);
   EXPECT_EQ(second.take(lock, error), FileLock::Outcome::kTaken);
+  EXPECT_EQ(file_kind(lock), FileKind::kRegularFile);
 
   std::filesystem::create_directory(path("folder"));
   FileLock on_folder;
-  ASSERT_EQ(on_folder.take(path("folder"), error), FileLock::Outcome::kFailed);
-  EXPECT_EQ(error.text(), "Cannot create file \"" + path("folder") + "\". Is a directory");
+  ASSERT_EQ(on_folder.take(path("folder"), error), FileLock::Outcome::kUnavailable);
+  EXPECT_EQ(error.text(), "Cannot open file \"" + path("folder") + "\". Is a directory");
   EXPECT_EQ(FileLock().take(path("missing/hranovo.lock"), error), FileLock::Outcome::kNoLockFile);
 }
 
@@ -149,22 +155,22 @@ TEST_F(Win32FilesTest, ErrorsReadAsOnLinux) {
 TEST_F(Win32FilesTest, PathsAreUtf8Inside) {
   const std::string folder = path("hranice \xC4\x8D\xC3\xA1st");  // "hranice část"
   ASSERT_TRUE(make_private_folder(folder + "/a/b").ok());
-  EXPECT_TRUE(directory_exists(folder + "/a/b"));
+  EXPECT_EQ(file_kind(folder + "/a/b"), FileKind::kDirectory);
   const std::string list = folder + "/a/b/zapiscl6.v6m";
   ASSERT_TRUE(write_file_atomically(list, "JN99JM\r\n").ok());
-  EXPECT_TRUE(file_exists(list));
   EXPECT_EQ(file_kind(list), FileKind::kRegularFile);
+  EXPECT_EQ(resolved_path(list), resolved_path(folder) + "\\a\\b\\zapiscl6.v6m");
   EXPECT_EQ(file_kind(folder), FileKind::kDirectory);
   EXPECT_EQ(file_kind(path("missing")), FileKind::kMissing);
   EXPECT_EQ(file_kind("NUL"), FileKind::kOther);
   EXPECT_TRUE(std::filesystem::exists(std::filesystem::u8path(list)));
   EXPECT_TRUE(remove_file(list));
-  EXPECT_FALSE(file_exists(list));
+  EXPECT_EQ(file_kind(list), FileKind::kMissing);
 }
 
 TEST(Win32PlacesTest, TheProgramsFoldersAreWindowsOwn) {
   const std::string executable = executable_directory();
-  EXPECT_TRUE(file_exists(executable + "\\platform_test.exe")) << executable;
+  EXPECT_EQ(file_kind(executable + "\\platform_test.exe"), FileKind::kRegularFile) << executable;
   wchar_t local[MAX_PATH];
   ASSERT_GT(::GetEnvironmentVariableW(L"LOCALAPPDATA", local, MAX_PATH), 0u);
   const std::u8string folder = std::filesystem::path(local).u8string();

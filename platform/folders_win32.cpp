@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/folders.h"
 
+#include "platform/fileerror.h"
 #include "platform/filekind.h"
 #include "platform/win32.h"
 
@@ -42,10 +43,10 @@ Status make_private_folder(const std::string& path) {
        end = path.find_first_of("/\\", end + 1)) {
     if (is_separator(path[end - 1])) continue;
     if (!make_one(path.substr(0, end), error))
-      return win32::file_error("Cannot create folder", path, error);
+      return file_error(FileAction::kCreateFolder, path, error);
   }
   if (!path.empty() && !is_separator(path.back()) && !make_one(path, error))
-    return win32::file_error("Cannot create folder", path, error);
+    return file_error(FileAction::kCreateFolder, path, error);
   return Status::Ok();
 }
 

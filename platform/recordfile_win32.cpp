@@ -6,6 +6,7 @@
 
 #include <cassert>
 
+#include "platform/fileerror.h"
 #include "platform/win32.h"
 
 namespace hranovo {
@@ -18,33 +19,33 @@ Status RecordFile::open(const std::string& path) {
                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.valid())
-    return win32::file_error("Cannot open file", path, win32::reason(::GetLastError(), path));
+    return file_error(FileAction::kOpen, path, win32::reason(::GetLastError(), path));
   // A pipe or a device opened this way may block or never end.
   if (::GetFileType(file.get()) != FILE_TYPE_DISK)
-    return win32::file_error("Cannot open file", path, "Invalid argument");
+    return file_error(FileAction::kOpen, path, "Invalid argument");
   // The read-only attribute says read-only whoever runs the program; Wine run by root, for one,
   // opens such a file for writing all the same.
   BY_HANDLE_FILE_INFORMATION info{};
   if (::GetFileInformationByHandle(file.get(), &info) &&
       (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0)
-    return win32::file_error("Cannot open file", path, "Permission denied");
+    return file_error(FileAction::kOpen, path, "Permission denied");
   const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(file.get()), _O_RDWR | _O_BINARY);
-  if (fd < 0) return win32::file_error("Cannot open file", path, "Too many open files");
+  if (fd < 0) return file_error(FileAction::kOpen, path, "Too many open files");
   file.release();
-  fd_ = fd;
+  fd_.reset(fd);
   path_ = path;
   return Status::Ok();
 }
 
 Status RecordFile::read(std::size_t count, std::string& bytes) {
-  assert(fd_ >= 0);
-  const HANDLE file = reinterpret_cast<HANDLE>(::_get_osfhandle(fd_));
+  assert(fd_.valid());
+  const HANDLE file = reinterpret_cast<HANDLE>(::_get_osfhandle(fd_.get()));
   char buffer[1 << 16];
   while (count > 0) {
     DWORD got = 0;
     const DWORD wanted = static_cast<DWORD>(count < sizeof buffer ? count : sizeof buffer);
     if (!::ReadFile(file, buffer, wanted, &got, nullptr))
-      return win32::file_error("Cannot read file", path_, win32::reason(::GetLastError()));
+      return file_error(FileAction::kRead, path_, win32::reason(::GetLastError()));
     if (got == 0) break;
     bytes.append(buffer, got);
     count -= got;
@@ -52,9 +53,6 @@ Status RecordFile::read(std::size_t count, std::string& bytes) {
   return Status::Ok();
 }
 
-void RecordFile::close() {
-  if (fd_ >= 0) ::_close(fd_);
-  fd_ = -1;
-}
+void RecordFile::close() { fd_.reset(); }
 
 }  // namespace hranovo

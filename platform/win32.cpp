@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "platform/filekind.h"
-#include "platform/files.h"
 
 namespace hranovo::win32 {
 
@@ -89,10 +88,6 @@ std::string reason(DWORD error, const std::string& path) {
     }
   }
   return reason(error);
-}
-
-Status file_error(std::string_view what, const std::string& path, std::string_view why) {
-  return Status::Error(std::string(what) + " \"" + path_text(path) + "\". " + std::string(why));
 }
 
 HANDLE open_for_query(const std::string& path) {

@@ -10,8 +10,6 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/status.h"
-
 namespace hranovo::win32 {
 
 // path as UTF-16 for the Win32 calls; bytes that are no UTF-8 become U+FFFD there.
@@ -26,9 +24,6 @@ std::string reason(DWORD error);
 // reason for an error of a call on path: Windows's "path not found" for a path through a file
 // reads as Linux's "Not a directory", and "access denied" on a folder as "Is a directory".
 std::string reason(DWORD error, const std::string& path);
-
-// "<what> "<path>". <reason>", the form of every file error of the program.
-Status file_error(std::string_view what, const std::string& path, std::string_view why);
 
 // Closes a handle on every path out of a scope.
 class Handle {
