@@ -642,11 +642,18 @@ class CliTest : public QObject {
     QCOMPARE(run.err, QByteArray::fromStdString("hranovo-cli convert: Soubor \"" + list +
                                                 "\" už má otevřený jiný Hranovo.\n"));
     QCOMPARE(read_file(list_path), theirs);
+    // Another name of the held file shares its lock.
+    const QString alias = dir.filePath(QStringLiteral("alias.v6m"));
+    QVERIFY(QFile::link(list_path, alias));
+    run = run_cli({"trace", "--force", alias});
+    QCOMPARE(run.exit_code, 2);
+    QCOMPARE(read_file(list_path), theirs);
 
     window.release();
     run = run_cli({"convert", "--force", grid_path, list_path});
     QCOMPARE(run.exit_code, 0);
     QCOMPARE(read_file(list_path), list_file({"JN99JM", "JN99JN"}));
+    QVERIFY2(!QFile::exists(list_path + QStringLiteral(".lock")), "the tool's lock file stays");
   }
 
   void concurrentConvertsEachLeaveAWholeFile() {
@@ -670,7 +677,7 @@ class CliTest : public QObject {
       } else {
         QVERIFY(bytes == from_first || bytes == from_second);
       }
-      QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 4);  // and the lock file
+      QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 3);  // and no lock file
     }
   }
 
