@@ -332,6 +332,40 @@ class CliTest : public QObject {
         << QStringList{"locate"} << QByteArray() << QByteArray("Missing arguments");
     QTest::newRow("export format") << QStringList{"export", "--format", "gpx", "a", "b"}
                                    << QByteArray() << QByteArray("Unknown format \"gpx\"");
+    QTest::newRow("export to an extension no format claims")
+        << QStringList{"export", "a", "b.txt"} << QByteArray()
+        << QByteArray("No format is known for the extension of \"b.txt\": --format names one");
+    QTest::newRow("area to an extension no format claims")
+        << QStringList{"area", "a", "b.gpx"} << QByteArray()
+        << QByteArray("No format is known for the extension of \"b.gpx\"");
+    QTest::newRow("export of two layers as a Shapefile")
+        << QStringList{"export", "a", "b.shp"} << QByteArray()
+        << QByteArray("A Shapefile holds one layer: choose it with the layer option");
+    QTest::newRow("area of two layers as FlatGeobuf")
+        << QStringList{"area", "a", "b.fgb"} << QByteArray()
+        << QByteArray("A FlatGeobuf file holds one layer");
+    QTest::newRow("export of a Shapefile to standard output")
+        << QStringList{"export", "--layer", "cells", "--format", "shp", "a", "-"} << QByteArray()
+        << QByteArray("A Shapefile is several files: OUT's name must end in .shp");
+    QTest::newRow("area rule") << QStringList{"area", "--country", "CZ", "--cells", "most"}
+                               << QByteArray() << QByteArray("Unknown rule \"most\"");
+    QTest::newRow("area rule of a list file")
+        << QStringList{"area", "--cells", "half", "a"} << QByteArray()
+        << QByteArray("--cells needs --country or --boundary");
+    QTest::newRow("area of a region and a file")
+        << QStringList{"area", "--country", "CZ", "a", "b"} << QByteArray()
+        << QByteArray("Too many arguments: a region has no FILE");
+    QTest::newRow("area of nothing") << QStringList{"area"} << QByteArray()
+                                     << QByteArray("FILE, --country or --boundary is needed");
+    QTest::newRow("trace of a country and a boundary")
+        << QStringList{"trace", "--country", "SK", "--boundary", "b.gpkg", "-"} << QByteArray()
+        << QByteArray("--country and --boundary exclude each other");
+    QTest::newRow("compare with a layer but no boundary")
+        << QStringList{"compare", "--layer", "x", "a"} << QByteArray()
+        << QByteArray("--layer needs --boundary");
+    QTest::newRow("trace with a bad feature id")
+        << QStringList{"trace", "--boundary", "b.gpkg", "--fid", "one", "-"} << QByteArray()
+        << QByteArray("--fid must be a number");
     QTest::newRow("trace unknown country") << QStringList{"trace", "--country", "XY", "-"}
                                            << QByteArray() << QByteArray("Unknown country \"XY\"");
     QTest::newRow("trace without output")
@@ -932,9 +966,9 @@ class CliTest : public QObject {
     QTest::newRow("a square as GeoJSON")
         << QStringList{"--format", "geojson"} << square << 0
         << QByteArray(
-               "{\"features\":[{\"geometry\":{\"coordinates\":[[[18.75,49.541666666666664],[18.75,"
-               "49.458333333333336],[18.916666666666668,49.458333333333336],[18.916666666666668,"
-               "49.541666666666664],[18.75,49.541666666666664]]],\"type\":\"Polygon\"},"
+               "{\"features\":[{\"geometry\":{\"coordinates\":[[[18.75,49.5416667],[18.75,"
+               "49.4583333],[18.9166667,49.4583333],[18.9166667,49.5416667],[18.75,49.5416667]]],"
+               "\"type\":\"Polygon\"},"
                "\"properties\":{\"cells\":4},\"type\":\"Feature\"}],\"type\":"
                "\"FeatureCollection\"}\n");
     QTest::newRow("not closed") << QStringList{} << list_file({"JN99JM", "JN99KM", "JN99LM"}) << 1
@@ -969,7 +1003,7 @@ class CliTest : public QObject {
 
     const QList<std::pair<const char*, QStringList>> commands{
         {"render", {"render", "@/list.v6m"}},
-        {"export", {"export", "@/list.v6m"}},
+        {"export", {"export", "--format", "geojson", "@/list.v6m"}},
         {"convert", {"convert", "@/grid.csx"}}};
     for (const auto& [name, command] : commands) {
       const bool list_file_output = QByteArray(name) == "convert";
@@ -1151,7 +1185,9 @@ class CliTest : public QObject {
     QTest::newRow(".KML") << QStringList{} << "b.KML" << QByteArray("<?xml");
     QTest::newRow(".geojson") << QStringList{} << "b.geojson" << QByteArray("{");
     QTest::newRow(".json") << QStringList{} << "b.json" << QByteArray("{");
-    QTest::newRow("other name") << QStringList{} << "b.txt" << QByteArray("{");
+    QTest::newRow(".csv") << QStringList{} << "b.csv" << QByteArray("locator,column,row,");
+    QTest::newRow("--format geojson, other name")
+        << QStringList{"--format", "geojson"} << "b.txt" << QByteArray("{");
     QTest::newRow("no extension") << QStringList{} << "b" << QByteArray("{");
     QTest::newRow("--format kml, other name")
         << QStringList{"--format", "kml"} << "b.txt" << QByteArray("<?xml");
