@@ -190,8 +190,15 @@ Status read_boundary(const BoundaryChoice& choice, Boundary& boundary) {
                              ? "\"" + path + "\" has no layer"
                              : "\"" + path + "\" has no layer \"" + choice.layer + "\"");
   boundary.name = layer->GetName();
-  if (!choice.where.empty() && layer->SetAttributeFilter(choice.where.c_str()) != OGRERR_NONE)
-    return Status::Error("Bad filter \"" + choice.where + "\": " + gdal_error("not understood"));
+  if (!choice.where.empty()) {
+    // Some drivers take any filter and fail only when they read with it.
+    CPLErrorReset();
+    const bool taken = layer->SetAttributeFilter(choice.where.c_str()) == OGRERR_NONE;
+    if (taken) std::unique_ptr<OGRFeature>(layer->GetNextFeature());
+    if (!taken || CPLGetLastErrorType() >= CE_Failure)
+      return Status::Error("Bad filter \"" + choice.where + "\": " + gdal_error("not understood"));
+    layer->ResetReading();
+  }
 
   OGRMultiPolygon collected;
   int features = 0;
