@@ -105,19 +105,31 @@ void orient(BorderRing& ring, bool outer) {
 
 double radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
 
-double latitude_of(double y) { return 52.0 - y / kUnitsPerDegree; }
+// sin(49.5° + d) for d (radians) within the map's 2.5° either side, by the sum formula with the
+// Taylor series of sin d and cos d, which are exact to double precision there: a region's edges
+// are many, and this is several times quicker than std::sin.
+double sin_on_map(double d) {
+  static const double sin_middle = std::sin(radians(49.5));
+  static const double cos_middle = std::cos(radians(49.5));
+  const double d2 = d * d;
+  const double sin_d = d * (1 - d2 / 6 * (1 - d2 / 20 * (1 - d2 / 42)));
+  const double cos_d = 1 - d2 / 2 * (1 - d2 / 12 * (1 - d2 / 30 * (1 - d2 / 56)));
+  return sin_middle * cos_d + cos_middle * sin_d;
+}
 
 // -∫ sin φ dλ along a straight edge in longitude and latitude, in radians: the edge's share of a
 // region's area on the unit sphere, by Green's theorem for a ring that runs as a region's do
-// (counter-clockwise in longitude and latitude too).
+// (counter-clockwise in longitude and latitude too). Both ends lie on the map.
 double edge_area(LatticePoint a, LatticePoint b) {
-  const double longitudes = radians((b.x - a.x) / kUnitsPerDegree);
-  const double phi_a = radians(latitude_of(a.y));
-  const double phi_b = radians(latitude_of(b.y));
-  const double half = (phi_b - phi_a) / 2;
-  // (cos φa - cos φb) / (φb - φa) · Δλ, written so that it holds for a parallel too.
-  const double sinc = std::abs(half) < 1e-9 ? 1.0 : std::sin(half) / half;
-  return -longitudes * std::sin(phi_a + half) * sinc;
+  constexpr double kRadiansPerUnit = std::numbers::pi / 180.0 / kUnitsPerDegree;
+  const double longitudes = (b.x - a.x) * kRadiansPerUnit;
+  // The middle's latitude from 49.5° (y = 90000), and half the edge's rise in latitude.
+  const double middle = (90000.0 - (a.y + b.y) / 2.0) * kRadiansPerUnit;
+  const double half = (a.y - b.y) / 2.0 * kRadiansPerUnit;
+  // (cos φa - cos φb) / (φb - φa) · Δλ = sin φmiddle · (sin h / h) · Δλ, for a parallel too.
+  const double h2 = half * half;
+  const double sinc = 1 - h2 / 6 * (1 - h2 / 20 * (1 - h2 / 42));
+  return -longitudes * sin_on_map(middle) * sinc;
 }
 
 // The signed share of each cell that the rings cover, from the edges that cross the cells: each
@@ -257,33 +269,57 @@ PlanePoint plane_point_of(double longitude, double latitude) {
 }
 
 BorderRing clip_to_map(const std::vector<PlanePoint>& points) {
-  Ring ring;
-  ring.reserve(points.size());
-  for (const PlanePoint& point : points) ring.push_back({point.x, point.y, false});
   constexpr double width = kMapWidthUnits, height = kMapHeightUnits;
-  ring = clip(
-      ring, [](const Vertex& v) { return v.x >= 0; },
-      [](const Vertex& a, const Vertex& b) { return cut_at_x(a, b, 0); });
-  ring = clip(
-      ring, [](const Vertex& v) { return v.x <= width; },
-      [](const Vertex& a, const Vertex& b) { return cut_at_x(a, b, width); });
-  ring = clip(
-      ring, [](const Vertex& v) { return v.y >= 0; },
-      [](const Vertex& a, const Vertex& b) { return cut_at_y(a, b, 0); });
-  ring = clip(
-      ring, [](const Vertex& v) { return v.y <= height; },
-      [](const Vertex& a, const Vertex& b) { return cut_at_y(a, b, height); });
+  double west = 0, east = 0, north = 0, south = 0;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const PlanePoint p = points[i];
+    west = i == 0 ? p.x : std::min(west, p.x);
+    east = i == 0 ? p.x : std::max(east, p.x);
+    north = i == 0 ? p.y : std::min(north, p.y);
+    south = i == 0 ? p.y : std::max(south, p.y);
+  }
+  // Only the map's sides that the ring crosses cut it; a ring within the map stays as it is.
+  Ring ring;
+  const bool cut = west < 0 || east > width || north < 0 || south > height;
+  if (cut) {
+    ring.reserve(points.size());
+    for (const PlanePoint& point : points) ring.push_back({point.x, point.y, false});
+    if (west < 0)
+      ring = clip(
+          ring, [](const Vertex& v) { return v.x >= 0; },
+          [](const Vertex& a, const Vertex& b) { return cut_at_x(a, b, 0); });
+    if (east > width)
+      ring = clip(
+          ring, [](const Vertex& v) { return v.x <= width; },
+          [](const Vertex& a, const Vertex& b) { return cut_at_x(a, b, width); });
+    if (north < 0)
+      ring = clip(
+          ring, [](const Vertex& v) { return v.y >= 0; },
+          [](const Vertex& a, const Vertex& b) { return cut_at_y(a, b, 0); });
+    if (south > height)
+      ring = clip(
+          ring, [](const Vertex& v) { return v.y <= height; },
+          [](const Vertex& a, const Vertex& b) { return cut_at_y(a, b, height); });
+  }
 
   // On the lattice, a point equal to the next one goes: the segment from it has no length.
-  const std::size_t n = ring.size();
-  std::vector<LatticePoint> lattice(n);
-  for (std::size_t i = 0; i < n; ++i)
-    lattice[i] = {std::int32_t(std::lround(ring[i].x)), std::int32_t(std::lround(ring[i].y))};
+  // Every coordinate is 0 or more here, where rounding half up is rounding half away from 0.
+  const std::size_t n = cut ? ring.size() : points.size();
+  const auto lattice = [&](std::size_t i) {
+    const double x = cut ? ring[i].x : points[i].x, y = cut ? ring[i].y : points[i].y;
+    return LatticePoint{std::int32_t(std::floor(x + 0.5)), std::int32_t(std::floor(y + 0.5))};
+  };
   BorderRing result;
+  result.points.reserve(n);
+  result.along_edge.reserve(n);
+  LatticePoint next = n == 0 ? LatticePoint{} : lattice(0);
+  const LatticePoint first = next;
   for (std::size_t i = 0; i < n; ++i) {
-    if (lattice[i] == lattice[i + 1 == n ? 0 : i + 1]) continue;
-    result.points.push_back(lattice[i]);
-    result.along_edge.push_back(ring[i].edge);
+    const LatticePoint point = next;
+    next = i + 1 == n ? first : lattice(i + 1);
+    if (point == next) continue;
+    result.points.push_back(point);
+    result.along_edge.push_back(cut && ring[i].edge);
   }
   if (result.points.size() < 3) return {};
   return result;

@@ -112,11 +112,12 @@ int run_compare(const QStringList& arguments) {
 
   ChosenRegion chosen;
   if (const auto status = choose_region(command_line, region, chosen)) return *status;
-  if (chosen.country.rings.empty()) return command_line.error(kNoBorderOnTheMap);
+  const Country country = chosen.as_country();
+  if (country.rings.empty()) return command_line.error(kNoBorderOnTheMap);
   BorderList list;
   if (const Status read = read_border(command_line.positional().at(0), list); !read.ok())
     return command_line.error(read.text());
-  const Comparison result = compare_border(list, chosen.country, cells);
+  const Comparison result = compare_border(list, country, cells);
 
   if (command_line.parser().isSet(png)) {
     const Output out{command_line.parser().value(png), OutputKind::kPicture};
@@ -125,8 +126,8 @@ int run_compare(const QStringList& arguments) {
     std::string picture;
     try {
       // The built-in borders for a country, as render --borders draws them; a boundary's own.
-      const Borders drawn = command_line.parser().isSet(region.boundary) ? Borders{{chosen.country}}
-                                                                         : builtin_borders();
+      const Borders drawn =
+          command_line.parser().isSet(region.boundary) ? Borders{{country}} : builtin_borders();
       picture = encode_png(comparison_picture(list, drawn, result), {});
     } catch (const std::bad_alloc&) {
       return command_line.error("Not enough memory for the picture");

@@ -62,24 +62,29 @@ void add_polygon(const OGRPolygon& polygon, std::vector<PlanePolygon>& polygons)
   polygons.push_back(std::move(rings));
 }
 
-// The polygons of geometry, straight-edged, added to collection; false when it has none.
-bool collect_polygons(const OGRGeometry& geometry, OGRMultiPolygon& collection) {
+// True iff geometry is or holds a polygon.
+bool has_polygon(const OGRGeometry& geometry) {
   const OGRwkbGeometryType type = wkbFlatten(geometry.getGeometryType());
+  if (type == wkbPolygon || type == wkbCurvePolygon) return !geometry.IsEmpty();
   if (type == wkbGeometryCollection || type == wkbMultiPolygon || type == wkbMultiSurface) {
-    bool found = false;
     for (const OGRGeometry* part : *geometry.toGeometryCollection())
-      found = collect_polygons(*part, collection) || found;
-    return found;
-  }
-  if (type == wkbPolygon) {
-    collection.addGeometry(&geometry);
-    return true;
-  }
-  if (type == wkbCurvePolygon) {
-    std::unique_ptr<OGRGeometry> linear(geometry.getLinearGeometry());
-    return linear != nullptr && collect_polygons(*linear, collection);
+      if (has_polygon(*part)) return true;
   }
   return false;
+}
+
+// Calls take(polygon) for each polygon of geometry, curves made straight.
+template <typename Take>
+void for_each_polygon(const OGRGeometry& geometry, const Take& take) {
+  const OGRwkbGeometryType type = wkbFlatten(geometry.getGeometryType());
+  if (type == wkbPolygon) {
+    take(*geometry.toPolygon());
+  } else if (type == wkbCurvePolygon) {
+    const std::unique_ptr<OGRGeometry> linear(geometry.getLinearGeometry());
+    if (linear) for_each_polygon(*linear, take);
+  } else if (type == wkbGeometryCollection || type == wkbMultiPolygon || type == wkbMultiSurface) {
+    for (const OGRGeometry* part : *geometry.toGeometryCollection()) for_each_polygon(*part, take);
+  }
 }
 
 OGRwkbGeometryType ogr_type(GeometryType type) {
@@ -200,11 +205,11 @@ Status read_boundary(const BoundaryChoice& choice, Boundary& boundary) {
     layer->ResetReading();
   }
 
-  OGRMultiPolygon collected;
-  int features = 0;
-  const auto take = [&](const OGRFeature& feature) {
-    const OGRGeometry* geometry = feature.GetGeometryRef();
-    if (geometry != nullptr && collect_polygons(*geometry, collected)) ++features;
+  // The chosen features' geometries that hold a polygon, taken over from the features.
+  std::vector<std::unique_ptr<OGRGeometry>> chosen;
+  const auto take = [&](OGRFeature& feature) {
+    std::unique_ptr<OGRGeometry> geometry(feature.StealGeometry());
+    if (geometry && has_polygon(*geometry)) chosen.push_back(std::move(geometry));
   };
   if (choice.fid) {
     std::unique_ptr<OGRFeature> feature(layer->GetFeature(*choice.fid));
@@ -214,21 +219,22 @@ Status read_boundary(const BoundaryChoice& choice, Boundary& boundary) {
     take(*feature);
   } else {
     CPLErrorReset();
-    for (const auto& feature : *layer) take(*feature);
+    for (auto& feature : *layer) take(*feature);
     if (CPLGetLastErrorType() >= CE_Failure)
       return Status::Error("Cannot read the features of \"" + boundary.name +
                            "\": " + gdal_error("a read failed"));
   }
-  if (collected.IsEmpty())
+  if (chosen.empty())
     return Status::Error("No polygon among the chosen features of \"" + path + "\"");
 
   // Several features may overlap or share their edges: their union is the region.
-  std::unique_ptr<OGRGeometry> region;
-  if (features > 1) {
-    region.reset(collected.UnionCascaded());
+  std::unique_ptr<OGRGeometry> region = std::move(chosen.front());
+  if (chosen.size() > 1) {
+    OGRMultiPolygon all;
+    for (const auto& geometry : chosen)
+      for_each_polygon(*geometry, [&all](const OGRPolygon& polygon) { all.addGeometry(&polygon); });
+    region.reset(all.UnionCascaded());
     if (!region) return Status::Error("The polygons could not be united: " + gdal_error("failed"));
-  } else {
-    region = std::make_unique<OGRMultiPolygon>(std::move(collected));
   }
 
   const OGRSpatialReference* source = layer->GetSpatialRef();
@@ -244,10 +250,8 @@ Status read_boundary(const BoundaryChoice& choice, Boundary& boundary) {
                              "\" to WGS 84: " + gdal_error("no transformation"));
     }
   }
-
-  OGRMultiPolygon united;
-  collect_polygons(*region, united);
-  for (const OGRPolygon* polygon : united) add_polygon(*polygon, boundary.polygons);
+  for_each_polygon(
+      *region, [&boundary](const OGRPolygon& polygon) { add_polygon(polygon, boundary.polygons); });
   return Status::Ok();
 }
 

@@ -48,7 +48,7 @@ std::optional<int> choose_region(CommandLine& command_line, const RegionOptions&
             QStringLiteral("--%1 needs --boundary").arg(file_option->names().constLast()));
     const Country* country = chosen_country(command_line, options.country);
     if (country == nullptr) return kExitError;
-    chosen.country = *country;
+    chosen.country = country;
     chosen.region = region_of_country(*country);
     return std::nullopt;
   }
@@ -71,7 +71,7 @@ std::optional<int> choose_region(CommandLine& command_line, const RegionOptions&
     print_error(std::string(kToolName) + ": \"" + choice.path +
                 "\" declares no CRS: taken as WGS 84 longitude and latitude\n");
   chosen.region = region_of_polygons(boundary.polygons);
-  chosen.country = country_of_region(chosen.region, std::string(), boundary.name);
+  chosen.name = boundary.name;
   return std::nullopt;
 }
 

@@ -3,6 +3,7 @@
 
 #include <QCommandLineOption>
 #include <optional>
+#include <string>
 
 #include "borders/borderdata.h"
 #include "borders/region.h"
@@ -32,10 +33,16 @@ struct RegionOptions {
 // The error for a region none of whose rings is a border on the map.
 inline constexpr char kNoBorderOnTheMap[] = "The region has no border on the map";
 
-// A chosen region: its polygons, and its rings as a country's to trace and compare.
+// A chosen region: its polygons, and whose they are.
 struct ChosenRegion {
   Region region;
-  Country country;
+  const Country* country = nullptr;  // the built-in country, if it is one
+  std::string name;                  // else the boundary file's layer
+
+  // Its rings as a country's, to trace and compare: a built-in country's as they are.
+  Country as_country() const {
+    return country != nullptr ? *country : country_of_region(region, std::string(), name);
+  }
 };
 
 // Reads the region that the options name: a built-in country, or the polygons of a boundary

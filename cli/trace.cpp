@@ -45,10 +45,11 @@ int run_trace(const QStringList& arguments) {
     return command_line.error(checked.text());
   ChosenRegion chosen;
   if (const auto status = choose_region(command_line, region, chosen)) return *status;
-  if (chosen.country.rings.empty()) return command_line.error(kNoBorderOnTheMap);
+  const Country country = chosen.as_country();
+  if (country.rings.empty()) return command_line.error(kNoBorderOnTheMap);
 
   const BorderList list = traced_list(trace_country(
-      chosen.country, {command_line.parser().isSet(clockwise), command_line.parser().isSet(thin)}));
+      country, {command_line.parser().isSet(clockwise), command_line.parser().isSet(thin)}));
   if (const Status written = write_list_file(out, list); !written.ok())
     return command_line.error(written.text());
   return kExitOk;
