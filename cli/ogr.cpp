@@ -228,8 +228,10 @@ Status read_boundary(const BoundaryChoice& choice, Boundary& boundary) {
     return Status::Error("No polygon among the chosen features of \"" + path + "\"");
 
   // Several features may overlap or share their edges: their union is the region.
-  std::unique_ptr<OGRGeometry> region = std::move(chosen.front());
-  if (chosen.size() > 1) {
+  std::unique_ptr<OGRGeometry> region;
+  if (chosen.size() == 1) {
+    region = std::move(chosen.front());
+  } else {
     OGRMultiPolygon all;
     for (const auto& geometry : chosen)
       for_each_polygon(*geometry, [&all](const OGRPolygon& polygon) { all.addGeometry(&polygon); });
