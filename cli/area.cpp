@@ -106,9 +106,9 @@ int run_area(const QStringList& arguments) {
         QStringLiteral("Unknown layer \"%1\"").arg(command_line.parser().value(out_layer)));
   const OgrFormat* ogr = ogr_format(format_name);
   if (ogr != nullptr) {
-    if (!have_gdal()) return command_line.error(missing_gdal(ogr->title));
     if (const auto problem = ogr_output_problem(*ogr, out, layers))
       return command_line.usage_error(*problem);
+    if (!have_gdal()) return command_line.error(missing_gdal(ogr->title));
   }
   if (const Status checked = check_output(out); !checked.ok())
     return command_line.error(checked.text());

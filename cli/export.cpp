@@ -73,9 +73,9 @@ int run_export(const QStringList& arguments) {
   }
 
   if (ogr != nullptr) {
-    if (!have_gdal()) return command_line.error(missing_gdal(ogr->title));
     if (const auto problem = ogr_output_problem(*ogr, out, layers))
       return command_line.usage_error(*problem);
+    if (!have_gdal()) return command_line.error(missing_gdal(ogr->title));
   }
   if (const Status checked = check_output(out); !checked.ok())
     return command_line.error(checked.text());

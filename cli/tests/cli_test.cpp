@@ -1755,6 +1755,29 @@ class CliTest : public QObject {
     QVERIFY2(summary.contains(QLatin1String("column: Integer")), qPrintable(summary));
   }
 
+  // A build without GDAL keeps every other format and says what a GDAL one needs.
+  void gisFormatsNeedGdal_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("error");
+    QTest::newRow("export to GeoPackage")
+        << QStringList{"export", "-", "b.gpkg"}
+        << QByteArray("export: GeoPackage needs GDAL, which this build of hranovo-cli lacks");
+    QTest::newRow("area to a Shapefile")
+        << QStringList{"area", "--country", "CZ", "--out-layer", "cells", "b.shp"}
+        << QByteArray("area: A Shapefile needs GDAL, which this build of hranovo-cli lacks");
+    QTest::newRow("trace of a boundary")
+        << QStringList{"trace", "--boundary", "b.gpkg", "-"}
+        << QByteArray("trace: --boundary needs GDAL, which this build of hranovo-cli lacks");
+  }
+
+  void gisFormatsNeedGdal() {
+    if (HRANOVO_CLI_GDAL) QSKIP("hranovo-cli is built with GDAL");
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, error);
+    const QString problem = error_problem(run_cli(arguments, kThereAndBack), error);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+  }
+
   void lostStandardOutputNamesTheCommand() {
     // bash's own redirection sends the output into the private /dev/full.
     const Run run = run_program(QStringLiteral("unshare"),
