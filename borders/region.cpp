@@ -132,6 +132,18 @@ double edge_area(LatticePoint a, LatticePoint b) {
   return -longitudes * sin_on_map(middle) * sinc;
 }
 
+// Turns each row of values, width to a row, into its sums from the west.
+template <typename T>
+void sum_rows(std::vector<T>& values, int width) {
+  for (std::size_t start = 0; start < values.size(); start += std::size_t(width)) {
+    T sum = 0;
+    for (std::size_t i = start; i < start + std::size_t(width); ++i) {
+      sum += values[i];
+      values[i] = sum;
+    }
+  }
+}
+
 // The signed share of each cell that the rings cover, from the edges that cross the cells: each
 // edge adds, in every row it crosses, what of the row lies east of it, as differences along the
 // row; their sums from the west are the shares. Rings that run as a region's do give 0 outside,
@@ -159,15 +171,7 @@ class Coverage {
   }
 
   // The share of the cell in column and row from 0, after every edge.
-  void finish() {
-    for (int row = 0; row < kRows; ++row) {
-      double sum = 0;
-      for (int column = 0; column < kWidth; ++column) {
-        sum += sums_[std::size_t(row) * kWidth + column];
-        sums_[std::size_t(row) * kWidth + column] = sum;
-      }
-    }
-  }
+  void finish() { sum_rows(sums_, kWidth); }
   double share(int column, int row) const { return sums_[std::size_t(row) * kWidth + column]; }
 
  private:
@@ -230,15 +234,7 @@ class Centres {
     }
   }
 
-  void finish() {
-    for (int row = 0; row < kRows; ++row) {
-      int sum = 0;
-      for (int column = 0; column < kWidth; ++column) {
-        sum += windings_[std::size_t(row) * kWidth + column];
-        windings_[std::size_t(row) * kWidth + column] = sum;
-      }
-    }
-  }
+  void finish() { sum_rows(windings_, kWidth); }
   bool inside(int column, int row) const {
     return windings_[std::size_t(row) * kWidth + column] > 0;
   }
@@ -303,11 +299,10 @@ BorderRing clip_to_map(const std::vector<PlanePoint>& points) {
   }
 
   // On the lattice, a point equal to the next one goes: the segment from it has no length.
-  // Every coordinate is 0 or more here, where rounding half up is rounding half away from 0.
   const std::size_t n = cut ? ring.size() : points.size();
   const auto lattice = [&](std::size_t i) {
     const double x = cut ? ring[i].x : points[i].x, y = cut ? ring[i].y : points[i].y;
-    return LatticePoint{std::int32_t(std::floor(x + 0.5)), std::int32_t(std::floor(y + 0.5))};
+    return LatticePoint{std::int32_t(std::round(x)), std::int32_t(std::round(y))};
   };
   BorderRing result;
   result.points.reserve(n);
