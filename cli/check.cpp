@@ -2,7 +2,6 @@
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/io.h"
-#include "platform/messages.h"
 #include "storage/listfile.h"
 
 namespace hranovo::cli {
@@ -20,20 +19,20 @@ int run_check(const QStringList& arguments) {
   if (const auto status = command_line.parse(arguments, 1, 1)) return *status;
 
   const QString path = command_line.positional().at(0);
-  BorderList list;
-  CollectingSink sink;
+  Loaded loaded;
   if (path == kStandardStream) {
     std::string bytes;
     if (const Status read = read_input(path, bytes, kMaxListFileBytes); !read.ok())
       return command_line.error(read.text());
-    if (!load_list_bytes_within_limits(list, bytes, sink))
-      return command_line.error("Cannot read standard input. File too large");
-  } else if (const Status loaded = loaddata2(list, local_path(path), sink); !loaded.ok()) {
-    return command_line.error(loaded.text());
+    loaded = load_list_bytes(bytes);
+    if (!loaded.error.ok()) return command_line.error("Cannot read standard input. File too large");
+  } else {
+    loaded = loaddata2(local_path(path));
+    if (!loaded.error.ok()) return command_line.error(loaded.error.text());
   }
 
-  for (const std::string& message : sink.messages) print_output(message + '\n');
-  return sink.end_requested ? kExitFaults : kExitOk;
+  for (const std::string& message : loaded.messages) print_output(message + '\n');
+  return loaded.usable ? kExitOk : kExitFaults;
 }
 
 }  // namespace hranovo::cli

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "grid/grid.h"
-#include "platform/messages.h"
 #include "platform/text.h"
 #include "storage/listfile.h"
 #include "tests/support/fixtures.h"
@@ -15,11 +14,6 @@
 
 namespace hranovo {
 namespace {
-
-std::string line_report(int line, const std::string& shown) {
-  return "Na řádku : " + std::to_string(line) + " nenavazuje lokátor [" + shown +
-         "] na lokátor předchozí";
-}
 
 // The code point of UTF-8 text that holds exactly one character beyond ASCII, else 0.
 char32_t single_code_point(const std::string& utf8) {
@@ -72,12 +66,11 @@ struct EveryByte {
 
 TEST(LineReport, ShowsEveryByteOfTheLineAsItsCharacter) {
   const EveryByte every;
-  BorderList list;
-  CollectingSink sink;
-  load_list_bytes(list, "JN99JM\r\n" + every.line + "\r\n", sink);
-  ASSERT_EQ(sink.messages.size(), 2u);
-  EXPECT_EQ(sink.messages[0], line_report(2, every.shown));
-  EXPECT_EQ(list, (BorderList{"JN99JM", every.upper})) << "the entry keeps its bytes";
+  const Loaded loaded = load_list_bytes("JN99JM\r\n" + every.line + "\r\n");
+  ASSERT_EQ(loaded.messages.size(), 2u);
+  EXPECT_EQ(loaded.messages[0], line_message(2, every.upper));
+  EXPECT_NE(loaded.messages[0].find("[" + every.shown + "]"), std::string::npos);
+  EXPECT_EQ(loaded.list, (BorderList{"JN99JM", every.upper})) << "the entry keeps its bytes";
 }
 
 TEST(StatusLine, ShowsEveryByteOfTheLastEntryAsItsCharacter) {
@@ -102,15 +95,13 @@ TEST(LongLine, AMebibyteLineLoadsWholeAndIsReportedWhole) {
       {"not touching",
        "JN99JM\r\n" + tail,
        {"JN99JM", upper_tail},
-       {line_report(2, upper_tail), "Celkem chyb : 1, tento soubor nelze použít."}},
+       {line_message(2, upper_tail), summary_message(1)}},
   };
   for (const auto& c : cases) {
-    BorderList list;
-    CollectingSink sink;
-    load_list_bytes(list, c.bytes, sink);
+    const Loaded loaded = load_list_bytes(c.bytes);
     // Compared without printing: a mismatch would print a mebibyte.
-    EXPECT_TRUE(list == c.list) << c.name;
-    EXPECT_TRUE(sink.messages == c.messages) << c.name;
+    EXPECT_TRUE(loaded.list == c.list) << c.name;
+    EXPECT_TRUE(loaded.messages == c.messages) << c.name;
   }
 }
 

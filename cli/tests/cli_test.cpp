@@ -27,7 +27,6 @@
 #include "grid/grid.h"
 #include "platform/bitmap.h"
 #include "platform/filelock.h"
-#include "platform/messages.h"
 #include "storage/listfile.h"
 #include "storage/listsession.h"
 #include "tests/support/fixtures.h"
@@ -119,9 +118,8 @@ QString error_problem(const Run& run, const QByteArray& fragment) {
 
 // The border as the core draws it for the list file's bytes.
 hranovo::Bitmap core_map(const QByteArray& file, int cellsize) {
-  hranovo::BorderList list;
-  hranovo::CollectingSink ignored;
-  hranovo::load_list_bytes(list, std::string_view(file.constData(), file.size()), ignored);
+  const hranovo::BorderList list =
+      hranovo::load_list_bytes(std::string_view(file.constData(), file.size())).list;
   hranovo::Bitmap map(hranovo::kColumns * cellsize + 1, hranovo::kRows * cellsize + 1);
   hranovo::vykresli(map, cellsize, list);
   return map;
@@ -183,6 +181,38 @@ bool same_positions(const QList<Position>& a, const QList<Position>& b) {
   return true;
 }
 
+// Why this machine cannot give a test a /dev of its own in a private mount namespace (that needs
+// unshare and root), or nothing when it can.
+QString without_private_devices() {
+  static const QString why = [] {
+    if (QStandardPaths::findExecutable(QStringLiteral("unshare")).isEmpty())
+      return QStringLiteral("unshare is not installed");
+    const Run probe = run_program(QStringLiteral("unshare"),
+                                  {"--mount", "sh", "-c", "mount -t tmpfs tmpfs /dev"});
+    if (probe.exit_code == 0) return QString();
+    return QStringLiteral("no /dev of its own in a private mount namespace (needs root): ") +
+           QString::fromLocal8Bit(probe.err).trimmed();
+  }();
+  return why;
+}
+
+// Why GDAL's programs cannot check the outputs here, or nothing when they are installed.
+QString without_gdal() {
+  for (const char* program : {"gdalinfo", "gdallocationinfo", "ogrinfo", "ogr2ogr"}) {
+    if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
+      return QStringLiteral(
+                 "%1 is not installed (scripts/install-deps.sh --test installs gdal-bin)")
+          .arg(QString::fromLatin1(program));
+  }
+  return QString();
+}
+
+// Skips the running test, saying why, when why is not empty.
+#define SKIP_IF(why)                                                                \
+  do {                                                                              \
+    if (const QString reason = (why); !reason.isEmpty()) QSKIP(qPrintable(reason)); \
+  } while (false)
+
 // Runs hranovo-cli in a private mount namespace on a /dev of its own (null, full, fd, stdout), so
 // that a write to a device can never touch the machine's. Its file descriptor 3 is a pipe whose
 // bytes end up in the file capture: "/dev/fd/3" as an output is a pipe.
@@ -209,8 +239,10 @@ Run run_cli_on_private_devices(const QStringList& arguments, const QString& capt
 QByteArray run_gdal(const QString& program, const QStringList& arguments) {
   QProcess process;
   process.start(program, arguments);
-  if (!process.waitForStarted())
-    qFatal("%s is missing: scripts/install-deps.sh installs gdal-bin", qPrintable(program));
+  if (!process.waitForStarted()) {
+    QTest::qFail(qPrintable(program + QStringLiteral(" did not start")), __FILE__, __LINE__);
+    return {};
+  }
   process.waitForFinished(120000);
   if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
     QTest::qFail(qPrintable(program + QStringLiteral(" failed: ") +
@@ -276,18 +308,12 @@ QString lost_in_round_trip(const QJsonArray& original, const QJsonArray& back) {
 
 // ---- GIS files made by the tests with GDAL's own programs.
 
-// Why a test of GDAL's formats cannot run here; empty when it can.
-QString gdal_missing() {
+// Why the formats that hranovo-cli writes and reads through GDAL cannot be tested here: a build
+// without GDAL, or GDAL's programs missing; nothing when they can.
+QString without_gis_formats() {
   if (!HRANOVO_CLI_GDAL) return QStringLiteral("hranovo-cli is built without GDAL (libgdal-dev)");
-  if (QStandardPaths::findExecutable(QStringLiteral("ogr2ogr")).isEmpty())
-    return QStringLiteral("ogr2ogr is missing: scripts/install-deps.sh --test installs gdal-bin");
-  return {};
+  return without_gdal();
 }
-
-#define SKIP_WITHOUT_GDAL()                                                                     \
-  do {                                                                                          \
-    if (const QString missing = gdal_missing(); !missing.isEmpty()) QSKIP(qPrintable(missing)); \
-  } while (false)
 
 // A ring as GeoJSON positions, closed: lattice units (tenths of an arc-second from 12° E, 52° N)
 // in degrees, with digits enough to come back to the same units.
@@ -1144,6 +1170,7 @@ class CliTest : public QObject {
     out.replace(u'@', dir.path());
     error.replace("@", dir.path().toUtf8());
     const QString capture = dir.filePath(QStringLiteral("from-pipe"));
+    SKIP_IF(without_private_devices());
 
     // What the command writes to standard output is what every output is to hold.
     const Run reference = run_cli(command + QStringList{"-"});
@@ -1263,6 +1290,7 @@ class CliTest : public QObject {
   // The corners that GDAL reads from the picture and its world file are the map's, within half
   // a pixel: the map's frame is a grid line one pixel wide centred on the edge.
   void gdalPlacesTheMap() {
+    SKIP_IF(without_gdal());
     QTemporaryDir dir;
     const QString in = write_fixture(dir, QStringLiteral("list.v6m"), kThereAndBack);
     const QString png = dir.filePath(QStringLiteral("map.png"));
@@ -1410,6 +1438,7 @@ class CliTest : public QObject {
     QFETCH(QString, name);
     QFETCH(QStringList, layers);
     QFETCH(QList<int>, feature_counts);
+    SKIP_IF(without_gdal());
     QFETCH(bool, to_shapefile);
     QTemporaryDir dir;
     const QString in = write_fixture(dir, QStringLiteral("list.v6m"), kThereAndBack);
@@ -1469,7 +1498,7 @@ class CliTest : public QObject {
   }
 
   void boundaryOfACountryIsTheCountry() {
-    SKIP_WITHOUT_GDAL();
+    SKIP_IF(without_gis_formats());
     QFETCH(QString, country);
     QFETCH(QString, name);
     QFETCH(QStringList, ogr2ogr);
@@ -1497,7 +1526,7 @@ class CliTest : public QObject {
 
   // A file that declares no CRS is taken as WGS 84, and says so.
   void boundaryWithoutACrs() {
-    SKIP_WITHOUT_GDAL();
+    SKIP_IF(without_gis_formats());
     QTemporaryDir dir;
     // A Shapefile without its .prj declares no CRS.
     const QString file = ogr_file(dir, geojson_collection({country_feature("SK")}),
@@ -1536,7 +1565,7 @@ class CliTest : public QObject {
   }
 
   void areaOfAMultiPolygonWithAHole() {
-    SKIP_WITHOUT_GDAL();
+    SKIP_IF(without_gis_formats());
     QFETCH(QString, rule);
     QFETCH(QSet<QByteArray>, cells);
     QTemporaryDir dir;
@@ -1577,7 +1606,7 @@ class CliTest : public QObject {
   }
 
   void boundaryFeaturesAreUnited() {
-    SKIP_WITHOUT_GDAL();
+    SKIP_IF(without_gis_formats());
     QFETCH(QStringList, options);
     QFETCH(QString, same_as);
     QTemporaryDir dir;
@@ -1623,7 +1652,7 @@ class CliTest : public QObject {
   }
 
   void boundaryErrors() {
-    SKIP_WITHOUT_GDAL();
+    SKIP_IF(without_gis_formats());
     QFETCH(QStringList, options);
     QFETCH(QByteArray, error);
     QTemporaryDir dir;
@@ -1686,7 +1715,7 @@ class CliTest : public QObject {
   }
 
   void gisOutputsRoundTrip() {
-    SKIP_WITHOUT_GDAL();
+    SKIP_IF(without_gis_formats());
     QFETCH(QStringList, command);
     QFETCH(QString, name);
     QFETCH(QStringList, layers);
@@ -1744,7 +1773,7 @@ class CliTest : public QObject {
 
   // GeoJSON is one layer to GDAL, named as the file, and its numbers stay numbers.
   void gdalSeesTheGeoJsonExportAsOneLayer() {
-    SKIP_WITHOUT_GDAL();
+    SKIP_IF(without_gis_formats());
     QTemporaryDir dir;
     const QString in = write_fixture(dir, QStringLiteral("list.v6m"), kThereAndBack);
     const QString out = dir.filePath(QStringLiteral("b.geojson"));
@@ -1779,6 +1808,7 @@ class CliTest : public QObject {
   }
 
   void lostStandardOutputNamesTheCommand() {
+    SKIP_IF(without_private_devices());
     // bash's own redirection sends the output into the private /dev/full.
     const Run run = run_program(QStringLiteral("unshare"),
                                 {"--mount", "bash", "-c",
