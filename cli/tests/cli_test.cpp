@@ -818,24 +818,24 @@ class CliTest : public QObject {
     QTest::addColumn<QByteArray>("line");
 
     QTest::newRow("north-west corner")
-        << "JO61AX" << QByteArray("JO61AX\t1\t1\t51.979167\t12.041667");
+        << "JO61AX" << QByteArray("JO61AX\t1\t1\t51.9791667\t12.0416667");
     QTest::newRow("north-east corner")
-        << "KO11XX" << QByteArray("KO11XX\t144\t1\t51.979167\t23.958333");
+        << "KO11XX" << QByteArray("KO11XX\t144\t1\t51.9791667\t23.9583333");
     QTest::newRow("south-west corner")
-        << "JN67AA" << QByteArray("JN67AA\t1\t120\t47.020833\t12.041667");
+        << "JN67AA" << QByteArray("JN67AA\t1\t120\t47.0208333\t12.0416667");
     QTest::newRow("south-east corner")
-        << "KN17XA" << QByteArray("KN17XA\t144\t120\t47.020833\t23.958333");
-    QTest::newRow("start") << "JN99JM" << QByteArray("JN99JM\t82\t60\t49.520833\t18.791667");
+        << "KN17XA" << QByteArray("KN17XA\t144\t120\t47.0208333\t23.9583333");
+    QTest::newRow("start") << "JN99JM" << QByteArray("JN99JM\t82\t60\t49.5208333\t18.7916667");
     QTest::newRow("small letters")
-        << "jn99Jm" << QByteArray("JN99JM\t82\t60\t49.520833\t18.791667");
+        << "jn99Jm" << QByteArray("JN99JM\t82\t60\t49.5208333\t18.7916667");
     QTest::newRow("north of the grid")
-        << "JO72AX" << QByteArray("JO72AX\t25\t-23\t52.979167\t14.041667");
+        << "JO72AX" << QByteArray("JO72AX\t25\t-23\t52.9791667\t14.0416667");
     QTest::newRow("south-east of the grid")
-        << "KN20AA" << QByteArray("KN20AA\t145\t288\t40.020833\t24.041667");
+        << "KN20AA" << QByteArray("KN20AA\t145\t288\t40.0208333\t24.0416667");
     QTest::newRow("south-west of the world")
-        << "AA00AA" << QByteArray("AA00AA\t-2303\t3408\t-89.979167\t-179.958333");
+        << "AA00AA" << QByteArray("AA00AA\t-2303\t3408\t-89.9791667\t-179.9583333");
     QTest::newRow("north-east of the world")
-        << "RR99XX" << QByteArray("RR99XX\t2016\t-911\t89.979167\t179.958333");
+        << "RR99XX" << QByteArray("RR99XX\t2016\t-911\t89.9791667\t179.9583333");
   }
 
   void locate() {
@@ -850,9 +850,9 @@ class CliTest : public QObject {
   void locateKeepsTheOrderOfItsArguments() {
     const Run run = run_cli({"locate", "KN17XA", "JO61AX", "KN17XA"});
     QCOMPARE(run.exit_code, 0);
-    QCOMPARE(run.out, QByteArray("KN17XA\t144\t120\t47.020833\t23.958333\n"
-                                 "JO61AX\t1\t1\t51.979167\t12.041667\n"
-                                 "KN17XA\t144\t120\t47.020833\t23.958333\n"));
+    QCOMPARE(run.out, QByteArray("KN17XA\t144\t120\t47.0208333\t23.9583333\n"
+                                 "JO61AX\t1\t1\t51.9791667\t12.0416667\n"
+                                 "KN17XA\t144\t120\t47.0208333\t23.9583333\n"));
   }
 
   void locateRejectsWhatIsNoLocator_data() {
