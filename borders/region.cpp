@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <numbers>
 
 #include "grid/geo.h"
@@ -264,8 +265,14 @@ PlanePoint plane_point_of(double longitude, double latitude) {
   return {(longitude - 12.0) * kUnitsPerDegree, (52.0 - latitude) * kUnitsPerDegree};
 }
 
-BorderRing clip_to_map(const std::vector<PlanePoint>& points) {
+BorderRing clip_to_map(const std::vector<PlanePoint>& given) {
   constexpr double width = kMapWidthUnits, height = kMapHeightUnits;
+  // A point that is not a number, or is infinitely far, lies nowhere: it goes.
+  const auto finite = [](const PlanePoint& p) { return std::isfinite(p.x) && std::isfinite(p.y); };
+  std::vector<PlanePoint> kept;
+  const bool all_finite = std::all_of(given.begin(), given.end(), finite);
+  if (!all_finite) std::copy_if(given.begin(), given.end(), std::back_inserter(kept), finite);
+  const std::vector<PlanePoint>& points = all_finite ? given : kept;
   double west = 0, east = 0, north = 0, south = 0;
   for (std::size_t i = 0; i < points.size(); ++i) {
     const PlanePoint p = points[i];

@@ -25,7 +25,8 @@ using PlanePolygon = std::vector<std::vector<PlanePoint>>;
 
 // ring clipped to the map's rectangle and put on the lattice as the built-in borders are: the
 // segments that the clip laid along the map's edge are marked, and of repeated points the later
-// one stays. Empty when fewer than three points are left.
+// one stays; points that are not finite are left out. Empty when fewer than three points are
+// left.
 BorderRing clip_to_map(const std::vector<PlanePoint>& ring);
 
 // True iff ring has a segment that is a border, not one along the map's edge.

@@ -52,6 +52,11 @@ TEST(ClipToMap, MarksTheSegmentsAlongTheMapsEdgeAndDropsRepeats) {
   EXPECT_TRUE(clip_to_map(rectangle(-5000, -5000, -1000, -1000)).points.empty());
   // Points closer than the lattice's unit fall together.
   EXPECT_TRUE(clip_to_map({{10, 10}, {10.2, 10.1}, {10.3, 9.9}}).points.empty());
+  // Points that lie nowhere go; the others keep their ring.
+  const double nan = std::nan(""), inf = HUGE_VAL;
+  const BorderRing finite =
+      clip_to_map({{100, 100}, {nan, 5}, {200, 100}, {inf, -inf}, {200, 300}, {5, nan}});
+  EXPECT_EQ(finite.points, (std::vector<LatticePoint>{{100, 100}, {200, 100}, {200, 300}}));
 }
 
 TEST(RegionCells, RulesOnASquareWithAHole) {
