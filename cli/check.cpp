@@ -18,19 +18,8 @@ int run_check(const QStringList& arguments) {
                             QStringLiteral("The list file, or - for standard input."));
   if (const auto status = command_line.parse(arguments, 1, 1)) return *status;
 
-  const QString path = command_line.positional().at(0);
-  Loaded loaded;
-  if (path == kStandardStream) {
-    std::string bytes;
-    if (const Status read = read_input(path, bytes, kMaxListFileBytes); !read.ok())
-      return command_line.error(read.text());
-    loaded = load_list_bytes(bytes);
-    if (!loaded.error.ok()) return command_line.error("Cannot read standard input. File too large");
-  } else {
-    loaded = loaddata2(local_path(path));
-    if (!loaded.error.ok()) return command_line.error(loaded.error.text());
-  }
-
+  const Loaded loaded = load_list_input(command_line.positional().at(0));
+  if (!loaded.error.ok()) return command_line.error(loaded.error.text());
   for (const std::string& message : loaded.messages) print_output(message + '\n');
   return loaded.usable ? kExitOk : kExitFaults;
 }

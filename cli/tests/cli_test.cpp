@@ -420,6 +420,10 @@ class CliTest : public QObject {
                                << QByteArray();
     QTest::newRow("version") << QStringList{"--version"} << QByteArray("hranovo-cli 2.0\n")
                              << QByteArray();
+    QTest::newRow("tool help, short")
+        << QStringList{"-h"} << QByteArray("Usage: hranovo-cli ") << QByteArray();
+    QTest::newRow("version, short")
+        << QStringList{"-v"} << QByteArray("hranovo-cli 2.0\n") << QByteArray();
     for (const char* command :
          {"check", "render", "convert", "locate", "export", "trace", "compare", "area"}) {
       QTest::addRow("%s help", command)
@@ -723,6 +727,32 @@ class CliTest : public QObject {
     QCOMPARE(run.err, QByteArray());
   }
 
+  // A border with a gap is converted whole, and the start's messages for the file are told.
+  void convertOfABorderWithAGap() {
+    QTemporaryDir dir;
+    const QString grid_path = write_fixture(dir, QStringLiteral("mrizkalo.csx"),
+                                            grid_file({{"JN99JM", 1}, {"JN99LM", 2}}));
+    const QString list_path = dir.filePath(QStringLiteral("zapiscl6.v6m"));
+    const QByteArray expected = list_file({"JN99JM", "JN99JM", "JN99LM"});
+    const QByteArray told = QByteArray(
+        "Na řádku : 3 nenavazuje lokátor [JN99LM] na lokátor "
+        "předchozí\nCelkem chyb : 1, tento soubor nelze použít.\n");
+
+    Run run = run_cli({"convert", grid_path, list_path});
+    QCOMPARE(run.exit_code, 1);
+    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(run.err, told);
+    QCOMPARE(read_file(list_path), expected);
+    run = run_cli({"check", list_path});  // as check tells it
+    QCOMPARE(run.exit_code, 1);
+    QCOMPARE(run.out, told);
+
+    run = run_cli({"convert", grid_path, "-"});
+    QCOMPARE(run.exit_code, 1);
+    QCOMPARE(run.out, expected);
+    QCOMPARE(run.err, told);
+  }
+
   void convertWritesNoListFileThatAWindowHolds() {
     QTemporaryDir dir;
     const QString grid_path =
@@ -740,11 +770,18 @@ class CliTest : public QObject {
     QCOMPARE(run.err, QByteArray::fromStdString("hranovo-cli convert: Soubor \"" + list +
                                                 "\" už má otevřený jiný Hranovo.\n"));
     QCOMPARE(read_file(list_path), theirs);
+    // Another name of the held file shares its lock.
+    const QString alias = dir.filePath(QStringLiteral("alias.v6m"));
+    QVERIFY(QFile::link(list_path, alias));
+    run = run_cli({"trace", "--force", alias});
+    QCOMPARE(run.exit_code, 2);
+    QCOMPARE(read_file(list_path), theirs);
 
     window.release();
     run = run_cli({"convert", "--force", grid_path, list_path});
     QCOMPARE(run.exit_code, 0);
     QCOMPARE(read_file(list_path), list_file({"JN99JM", "JN99JN"}));
+    QVERIFY2(!QFile::exists(list_path + QStringLiteral(".lock")), "the tool's lock file stays");
   }
 
   void concurrentConvertsEachLeaveAWholeFile() {
@@ -768,7 +805,7 @@ class CliTest : public QObject {
       } else {
         QVERIFY(bytes == from_first || bytes == from_second);
       }
-      QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 4);  // and the lock file
+      QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 3);  // and no lock file
     }
   }
 
