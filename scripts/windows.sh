@@ -171,7 +171,7 @@ echo "==> the third-party parts are ready ($((parts_done - started)) s): $prefix
 build=$source/build-windows
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$source" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DHRANOVO_MINGW_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON \
+    -DHRANOVO_MINGW_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DHRANOVO_GDAL=OFF \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$source/scripts/wine.sh" \
     -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST >/dev/null
