@@ -9,28 +9,12 @@ set -euo pipefail
 setup=$1
 linux_build=$2
 here=$(cd "$(dirname "$0")" && pwd)
-wine=$here/../../scripts/wine.sh
 close_request=$linux_build/app/tests/close_request
-for tool in Xvfb xdotool "$close_request"; do
-  command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing"; exit 1; }
-done
-
-. "$here/../../app/tests/testlib.sh"
+. "$here/winelib.sh"
+# A prefix of its own, where nothing was installed before.
 export HRANOVO_WINEPREFIX=$work/prefix
-trap 'WINEPREFIX=$HRANOVO_WINEPREFIX wineserver -k 2>/dev/null || true; end_test' EXIT
-fail() {
-  echo "FAIL: $*"
-  exit 1
-}
-wait_until() {  # wait_until SECONDS COMMAND...: COMMAND every 100 ms until it succeeds
-  local tries=$(($1 * 10))
-  shift
-  for ((i = 0; i < tries; i++)); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
+wine_prefix=$HRANOVO_WINEPREFIX
+needs_all Xvfb xdotool "$close_request"
 
 start_xvfb
 

@@ -11,31 +11,12 @@ set -euo pipefail
 portable=$1
 linux_build=$2
 here=$(cd "$(dirname "$0")" && pwd)
-wine=$here/../../scripts/wine.sh
 cli=$linux_build/cli/hranovo-cli
 window_image=$linux_build/app/tests/window_image
 close_request=$linux_build/app/tests/close_request
 
-for tool in Xvfb xdotool python3 "$cli" "$window_image" "$close_request"; do
-  command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing"; exit 1; }
-done
-
-. "$here/../../app/tests/testlib.sh"
-wine_prefix=${HRANOVO_WINEPREFIX:-${TMPDIR:-/tmp}/hranovo-wine-$(id -u)}
-trap 'WINEPREFIX=$wine_prefix wineserver -k 2>/dev/null || true; end_test' EXIT
-fail() {
-  echo "FAIL: $*"
-  exit 1
-}
-wait_until() {  # wait_until SECONDS COMMAND...: COMMAND every 100 ms until it succeeds
-  local tries=$(($1 * 10))
-  shift
-  for ((i = 0; i < tries; i++)); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
+. "$here/winelib.sh"
+needs_all Xvfb xdotool python3 "$cli" "$window_image" "$close_request"
 
 # A Wine session that earlier programs started without a display shows no window: it must end
 # first, so that the program here starts one on the display below.
