@@ -29,6 +29,8 @@ constexpr std::array kCommands{
     Command{"trace", "writes a country's or a region's real border as a list file", run_trace},
     Command{"compare", "compares a list file's border with a country's real border", run_compare},
     Command{"area", "gives the cells on and inside a closed border, or of a region", run_area},
+    Command{"borders", "writes a country's or a region's real border for hranovo --borders",
+            run_borders},
 };
 
 QString tool_description() {
