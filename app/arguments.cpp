@@ -73,8 +73,7 @@ Arguments parse_arguments(int argc, const char* const* argv) {
 
 std::string help_text() {
   return "Usage: hranovo [--data-dir DIR | --user-data]\n"
-         "  or:  hranovo [--data-dir DIR | --user-data] --borders FILE [--layer NAME]\n"
-         "               [--where EXPR]\n"
+         "  or:  hranovo [OPTION]... --borders FILE [--layer NAME] [--where EXPR]\n"
          "\n"
          "Opens the window in which the border of a republic is drawn as a chain of\n"
          "six-character Maidenhead locators on a map of 144 x 120 cells, from 12 E to 24 E\n"
@@ -110,12 +109,12 @@ std::string help_text() {
          "The window needs a display. For a picture of a border without one, use\n"
          "\"hranovo-cli render\"; hranovo-cli also checks, converts and exports border files.\n"
          "\n"
-         "Exit status: 2 for a wrong argument, or for a FILE of --borders that cannot be\n"
-         "read (said on standard error and in an error box, before the window shows); 1\n"
-         "when the window cannot be shown, the\n"
-         "folder for the files cannot be made, another Hranovo holds the list file, the list\n"
-         "file is faulty or cannot be read (a folder in its place among others), or a save on\n"
-         "a signal to end failed; 0 otherwise.\n";
+         "Exit status: 2 for a wrong argument, or for a FILE of --borders that gives no\n"
+         "borders (said on standard error and in an error box, before the window shows);\n"
+         "1 when the window cannot be shown, the folder for the files cannot be made,\n"
+         "another Hranovo holds the list file, the list file is faulty or cannot be read\n"
+         "(a folder in its place among others), or a save on a signal to end failed; 0\n"
+         "otherwise.\n";
 }
 
 bool is_install_folder(std::string_view folder) {

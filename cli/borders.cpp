@@ -13,11 +13,15 @@ namespace {
 // The code that a boundary file's region takes in a borders file, which knows countries only.
 constexpr char kRegionCode[] = "XX";
 
-// A name that a borders file takes: the layer's name with every byte that is not printable ASCII
-// (UTF-8 among them) as "_" and its blanks at either end left out; "Region" for none.
+// A name that a borders file takes: the layer's name (UTF-8) with every character that is not
+// printable ASCII as "_" and its blanks at either end left out; "Region" for none.
 std::string region_name(const std::string& layer) {
   std::string name;
-  for (const char c : layer) name += c >= ' ' && c <= '~' ? c : '_';
+  for (const char c : layer) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte & 0xC0) == 0x80) continue;  // the rest of a character already replaced
+    name += byte >= ' ' && byte <= '~' ? c : '_';
+  }
   const std::size_t first = name.find_first_not_of(' ');
   if (first == std::string::npos) return "Region";
   return name.substr(first, name.find_last_not_of(' ') - first + 1);

@@ -15,6 +15,7 @@
 #include <QXmlStreamReader>
 #include <QtEndian>
 #include <QtTest>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -424,8 +425,8 @@ class CliTest : public QObject {
         << QStringList{"-h"} << QByteArray("Usage: hranovo-cli ") << QByteArray();
     QTest::newRow("version, short")
         << QStringList{"-v"} << QByteArray("hranovo-cli 2.0\n") << QByteArray();
-    for (const char* command :
-         {"check", "render", "convert", "locate", "export", "trace", "compare", "area"}) {
+    for (const char* command : {"check", "render", "convert", "locate", "export", "trace",
+                                "compare", "area", "borders"}) {
       QTest::addRow("%s help", command)
           << QStringList{command, "--help"}
           << "Usage: hranovo-cli " + QByteArray(command) + " [options] " << QByteArray();
@@ -497,6 +498,13 @@ class CliTest : public QObject {
     QTest::newRow("trace with a bad feature id")
         << QStringList{"trace", "--boundary", "b.gpkg", "--fid", "one", "-"} << QByteArray()
         << QByteArray("--fid must be a number");
+    QTest::newRow("borders of nothing") << QStringList{"borders", "-"} << QByteArray()
+                                        << QByteArray("--country or --boundary is needed");
+    QTest::newRow("borders without output") << QStringList{"borders", "--country", "CZ"}
+                                            << QByteArray() << QByteArray("Missing arguments");
+    QTest::newRow("borders with a filter but no boundary")
+        << QStringList{"borders", "--country", "CZ", "--where", "name = 'x'", "-"} << QByteArray()
+        << QByteArray("--where needs --boundary");
     QTest::newRow("trace unknown country") << QStringList{"trace", "--country", "XY", "-"}
                                            << QByteArray() << QByteArray("Unknown country \"XY\"");
     QTest::newRow("trace without output")
@@ -1574,6 +1582,68 @@ class CliTest : public QObject {
     QCOMPARE(run.out, run_cli({"trace", "--country", "SK", "-"}).out);
     QCOMPARE(run.err, "hranovo-cli: \"" + QFile::encodeName(file) +
                           "\" declares no CRS: taken as WGS 84 longitude and latitude\n");
+  }
+
+  // borders writes a region as the program's borders file: a GeoPackage in a projected CRS
+  // whose one feature is a square with a square hole and a square half off the map's west edge,
+  // read back as the window reads it. The layer's name in ASCII, the code XX, each ring's corners
+  // on the lattice, and the clip's segment along the edge marked; a built-in country as it is
+  // built in; a region without a border on the map an error.
+  void bordersOfARegion() {
+    SKIP_IF(without_gis_formats());
+    QTemporaryDir dir;
+    const QString file = ogr_file(
+        dir,
+        geojson_collection(
+            {geojson_feature(QStringLiteral("squares"),
+                             {{cell_rectangle(10, 10, 20, 20), cell_rectangle(14, 14, 16, 16)},
+                              {cell_rectangle(-5, 50, 5, 60)}})}),
+        QStringLiteral("squares.gpkg"),
+        {"-t_srs", "EPSG:3035", "-nln", QString::fromUtf8(" Okres Žďár ")});
+    const Run run = run_cli({"borders", "--boundary", file, "-"});
+    QCOMPARE(run.exit_code, 0);
+    QCOMPARE(run.err, QByteArray());
+    hranovo::Borders borders;
+    const hranovo::Status parsed =
+        hranovo::parse_borders(std::string_view(run.out.constData(), run.out.size()), borders);
+    QVERIFY2(parsed.ok(), parsed.text().c_str());
+    QCOMPARE(borders.countries.size(), std::size_t{1});
+    const hranovo::Country& region = borders.countries.front();
+    QCOMPARE(region.code, std::string("XX"));
+    QCOMPARE(region.name, std::string("Okres ___r"));
+    // Each ring as its corners in order from the least, and how many of its segments lie along
+    // the map's edge.
+    using Ring = std::pair<std::vector<std::pair<int, int>>, int>;
+    std::set<Ring> rings;
+    for (const hranovo::BorderRing& ring : region.rings) {
+      Ring corners;
+      for (const hranovo::LatticePoint point : ring.points)
+        corners.first.emplace_back(point.x, point.y);
+      std::sort(corners.first.begin(), corners.first.end());
+      corners.second =
+          static_cast<int>(std::count(ring.along_edge.begin(), ring.along_edge.end(), true));
+      rings.insert(corners);
+    }
+    const std::set<Ring> expected{
+        {{{30000, 15000}, {30000, 30000}, {60000, 15000}, {60000, 30000}}, 0},
+        {{{42000, 21000}, {42000, 24000}, {48000, 21000}, {48000, 24000}}, 0},
+        {{{0, 75000}, {0, 90000}, {15000, 75000}, {15000, 90000}}, 1},
+    };
+    QCOMPARE(rings, expected);
+
+    hranovo::Borders slovakia;
+    slovakia.countries.push_back(*hranovo::builtin_borders().find("SK"));
+    QCOMPARE(run_cli({"borders", "--country", "sk", "-"}).out,
+             QByteArray::fromStdString(hranovo::format_borders(slovakia)));
+
+    const QString whole_map = ogr_file(
+        dir,
+        geojson_collection(
+            {geojson_feature(QStringLiteral("all"), {{cell_rectangle(-1, -1, 145, 121)}})}),
+        QStringLiteral("all.gpkg"));
+    const QString problem = error_problem(run_cli({"borders", "--boundary", whole_map, "-"}),
+                                          "The region has no border on the map");
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
   }
 
   // Two polygons, the first with a hole: the cells by each rule, worked out by hand. The outer
