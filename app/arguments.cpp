@@ -8,15 +8,16 @@ namespace {
 // An option that takes a value, as "--name VALUE" or "--name=VALUE", and what its value is.
 struct ValueOption {
   std::string_view name;
-  std::string_view value;  // for the error of a missing one
+  std::string_view value;  // for the errors of a missing one
+  std::string_view empty;  // ... and of an empty one
   std::optional<std::string> Arguments::*field;
 };
 
 constexpr ValueOption kValueOptions[] = {
-    {"--data-dir", "a folder", &Arguments::data_dir},
-    {"--borders", "a file", &Arguments::borders},
-    {"--layer", "a layer's name", &Arguments::layer},
-    {"--where", "a filter", &Arguments::where},
+    {"--data-dir", "a folder", "an empty name", &Arguments::data_dir},
+    {"--borders", "a file", "an empty name", &Arguments::borders},
+    {"--layer", "a layer's name", "an empty one", &Arguments::layer},
+    {"--where", "a filter", "an empty one", &Arguments::where},
 };
 
 }  // namespace
@@ -55,7 +56,8 @@ Arguments parse_arguments(int argc, const char* const* argv) {
         field = argument.substr(valued->name.size() + 1);
       }
       if (field->empty())
-        return fail(name + " needs " + std::string(valued->value) + ", not an empty name");
+        return fail(name + " needs " + std::string(valued->value) + ", not " +
+                    std::string(valued->empty));
     } else {
       return fail("unknown argument \"" + std::string(argument) + "\"");
     }

@@ -65,6 +65,7 @@ usage_error '--borders is given twice' --borders a --borders=b
 usage_error '--layer needs --borders' --layer x
 usage_error '--where needs --borders' --data-dir a --where "name = 'x'"
 usage_error '--layer needs a layer' --borders a --layer
+usage_error "--where needs a filter, not an empty one" --borders a --where=
 
 # Starts the window ($started_as, by default $work/bin/hranovo) offscreen with ENV-ARGS... --
 # ARGUMENTS..., waits for its first list file at LIST, and ends it with SIGTERM.
