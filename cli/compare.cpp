@@ -139,7 +139,7 @@ int run_compare(const QStringList& arguments) {
     text += "missed\t" + locator_of(run.first()) + "\t" + locator_of(run.last()) + "\t" +
             std::to_string(run.cells.size()) + "\n";
   for (const FarCell& far : result.far)
-    text += "far\t" + cp1250_to_utf8(far.entry) + "\t" + std::to_string(far.cells) + "\t" +
+    text += "far\t" + shown_line(far.entry) + "\t" + std::to_string(far.cells) + "\t" +
             kilometres(far.km) + "\n";
   print_output(text);
   return result.identical() ? kExitOk : kExitFaults;

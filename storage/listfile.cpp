@@ -18,8 +18,8 @@ namespace {
 constexpr std::string_view kFirstLineMessage = "Soubor MUSÍ začínat lokátorem JN99JM";
 
 std::string line_message(std::size_t line_number, std::string_view line) {
-  return "Na řádku : " + std::to_string(line_number) + " nenavazuje lokátor [" +
-         cp1250_to_utf8(line) + "] na lokátor předchozí";
+  return "Na řádku : " + std::to_string(line_number) + " nenavazuje lokátor [" + shown_line(line) +
+         "] na lokátor předchozí";
 }
 
 std::string summary_message(int faults) {

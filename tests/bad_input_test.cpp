@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Hostile bytes in the list file reach the user as plain characters, whole and unchanged.
+// Hostile bytes in the list file reach the user as plain characters: controls escaped, a long line
+// cut, everything else unchanged.
 
 #include <gtest/gtest.h>
 
@@ -70,13 +71,34 @@ struct EveryByte {
   std::string shown;
 };
 
-TEST(LineReport, ShowsEveryByteOfTheLineAsItsCharacter) {
+// How a message shows the upper-cased byte: a control as \xHH, any other as its character.
+std::string in_message(char byte) {
+  const auto value = static_cast<unsigned char>(byte);
+  if (value < 0x20 || value == 0x7F) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    return std::string("\\x") + kHex[value >> 4] + kHex[value & 0xF];
+  }
+  return cp1250_to_utf8(std::string(1, byte));
+}
+
+TEST(LineReport, ShowsEveryByteOfTheLineAsItsCharacterAndEveryControlEscaped) {
   const EveryByte every;
+  // Line by line, each short enough to be shown whole.
+  for (std::size_t at = 0; at < every.line.size(); at += 8) {
+    const std::string part = every.line.substr(at, 8);
+    std::string shown;
+    for (const char c : every.upper.substr(at, 8)) shown += in_message(c);
+    BorderList list;
+    CollectingSink sink;
+    load_list_bytes(list, "JN99JM\r\n" + part + "\r\n", sink);
+    ASSERT_EQ(sink.messages.size(), 2u) << at;
+    EXPECT_EQ(sink.messages[0], line_report(2, shown)) << at;
+    EXPECT_EQ(list, (BorderList{"JN99JM", every.upper.substr(at, 8)}))
+        << "the entry keeps its bytes";
+  }
   BorderList list;
   CollectingSink sink;
   load_list_bytes(list, "JN99JM\r\n" + every.line + "\r\n", sink);
-  ASSERT_EQ(sink.messages.size(), 2u);
-  EXPECT_EQ(sink.messages[0], line_report(2, every.shown));
   EXPECT_EQ(list, (BorderList{"JN99JM", every.upper})) << "the entry keeps its bytes";
 }
 
@@ -86,7 +108,7 @@ TEST(StatusLine, ShowsEveryByteOfTheLastEntryAsItsCharacter) {
             "(" + every.shown + ")   > JN99JM <    (3)  ");
 }
 
-TEST(LongLine, AMebibyteLineLoadsWholeAndIsReportedWhole) {
+TEST(LongLine, AMebibyteLineLoadsWholeAndIsReportedCut) {
   const std::string tail(1 << 20, 'q');
   const std::string upper_tail(1 << 20, 'Q');
   const struct {
@@ -102,7 +124,8 @@ TEST(LongLine, AMebibyteLineLoadsWholeAndIsReportedWhole) {
       {"not touching",
        "JN99JM\r\n" + tail,
        {"JN99JM", upper_tail},
-       {line_report(2, upper_tail), "Celkem chyb : 1, tento soubor nelze použít."}},
+       {line_report(2, upper_tail.substr(0, kShownLineLength) + "…"),
+        "Celkem chyb : 1, tento soubor nelze použít."}},
   };
   for (const auto& c : cases) {
     BorderList list;
