@@ -48,6 +48,8 @@ int run_area(const QStringList& arguments) {
   const QString format_name = formats[*chosen].name;
   if (const Status checked = check_output(out); !checked.ok())
     return command_line.error(checked.text());
+  if (const Status apart = check_not_input(in_path, out.path, "FILE and OUT"); !apart.ok())
+    return command_line.error(apart.text());
   BorderList list;
   if (const Status read = read_border(in_path, list); !read.ok())
     return command_line.error(read.text());

@@ -2,6 +2,8 @@
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/io.h"
+#include "platform/filekind.h"
+#include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/text.h"
 #include "storage/listfile.h"
@@ -25,12 +27,16 @@ int run_check(const QStringList& arguments) {
   const QString path = command_line.positional().at(0);
   BorderList list;
   CollectingSink sink;
-  if (path == kStandardStream) {
+  // A stream is read here, to its end; the start never waits for a pipe, so loaddata2 does not.
+  if (path == kStandardStream || file_kind(local_path(path)) == FileKind::kOther) {
     std::string bytes;
     if (const Status read = read_input(path, bytes, kMaxListFileBytes); !read.ok())
       return command_line.error(read.text());
     if (!load_list_bytes_within_limits(list, bytes, sink))
-      return command_line.error("Cannot read standard input. File too large");
+      return command_line.error(path == kStandardStream
+                                    ? std::string("Cannot read standard input. File too large")
+                                    : "Cannot open file \"" + path_text(local_path(path)) +
+                                          "\". File too large");
   } else if (const Status loaded = loaddata2(list, local_path(path), sink); !loaded.ok()) {
     return command_line.error(loaded.text());
   }

@@ -2,6 +2,7 @@
 #include "borders/compare.h"
 
 #include <new>
+#include <optional>
 
 #include "borders/layer.h"
 #include "cli/command_line.h"
@@ -110,15 +111,23 @@ int run_compare(const QStringList& arguments) {
     return command_line.usage_error(
         QStringLiteral("The tolerance must be a number from 0 to %1").arg(kColumns));
 
+  const QString in_path = command_line.positional().at(0);
+  std::optional<Output> picture_out;
+  if (command_line.parser().isSet(png)) {
+    picture_out = Output{command_line.parser().value(png), OutputKind::kPicture};
+    if (const Status checked = check_output(*picture_out); !checked.ok())
+      return command_line.error(checked.text());
+    if (const Status apart = check_not_input(in_path, picture_out->path, "FILE and OUT.png");
+        !apart.ok())
+      return command_line.error(apart.text());
+  }
+
   BorderList list;
-  if (const Status read = read_border(command_line.positional().at(0), list); !read.ok())
+  if (const Status read = read_border(in_path, list); !read.ok())
     return command_line.error(read.text());
   const Comparison result = compare_border(list, *chosen, cells);
 
-  if (command_line.parser().isSet(png)) {
-    const Output out{command_line.parser().value(png), OutputKind::kPicture};
-    if (const Status checked = check_output(out); !checked.ok())
-      return command_line.error(checked.text());
+  if (picture_out) {
     std::string picture;
     try {
       picture = encode_png(comparison_picture(list, result), {});
@@ -126,7 +135,7 @@ int run_compare(const QStringList& arguments) {
       return command_line.error("Not enough memory for the picture");
     }
     if (picture.empty()) return command_line.error("The picture could not be encoded as PNG");
-    if (const Status written = write_output(out, picture); !written.ok())
+    if (const Status written = write_output(*picture_out, picture); !written.ok())
       return command_line.error(written.text());
   }
 

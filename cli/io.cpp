@@ -3,9 +3,9 @@
 
 #include <QFileInfo>
 #include <cstdio>
-#include <filesystem>
 
 #include "platform/filekind.h"
+#include "platform/filelock.h"
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/text.h"
@@ -64,22 +64,8 @@ std::string local_path(const QString& path) {
 }
 
 Status read_input(const QString& path, std::string& bytes, std::size_t max_bytes) {
-  if (path != kStandardStream) return read_whole_file(local_path(path), bytes, max_bytes);
-  bytes.clear();
-  char buffer[1 << 16];
-  std::size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) {
-    if (got > max_bytes - bytes.size()) {
-      bytes.clear();
-      return Status::Error("Cannot read standard input. File too large");
-    }
-    bytes.append(buffer, got);
-  }
-  if (std::ferror(stdin)) {
-    bytes.clear();
-    return Status::Error("Cannot read standard input");
-  }
-  return Status::Ok();
+  if (path == kStandardStream) return read_standard_input(bytes, max_bytes);
+  return read_named_input(local_path(path), bytes, max_bytes);
 }
 
 Status read_border(const QString& path, BorderList& list) {
@@ -121,12 +107,21 @@ Status write_output(const Output& output, std::string_view bytes) {
   const std::string path = local_path(output.path);
   if (file_kind(path) == FileKind::kOther)
     return write_file_directly(path, bytes, output.kind == OutputKind::kPicture);
+  FileLock window;
+  if (Status locked = lock_against_windows(window, path); !locked.ok()) return locked;
   return write_file_atomically(path, bytes);
 }
 
 Status write_output(const Output& output, const QByteArray& bytes) {
   return write_output(output,
                       std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
+Status check_not_input(const QString& in, const QString& out, std::string_view names) {
+  if (in == kStandardStream || out == kStandardStream ||
+      !same_file(local_path(in), local_path(out)))
+    return Status::Ok();
+  return Status::Error(std::string(names) + " are the same file");
 }
 
 std::optional<qsizetype> choose_format(const QList<OutputFormat>& formats, const QString& given,

@@ -9,6 +9,7 @@
 #include "cli/commands.h"
 #include "cli/countries.h"
 #include "cli/io.h"
+#include "platform/signalexit.h"
 
 namespace hranovo::cli {
 
@@ -99,6 +100,8 @@ int run(const QStringList& arguments, QString& command_name) {
 int main(int argc, char* argv[]) {
   // Taken before Qt sees them, as bytes: Qt's own list would lose the bytes of a file name that
   // is not UTF-8.
+  // Ctrl+C or the end of a session leaves no half-written output behind.
+  hranovo::exit_on_end_signals();
   const QStringList arguments = hranovo::cli::arguments_of(argc, argv);
   QCoreApplication application(argc, argv);
   QString command;

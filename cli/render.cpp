@@ -101,9 +101,13 @@ int run_render(const QStringList& arguments) {
   }
   if (const Status checked = check_output(picture); !checked.ok())
     return command_line.error(checked.text());
+  if (const Status apart = check_not_input(in_path, picture.path, "FILE and OUT.png"); !apart.ok())
+    return command_line.error(apart.text());
   if (world) {
     if (const Status checked = check_output(*world); !checked.ok())
       return command_line.error(checked.text());
+    if (const Status apart = check_not_input(in_path, world->path, "FILE and OUT.pgw"); !apart.ok())
+      return command_line.error(apart.text());
   }
 
   BorderList list;  // the map shows the border whether or not it passes the check

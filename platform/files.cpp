@@ -15,6 +15,7 @@
 #include <filesystem>
 
 #include "platform/memory.h"
+#include "platform/signalexit.h"
 #include "platform/text.h"
 
 namespace hranovo {
@@ -192,6 +193,8 @@ Status write_file(const std::string& path, std::string_view bytes, const FileIde
   std::string temporary;
   FileDescriptor fd(create_temporary(dir.get(), target_name, temporary));
   if (fd.get() < 0) return cannot_create(path, errno);
+  // A signal that ends the command line meanwhile removes the file first.
+  const RemovedAtSignalExit removed_at_exit(dir.get(), temporary);
 
   const auto fail = [&](Status status) {
     ::unlinkat(dir.get(), temporary.c_str(), 0);
@@ -260,11 +263,35 @@ FileIdentity identity_of(const std::string& path) {
   return identity_from(st);
 }
 
-Status read_whole_file(const std::string& path, std::string& bytes, std::size_t max_bytes,
-                       FileIdentity* read) {
+namespace {
+
+// Reads fd to its end into bytes, but never more than one byte past max_bytes, so that a device or
+// an endless stream costs no more than the largest input. 0, or the errno of the failure (EFBIG for
+// more than max_bytes); bytes is then empty.
+int read_to_end(int fd, std::string& bytes, std::size_t max_bytes) {
+  char buffer[1 << 16];
+  for (;;) {
+    const std::size_t room = max_bytes - bytes.size();
+    const ssize_t got = ::read(fd, buffer, room < sizeof buffer ? room + 1 : sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      const int error = errno;
+      bytes.clear();
+      return error;
+    }
+    if (got == 0) return 0;
+    if (static_cast<std::size_t>(got) > room) {
+      bytes.clear();
+      return EFBIG;
+    }
+    bytes.append(buffer, static_cast<std::size_t>(got));
+  }
+}
+
+Status read_file(const std::string& path, int open_flags, std::string& bytes, std::size_t max_bytes,
+                 FileIdentity* read) {
   bytes.clear();
-  // Non-blocking, so that a pipe put in the file's place cannot hang the program in open().
-  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | open_flags));
   if (fd.get() < 0) return cannot_open(path, errno);
 
   struct stat st {};
@@ -277,24 +304,29 @@ Status read_whole_file(const std::string& path, std::string& bytes, std::size_t 
   }
 
   // Read to the real end, not to the size seen above: the file may change while it is read.
-  char buffer[1 << 16];
-  for (;;) {
-    const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      const int error = errno;
-      bytes.clear();
-      return cannot_open(path, error);
-    }
-    if (got == 0) break;
-    if (static_cast<std::size_t>(got) > max_bytes - bytes.size()) {
-      bytes.clear();
-      return cannot_open(path, EFBIG);
-    }
-    bytes.append(buffer, static_cast<std::size_t>(got));
-  }
+  if (const int error = read_to_end(fd.get(), bytes, max_bytes); error != 0)
+    return cannot_open(path, error);
   // As it was read to the end: a write meanwhile changed the time or size seen here.
   if (read != nullptr) *read = ::fstat(fd.get(), &st) == 0 ? identity_from(st) : FileIdentity{};
+  return Status::Ok();
+}
+
+}  // namespace
+
+Status read_whole_file(const std::string& path, std::string& bytes, std::size_t max_bytes,
+                       FileIdentity* read) {
+  // Non-blocking, so that a pipe put in the file's place cannot hang the program in open().
+  return read_file(path, O_NONBLOCK, bytes, max_bytes, read);
+}
+
+Status read_named_input(const std::string& path, std::string& bytes, std::size_t max_bytes) {
+  return read_file(path, 0, bytes, max_bytes, nullptr);
+}
+
+Status read_standard_input(std::string& bytes, std::size_t max_bytes) {
+  bytes.clear();
+  if (const int error = read_to_end(STDIN_FILENO, bytes, max_bytes); error != 0)
+    return Status::Error("Cannot read standard input. " + reason(error));
   return Status::Ok();
 }
 

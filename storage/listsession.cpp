@@ -49,6 +49,15 @@ Status save_list_locked(const BorderList& list, const std::string& listfilename)
   return savedata(list, listfilename);
 }
 
+Status lock_against_windows(FileLock& lock, const std::string& path) {
+  const std::string lock_file = lock_file_for(path);
+  if (!name_taken_by_non_directory(lock_file)) return Status::Ok();
+  // Only a held lock says that a window has the file; any other outcome leaves the write to go on.
+  Status ignored = Status::Ok();
+  if (lock.take(lock_file, ignored) == FileLock::Outcome::kHeld) return lock_held_error(path);
+  return Status::Ok();
+}
+
 ListFileSession::ListFileSession(std::string listfilename)
     : listfilename_(std::move(listfilename)), save_path_(listfilename_) {}
 

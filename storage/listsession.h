@@ -21,6 +21,12 @@ Status lock_held_error(const std::string& listfilename);
 // with lock_held_error when another Hranovo holds it. For the one-off writes of the tools.
 Status save_list_locked(const BorderList& list, const std::string& listfilename);
 
+// Holds, in lock, the lock of a list file at path for a write of something else there, so that
+// no output of a tool replaces a list file that a window has open: fails with lock_held_error
+// while another Hranovo holds it. Unlike save_list_locked it makes no lock file: where none
+// stands, no window has the file open.
+Status lock_against_windows(FileLock& lock, const std::string& path);
+
 // One run's hold on its list file. It keeps the lock beside the file for as long as it lives, and
 // the identity of the file as this run loaded or last saved it. A save replaces the file only
 // while it is still that file in that state, or writes it anew when it is gone; when another
