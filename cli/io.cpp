@@ -90,12 +90,15 @@ Status check_output(const Output& output) {
     case FileKind::kDanglingLink:
       if (output.kind == OutputKind::kListFile && !output.force)
         return Status::Error("File \"" + path_text(path) + "\" exists; --force replaces it");
-      return Status::Ok();
+      break;
     case FileKind::kMissing:
+      break;
     case FileKind::kOther:
       return Status::Ok();
   }
-  return Status::Ok();
+  // Before any output is written, so that a command refused here has changed nothing.
+  FileLock window;
+  return lock_against_windows(window, path);
 }
 
 Status write_output(const Output& output, std::string_view bytes) {

@@ -52,8 +52,9 @@ struct Output {
 };
 
 // The one rule for every output, checked before the command does its work and again when it
-// writes: a folder is an error, and so is an existing file for a list file without force, or a
-// terminal for a picture. A device or a pipe takes every kind; --force is never needed for one.
+// writes: a folder is an error, and so is an existing file for a list file without force, a
+// terminal for a picture, or a file that a window holds as its list file. A device or a pipe takes
+// every kind; --force is never needed for one.
 Status check_output(const Output& output);
 
 // Writes bytes to output after check_output: to standard output for "-"; to a regular file, or
