@@ -10,12 +10,6 @@
 #include <QKeyEvent>
 #include <QPalette>
 #include <QWindow>
-#include <cstdlib>
-#include <cstring>
-
-#include "platform/memory.h"
-
-TForm1* Form1 = nullptr;
 
 namespace {
 
@@ -42,13 +36,12 @@ TForm1::TForm1(const std::string& data_folder, QSize screen, WindowServices& ser
                QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      editor(*this, services),
+      editor(*this),
       Image1(new MapImage(this)),
       Label1(new BannerLabel(this)),
       data_folder_(data_folder),
       screen_(screen),
       services_(services) {
-  Form1 = this;
   install_accessibility();  // before anything asks for the controls' accessible interfaces
   setWindowTitle(caption());
   QPalette background = palette();
@@ -76,14 +69,11 @@ TForm1::TForm1(const std::string& data_folder, QSize screen, WindowServices& ser
 
   connect(Image1, &MapImage::pointerMoved, this, &TForm1::Image1MouseMove);
   connect(Image1, &MapImage::clicked, this, [this] { showIfError(Image1Click()); });
-  connect(new MapKeys(Image1), &MapKeys::pressed, this, &TForm1::Image1KeyDown);
+  connect(new MapKeys(Image1), &MapKeys::pressed, this,
+          [this](hranovo::MapKey key) { showIfError(editor.key_pressed(key)); });
   Image1->setFocus();
 
   showIfError(FormCreate());
-}
-
-TForm1::~TForm1() {
-  if (Form1 == this) Form1 = nullptr;
 }
 
 hranovo::Status TForm1::FormCreate() {
@@ -108,20 +98,20 @@ hranovo::Status TForm1::loaddata2() { return editor.loaddata2(); }
 void TForm1::vykresli() { editor.vykresli(); }
 
 void TForm1::show_map(const hranovo::Bitmap& mapbmp) {
-  // A copy, so that drawing on into mapbmp changes nothing on screen until the next hand-over;
-  // on large pages like the bitmap, as the first one is megabytes of new memory at the start.
+  // A copy, so that drawing on into mapbmp changes nothing on screen until the next hand-over.
   // The bitmap's pixels are 0xFFRRGGBB words without row padding, the layout of Format_RGB32.
-  const std::size_t bytes = std::size_t{4} * mapbmp.width() * mapbmp.height();
-  auto* copy = static_cast<uchar*>(hranovo::allocate_large(bytes));
-  std::memcpy(copy, mapbmp.data(), bytes);
-  Image1->setPicture(QImage(
-      copy, mapbmp.width(), mapbmp.height(), qsizetype{mapbmp.width()} * 4, QImage::Format_RGB32,
-      [](void* block) { std::free(block); }, copy));
+  Image1->setPicture(QImage(reinterpret_cast<const uchar*>(mapbmp.data()), mapbmp.width(),
+                            mapbmp.height(), qsizetype{mapbmp.width()} * 4, QImage::Format_RGB32)
+                         .copy());
 }
 
 void TForm1::show_status(std::string_view line) {
   Label1->setText(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
 }
+
+void TForm1::show_message(std::string_view text) { services_.ShowMessage(text); }
+
+void TForm1::request_end() { services_.RequestEnd(); }
 
 bool TForm1::testik(std::int32_t column, std::int32_t row) const {
   return editor.testik(column, row);
@@ -130,14 +120,6 @@ bool TForm1::testik(std::int32_t column, std::int32_t row) const {
 void TForm1::Image1MouseMove(int x, int y) { editor.pointer_moved(x, y); }
 
 hranovo::Status TForm1::Image1Click() { return editor.clicked(); }
-
-void TForm1::Image1KeyDown(hranovo::MapKey key) {
-  if (editor.cellsize < 1) return;  // start-up has not sized the map
-  const hranovo::KeyAction action =
-      hranovo::key_action(key, editor.curx, editor.cury, editor.cellsize, editor.borderlist);
-  if (action.move) Image1MouseMove(action.move->x, action.move->y);
-  if (action.click) showIfError(Image1Click());
-}
 
 hranovo::Status TForm1::saveBeforeEnd() { return editor.save(); }
 
@@ -180,14 +162,16 @@ void TForm1::resizeEvent(QResizeEvent* event) {
 void TForm1::keyPressEvent(QKeyEvent* event) {
   const bool plain = (event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == 0;
   if (event->key() == Qt::Key_H && plain) {
-    if (!event->isAutoRepeat()) editor.toggle_borders();
+    if (!event->isAutoRepeat()) showIfError(editor.key_pressed(hranovo::MapKey::kBorders));
     return;
   }
   QWidget::keyPressEvent(event);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-  // After a failed save the user decides: the window stays open unless they give the changes up.
+  // The user closes the window: the list file is written. When that fails the error is shown and
+  // then the question whether to close anyway and lose the changes (default: no); the window
+  // stays open unless the user gives the changes up.
   if (showIfError(FormClose()) &&
       !services_.Ask("Hranici se nepodařilo uložit. Zavřít přesto a přijít o neuložené změny?")) {
     event->ignore();  // the next close tries again

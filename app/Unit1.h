@@ -8,19 +8,17 @@
 #include <string_view>
 
 #include "bannerlabel.h"
+#include "edit/editor.h"
 #include "mapimage.h"
 #include "platform/bitmap.h"
 #include "platform/status.h"
 #include "services.h"
-#include "view/editor.h"
-#include "view/keys.h"
 
 // The main window: the banner label over the map image, around the program's state and its
 // editing rules in editor. Creating it builds the whole state (FormCreate) while the window is
 // still hidden, so every message of start-up is shown before the window. Afterwards a pointer
 // move over the map names the cell under it in the banner, a click appends or takes back a cell
-// of the border and redraws the map, and closing the window writes the list file. The ways the
-// program ends, and which of them write the list file, are listed at hranovo::Editor.
+// of the border and redraws the map, and closing the window writes the list file.
 //
 // The handlers return the error that ended them; the window shows it in the error box, as the
 // platform does with a failure that leaves a handler.
@@ -32,7 +30,6 @@ class TForm1 : public QWidget, private hranovo::EditorWindow {
   // in pixels. Messages, errors, questions and the request to end go through services.
   TForm1(const std::string& data_folder, QSize screen, WindowServices& services,
          QWidget* parent = nullptr);
-  ~TForm1() override;
 
   // The start-up sequence, run once by the constructor. An error ends it at its step; the
   // window then opens with what was built so far, unless another Hranovo holds the list file
@@ -50,15 +47,12 @@ class TForm1 : public QWidget, private hranovo::EditorWindow {
   // True iff the cell at (column, row) touches the last entry of the border list.
   bool testik(std::int32_t column, std::int32_t row) const;
 
-  // The pointer at (x, y) on the map: notes its cell in editor.curx, editor.cury and shows the
-  // status line.
+  // The pointer at (x, y) on the map: notes its cell in editor.curx(), editor.cury() and shows
+  // the status line.
   void Image1MouseMove(int x, int y);
   // A click on the map: edits the border at the pointer cell, redraws, saves at every fifth
   // length.
   hranovo::Status Image1Click();
-  // A key pressed on the map: moves the pointer and clicks through Image1MouseMove and
-  // Image1Click, as the mouse would (hranovo::key_action), so every rule of both holds.
-  void Image1KeyDown(hranovo::MapKey key);
 
   // Writes the list file when the program is made to end without its window being closed (the
   // session ends, a signal). Writes nothing when start-up has already asked to end, since the
@@ -66,8 +60,6 @@ class TForm1 : public QWidget, private hranovo::EditorWindow {
   hranovo::Status saveBeforeEnd();
   // Writes the border list to a new rescue copy, for when saveBeforeEnd failed; sets path to it.
   hranovo::Status saveRescueCopy(std::string& path) const { return editor.save_rescue_copy(path); }
-  // True once start-up has asked the application to end.
-  bool endRequested() const { return editor.end_requested(); }
   // True when another Hranovo held the list file at start-up: the window is not to be shown, and
   // the program ends with status 1.
   bool startRefused() const { return editor.start_refused(); }
@@ -98,12 +90,11 @@ class TForm1 : public QWidget, private hranovo::EditorWindow {
   void place(int cellsize) override;
   void show_map(const hranovo::Bitmap& mapbmp) override;
   void show_status(std::string_view line) override;
+  void show_message(std::string_view text) override;
+  void request_end() override;
 
   std::string data_folder_;
   QSize screen_;
   WindowServices& services_;
   QSize outer_size_;
 };
-
-// The main window, set while it exists.
-extern TForm1* Form1;

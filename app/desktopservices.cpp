@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "desktopservices.h"
 
-#include <xcb/xcb.h>
-
-#include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
@@ -13,119 +10,52 @@
 #include <QScreen>
 #include <QWindow>
 #include <algorithm>
-#include <cstdint>
-#include <cstdlib>
-#include <memory>
 #include <string_view>
 
 namespace {
 
-// The frame around an X11 window as its window manager reports it in _NET_FRAME_EXTENTS; none
-// before the window manager has framed the window, and none without a window manager.
-QMargins reported_frame(xcb_connection_t* connection, xcb_window_t window) {
-  static const xcb_atom_t extents = [connection] {
-    constexpr std::string_view name = "_NET_FRAME_EXTENTS";
-    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, name.size(), name.data()),
-                              nullptr),
-        &std::free);
-    return atom != nullptr ? atom->atom : xcb_atom_t{XCB_ATOM_NONE};
-  }();
-  const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> property(
-      xcb_get_property_reply(
-          connection, xcb_get_property(connection, 0, window, extents, XCB_ATOM_CARDINAL, 0, 4),
-          nullptr),
-      &std::free);
-  if (property == nullptr || property->type != XCB_ATOM_CARDINAL || property->format != 32 ||
-      xcb_get_property_value_length(property.get()) != 16) {
-    return {};
-  }
-  const auto* widths = static_cast<const std::uint32_t*>(xcb_get_property_value(property.get()));
-  // left, right, top, bottom
-  return QMargins(int(widths[0]), int(widths[2]), int(widths[1]), int(widths[3]));
-}
-
-// The frame that the window manager has put around window; none before it has framed it. On X11
-// only the frame the window manager reports counts: what Qt works out from the windows around
-// it may be a frame still being built.
-QMargins frame_of(const QWidget& window) {
-  if (window.internalWinId() == 0) return {};
-  // Other platforms than xcb may answer for X11 too, without a connection.
-  const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (x11 != nullptr && x11->connection() != nullptr)
-    return reported_frame(x11->connection(), xcb_window_t(window.internalWinId()));
-  const QWindow* handle = window.windowHandle();
-  return handle != nullptr && handle->isVisible() ? handle->frameMargins() : QMargins();
-}
-
-// The last frame a window manager put around a box: the next box, before it is framed, expects
-// the same, since a window manager frames boxes alike.
-QMargins last_box_frame;
-
-// Keeps a dialog's outer frame, title bar included, centred on the primary screen for as long as
-// it lives. The dialog is placed before it shows, by the frame it is expected to get, and again
-// once the window manager has framed it, until it stands centred in its own frame; after that
-// only a change of its size or of its frame moves it, so that the user can move it away.
-class ScreenCentring final : public QObject, public QAbstractNativeEventFilter {
+// Keeps a dialog centred on the primary screen while it is shown: placed by its own size as it
+// shows and as it takes its final size, then moved once by its frame, title bar included, as soon
+// as Qt knows that frame. After that the user may move it anywhere.
+class ScreenCentring final : public QObject {
  public:
-  explicit ScreenCentring(QDialog& dialog) : dialog_(dialog) {
-    dialog.installEventFilter(this);
-    QCoreApplication::instance()->installNativeEventFilter(this);
-  }
-  ~ScreenCentring() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+  explicit ScreenCentring(QDialog& dialog) : dialog_(dialog) { dialog.installEventFilter(this); }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched != &dialog_) return false;
-    switch (event->type()) {
-      case QEvent::Show:  // before the dialog's own showing places it by a frame it only assumes
-      case QEvent::Resize:
-      case QEvent::Move:
-      case QEvent::ActivationChange:
-        place();
-        break;
-      default:
-        break;
+    const QEvent::Type type = event->type();
+    if (watched != &dialog_ || moved_by_frame_ ||
+        (type != QEvent::Show && type != QEvent::Resize && type != QEvent::Move &&
+         type != QEvent::ActivationChange)) {
+      return false;
     }
-    return false;
-  }
-
-  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
-    // A window manager on X11 tells the frame in a property of the dialog's window, which makes no
-    // Qt event.
-    if (type != "xcb_generic_event_t" || dialog_.internalWinId() == 0) return false;
-    const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY &&
-        static_cast<const xcb_property_notify_event_t*>(message)->window ==
-            dialog_.internalWinId()) {
-      QMetaObject::invokeMethod(this, &ScreenCentring::place, Qt::QueuedConnection);
+    // Show comes before the dialog's own showing places it; a window manager's frame shows in
+    // the moves and activations that follow its framing.
+    const QWindow* handle = dialog_.windowHandle();
+    const QMargins frame =
+        handle != nullptr && handle->isVisible() ? handle->frameMargins() : QMargins();
+    if (!frame.isNull()) {
+      moved_by_frame_ = true;
+      centre(frame);
+    } else if (type == QEvent::Show || type == QEvent::Resize) {
+      centre(frame);
     }
     return false;
   }
 
  private:
-  void place() {
-    const QMargins own = frame_of(dialog_);
-    if (!own.isNull()) last_box_frame = own;
-    const QMargins frame = own.isNull() ? last_box_frame : own;
-    if (centred_ && dialog_.size() == placed_size_ && frame == placed_frame_) return;
+  void centre(const QMargins& frame) {
     const QSize outer = dialog_.size().grownBy(frame);
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     // A dialog larger than the screen keeps its title bar on it.
     const QPoint corner(screen.x() + std::max(0, (screen.width() - outer.width()) / 2),
                         screen.y() + std::max(0, (screen.height() - outer.height()) / 2));
-    const QPoint client = corner + QPoint(frame.left(), frame.top());
     dialog_.setAttribute(Qt::WA_Moved);  // so that the dialog's own showing leaves it there
-    if (dialog_.geometry().topLeft() != client) dialog_.setGeometry(QRect(client, dialog_.size()));
-    placed_size_ = dialog_.size();
-    placed_frame_ = frame;
-    centred_ = !own.isNull() && dialog_.geometry().topLeft() == client;
+    dialog_.setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), dialog_.size()));
   }
 
   QDialog& dialog_;
-  bool centred_ = false;  // placed by the frame the window manager reports for the dialog
-  QSize placed_size_;
-  QMargins placed_frame_;
+  bool moved_by_frame_ = false;
 };
 
 }  // namespace

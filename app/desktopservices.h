@@ -12,8 +12,8 @@
 // after the full stop (so "... denied" gains one and "... denied." or "...)" do not).
 QString error_box_text(std::string_view text);
 
-// Shows dialog modally with its outer frame, title bar included, centred on the screen as the
-// window manager frames it, and returns what QDialog::exec() returns. Every box goes through it.
+// Shows dialog modally, centred on the screen by its size and, once Qt knows it, by its frame with
+// the title bar, and returns what QDialog::exec() returns. Every box goes through it.
 int exec_centred(QDialog& dialog);
 
 // The message boxes and the request to end of the running program. Every box is modal, plain

@@ -23,9 +23,12 @@
 
 namespace {
 
-// The list file is written before the program is made to end from outside; a failure can only
-// be told on the terminal then, since no one may be there to read a box, and the border goes to
-// a rescue copy, whose path is told there too. True iff the list file was written.
+// The list file is written before the program is made to end from outside, as on a close of the
+// window: when the session ends (log-off, shutdown) and on a signal to end (SIGTERM, SIGHUP,
+// SIGINT), after which the program ends with status 1 when the save failed. A failure can only be
+// told on the terminal then, since no one may be there to read a box, and the border goes to a
+// rescue copy in the state folder instead, whose path is told there too. True iff the list file
+// was written.
 bool save_before_end(TForm1& form) {
   const hranovo::Status status = form.saveBeforeEnd();
   if (status.ok()) return true;
@@ -102,7 +105,8 @@ int main(int argc, char* argv[]) {
   const std::optional<std::string> folder = data_folder(arguments, services);
   if (!folder) return 1;
   TForm1 form(*folder, QGuiApplication::primaryScreen()->size(), services);
-  // Another Hranovo has the list file open: its error box has been shown, nothing was written.
+  // Another Hranovo has the list file open: its error box has been shown, nothing was read or
+  // written, and the program ends with status 1 without showing the window.
   if (form.startRefused()) return 1;
 
   // Log-off, shutdown and end signals write the list file as closing the window does.
@@ -112,6 +116,6 @@ int main(int argc, char* argv[]) {
   QObject::connect(&end_signals, &EndSignals::received, &form,
                    [&form](int) { QCoreApplication::exit(save_before_end(form) ? 0 : 1); });
 
-  Form1->show();
+  form.show();
   return QApplication::exec();
 }

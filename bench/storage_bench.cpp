@@ -10,37 +10,27 @@
 #include <memory>
 
 #include "bench/fixtures.h"
-#include "platform/messages.h"
 #include "storage/gridfile.h"
 #include "storage/listfile.h"
 
 namespace hranovo::bench {
 namespace {
 
-// Counts what loading shows and requests: nothing for a valid file, anything else spoils the run.
-class MessageCounter : public MessageSink {
- public:
-  void ShowMessage(std::string_view) override { ++messages; }
-  void RequestEnd() override { ++messages; }
-  int messages = 0;
-};
-
 // One load and check at start-up, the file read included, into memory never used before (see
 // main).
 void BM_LoadCheck(benchmark::State& state) {
   const std::string& path = list_file_with(static_cast<std::size_t>(state.range(0)));
-  MessageCounter sink;
   for (auto _ : state) {
-    BorderList list{std::string(kStartLocator)};
-    const Status status = loaddata2(list, path, sink);
-    benchmark::DoNotOptimize(list.data());
-    if (!status.ok() || sink.messages != 0) {
+    Loaded loaded = loaddata2(path);
+    benchmark::DoNotOptimize(loaded.list.data());
+    // Nothing to show for a valid file: anything else spoils the run.
+    if (!loaded.error.ok() || !loaded.usable || !loaded.messages.empty()) {
       state.SkipWithError("the list file did not load cleanly");
       break;
     }
     // The program loads once and keeps the list; freeing it is not part of the load.
     state.PauseTiming();
-    list = BorderList();
+    loaded = Loaded();
     state.ResumeTiming();
   }
   state.SetBytesProcessed(state.iterations() * state.range(0) * 8);

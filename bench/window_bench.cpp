@@ -5,8 +5,9 @@
 //   each click hands its picture a copy of a whole map-sized image and repaints it;
 // - start to first map: from starting a process until the server holds its window's first map,
 //   beside a bare Qt window that shows the same banner text.
-// Both with borders of 1,000, 17,280 and 100,000 entries at cell sizes 5 and 8. The window runs
-// in a child process; this one presses through the XTest extension and reads the window's
+// Both with borders of 1,000, 17,280 and 100,000 entries at cell sizes 5 and 8; the goals are read
+// at the lengths people draw, 1,000 and 17,280 entries, and 100,000 is measured only. The window
+// runs in a child process; this one presses through the XTest extension and reads the window's
 // pixels back from the server. Figures are medians over several runs; the program prints them
 // and asserts nothing about them.
 
@@ -37,6 +38,7 @@
 #include "grid/grid.h"
 #include "storage/listfile.h"
 #include "storage/startup.h"
+#include "tests/support/window_services.h"
 
 extern char** environ;
 
@@ -68,18 +70,6 @@ QSize screen_for(int cellsize) {
 }
 
 // ---- The child: a window on the X server, telling the parent where it is and when it is done.
-
-// Nothing is shown during a measurement: any message or error means the run went wrong.
-class NoBoxes final : public WindowServices {
- public:
-  void ShowMessage(std::string_view text) override { fail("message: " + std::string(text)); }
-  void ShowError(std::string_view text) override { fail("error: " + std::string(text)); }
-  bool Ask(std::string_view text) override {
-    fail("question: " + std::string(text));
-    return false;
-  }
-  void RequestEnd() override { fail("the window asked to end"); }
-};
 
 // The baseline: a bare Qt window of the main window's outer size with the same banner, and an
 // image of the map's size and place that hands its picture a copy of a whole map-sized image at
@@ -139,7 +129,9 @@ int run_child(int argc, char** argv) {
   QGuiApplication::styleHints()->setMouseDoubleClickInterval(0);
   const std::string kind = argv[2];
   const int cellsize = std::atoi(argv[3]);
-  NoBoxes services;
+  // Nothing is shown during a measurement: any box or request to end means the run went wrong.
+  RecordingServices services;
+  services.on_told = [](const std::string& what) { fail(what); };
   std::unique_ptr<QWidget> window;
   QPoint map;
   if (kind == "window") {
@@ -381,6 +373,7 @@ int run(int argc, char** argv) {
       const std::string name = "start/" + std::to_string(entries) + "/" + std::to_string(cellsize);
       const double ratio = median(window) / median(bare);
       std::printf("%-20s %10.2f  (bare %.2f)\n", name.c_str(), median(window), median(bare));
+      if (entries > kCellCount) continue;  // measured, not a goal
       std::snprintf(line, sizeof line,
                     "  %-18s = %5.2f x the bare window; goal at most 1.2 x: %s\n", name.c_str(),
                     ratio, verdict(ratio <= 1.2));

@@ -7,7 +7,6 @@
 
 #include "borders/borderdata.h"
 #include "borders/cells.h"
-#include "platform/messages.h"
 #include "storage/listfile.h"
 
 namespace hranovo {
@@ -50,11 +49,9 @@ TEST(Trace, EveryCountryBothWaysIsAValidBorderHoldingEveryCrossedCell) {
         ASSERT_FALSE(list.empty());
         EXPECT_EQ(list.front(), "JN99JM");
         EXPECT_EQ(list.back(), "JN99JM");
-        BorderList loaded;
-        CollectingSink sink;
-        load_list_bytes(loaded, format_list(list), sink);
-        EXPECT_TRUE(sink.messages.empty()) << sink.messages.front();
-        EXPECT_FALSE(sink.end_requested);
+        const Loaded loaded = load_list_bytes(format_list(list));
+        EXPECT_TRUE(loaded.messages.empty()) << loaded.messages.front();
+        EXPECT_TRUE(loaded.usable);
         EXPECT_EQ(clockwise_area(trace) > 0, clockwise);
         for (std::size_t i = 1; i < trace.size(); ++i)
           EXPECT_NE(trace[i].cell, trace[i - 1].cell) << "entry " << i + 1;
@@ -103,10 +100,8 @@ TEST(Trace, ARingThatMissesTheStartIsBridgedToIt) {
   EXPECT_EQ(list.front(), "JN99JM");
   EXPECT_EQ(list.back(), "JN99JM");
   EXPECT_EQ(trace[1].kind, TracedKind::kBridge);
-  BorderList loaded;
-  CollectingSink sink;
-  load_list_bytes(loaded, format_list(list), sink);
-  EXPECT_TRUE(sink.messages.empty());
+  const Loaded loaded = load_list_bytes(format_list(list));
+  EXPECT_TRUE(loaded.messages.empty());
   // The ring's twelve cells, columns 1 to 5 and rows 1 to 3 around the middle row's three; the
   // way in and out runs diagonally from the start cell to (5, 3) and back.
   std::set<Cell> ring;

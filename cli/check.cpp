@@ -4,7 +4,6 @@
 #include "cli/io.h"
 #include "platform/filekind.h"
 #include "platform/files.h"
-#include "platform/messages.h"
 #include "platform/text.h"
 #include "storage/listfile.h"
 
@@ -25,24 +24,25 @@ int run_check(const QStringList& arguments) {
   if (const auto status = command_line.parse(arguments, 1, 1)) return *status;
 
   const QString path = command_line.positional().at(0);
-  BorderList list;
-  CollectingSink sink;
+  Loaded loaded;
   // A stream is read here, to its end; the start never waits for a pipe, so loaddata2 does not.
   if (path == kStandardStream || file_kind(local_path(path)) == FileKind::kOther) {
     std::string bytes;
     if (const Status read = read_input(path, bytes, kMaxListFileBytes); !read.ok())
       return command_line.error(read.text());
-    if (!load_list_bytes_within_limits(list, bytes, sink))
+    loaded = load_list_bytes(bytes);
+    if (!loaded.error.ok())
       return command_line.error(path == kStandardStream
                                     ? std::string("Cannot read standard input. File too large")
                                     : "Cannot open file \"" + path_text(local_path(path)) +
                                           "\". File too large");
-  } else if (const Status loaded = loaddata2(list, local_path(path), sink); !loaded.ok()) {
-    return command_line.error(loaded.text());
+  } else {
+    loaded = loaddata2(local_path(path));
+    if (!loaded.error.ok()) return command_line.error(loaded.error.text());
   }
 
-  for (const std::string& message : sink.messages) print_output(escape_controls(message) + '\n');
-  return sink.end_requested ? kExitFaults : kExitOk;
+  for (const std::string& message : loaded.messages) print_output(escape_controls(message) + '\n');
+  return loaded.usable ? kExitOk : kExitFaults;
 }
 
 }  // namespace hranovo::cli

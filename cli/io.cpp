@@ -7,7 +7,6 @@
 #include "platform/filekind.h"
 #include "platform/filelock.h"
 #include "platform/files.h"
-#include "platform/messages.h"
 #include "platform/text.h"
 #include "storage/listfile.h"
 #include "storage/listsession.h"
@@ -71,8 +70,8 @@ Status read_input(const QString& path, std::string& bytes, std::size_t max_bytes
 Status read_border(const QString& path, BorderList& list) {
   std::string bytes;
   if (Status read = read_input(path, bytes, kMaxListFileBytes); !read.ok()) return read;
-  CollectingSink ignored;  // the check's verdict does not matter here
-  load_list_bytes(list, bytes, ignored);
+  // The check's verdict does not matter here, only the lines, upper-cased.
+  list = load_list_bytes(bytes).list;
   return Status::Ok();
 }
 

@@ -17,7 +17,6 @@
 
 #include "fuzz/checks.h"
 #include "grid/grid.h"
-#include "platform/messages.h"
 #include "storage/gridfile.h"
 #include "storage/listfile.h"
 #include "tests/support/fixtures.h"
@@ -102,9 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(list[i + 1] == storage[border[i].second].loc.str(), "the border comes in its order");
 
   // At the next start the saved list is loaded and checked; the window shows its last entry.
-  BorderList reloaded;
-  CollectingSink sink;
-  load_list_bytes(reloaded, format_list(list), sink);
+  const BorderList reloaded = load_list_bytes(format_list(list)).list;
   require(!reloaded.empty(), "the reloaded list is never empty");
   for (std::size_t i = 0; i < std::min<std::size_t>(border.size(), 8); ++i) {
     const std::int32_t column = static_cast<std::int32_t>(border[i].second / kRows) + 1;

@@ -9,7 +9,6 @@
 
 #include "fuzz/checks.h"
 #include "grid/grid.h"
-#include "platform/messages.h"
 #include "platform/text.h"
 #include "storage/listfile.h"
 
@@ -19,17 +18,10 @@ using hranovo::fuzz::require;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace hranovo;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  BorderList list{"JN99JM", "JN99JN"};  // what the list held before the load
-  CollectingSink sink;
-  load_list_bytes(list, bytes, sink);
-
-  // Far below the limits, the load that keeps to them loads the same.
-  BorderList limited{"JN99JM", "JN99JN"};
-  CollectingSink limited_sink;
-  require(load_list_bytes_within_limits(limited, bytes, limited_sink) && limited == list &&
-              limited_sink.messages == sink.messages &&
-              limited_sink.end_requested == sink.end_requested,
-          "below the limits both loads agree");
+  const Loaded loaded = load_list_bytes(bytes);
+  const BorderList& list = loaded.list;
+  const std::vector<std::string>& messages = loaded.messages;
+  require(loaded.error.ok(), "far below the limits every input loads");
 
   require(!list.empty(), "the list is never empty");
   const std::vector<std::string> lines = split_lines(bytes);
@@ -37,14 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < lines.size(); ++i)
     require(list[i] == upst(lines[i]), "every entry is its line upper-cased");
 
-  require(sink.end_requested == !sink.messages.empty(),
-          "the end is requested iff faults were shown");
-  for (const std::string& message : sink.messages)
+  require(loaded.usable == messages.empty(), "the list is unusable iff faults were shown");
+  for (const std::string& message : messages)
     require(is_utf8(message), "messages are well-formed UTF-8");
-  if (!sink.messages.empty()) {
-    require(sink.messages.size() <= lines.size() + 2, "at most one report for every line");
-    require(sink.messages.back() == "Celkem chyb : " + std::to_string(sink.messages.size() - 1) +
-                                        ", tento soubor nelze použít.",
+  if (!messages.empty()) {
+    require(messages.size() <= lines.size() + 2, "at most one report for every line");
+    require(messages.back() == summary_message(static_cast<int>(messages.size() - 1)),
             "the summary comes last and counts every report before it");
     return 0;
   }
@@ -56,10 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             "in an accepted list every entry touches the one before");
 
   // What the next save writes loads back as the same list.
-  BorderList reloaded;
-  CollectingSink quiet;
-  load_list_bytes(reloaded, format_list(list), quiet);
-  require(reloaded == list && quiet.messages.empty(),
+  const Loaded reloaded = load_list_bytes(format_list(list));
+  require(reloaded.list == list && reloaded.messages.empty(),
           "an accepted list survives a save and a load");
   return 0;
 }

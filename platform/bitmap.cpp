@@ -26,24 +26,6 @@ void Bitmap::set_pixel(int x, int y, Colour colour) {
   pixels_[static_cast<std::size_t>(y) * width_ + x] = colour.pixel();
 }
 
-namespace {
-
-// Fills n pixels from run on. The fills of the map are runs of a few pixels, and there a loop
-// of one store a turn, which std::fill_n becomes unless the compiler vectorises it, takes about
-// twice as long as one of four stores a turn.
-void fill_run(std::uint32_t* run, int n, std::uint32_t colour) {
-  int i = 0;
-  for (; i + 4 <= n; i += 4) {
-    run[i] = colour;
-    run[i + 1] = colour;
-    run[i + 2] = colour;
-    run[i + 3] = colour;
-  }
-  std::fill_n(run + i, n - i, colour);
-}
-
-}  // namespace
-
 void Canvas::FillRect(const Rect& rect) {
   const int left = std::max(rect.left, 0);
   const int top = std::max(rect.top, 0);
@@ -54,7 +36,7 @@ void Canvas::FillRect(const Rect& rect) {
   const std::uint32_t colour = brush_color.pixel();
   const std::size_t stride = static_cast<std::size_t>(target_.width());
   std::uint32_t* row = target_.data() + static_cast<std::size_t>(top) * stride + left;
-  for (int y = top; y < bottom; ++y, row += stride) fill_run(row, right - left, colour);
+  for (int y = top; y < bottom; ++y, row += stride) std::fill_n(row, right - left, colour);
 }
 
 void Canvas::MoveTo(int x, int y) {

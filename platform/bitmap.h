@@ -4,8 +4,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/memory.h"
-
 namespace hranovo {
 
 // A colour as red, green and blue.
@@ -48,8 +46,7 @@ class Bitmap {
  private:
   int width_;
   int height_;
-  // The map bitmap of a large screen is megabytes of new memory, made at every start.
-  std::vector<std::uint32_t, LargePageAllocator<std::uint32_t>> pixels_;
+  std::vector<std::uint32_t> pixels_;
 };
 
 // The left/top-inclusive, right/bottom-exclusive rectangle of a fill.

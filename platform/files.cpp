@@ -14,7 +14,6 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/memory.h"
 #include "platform/signalexit.h"
 #include "platform/text.h"
 
@@ -300,7 +299,6 @@ Status read_file(const std::string& path, int open_flags, std::string& bytes, st
   if (S_ISREG(st.st_mode)) {
     if (static_cast<std::uintmax_t>(st.st_size) > max_bytes) return cannot_open(path, EFBIG);
     bytes.reserve(static_cast<std::size_t>(st.st_size));
-    prefer_large_pages(bytes.data(), bytes.capacity());
   }
 
   // Read to the real end, not to the size seen above: the file may change while it is read.

@@ -7,8 +7,6 @@
 #include <cerrno>
 #include <cstdint>
 
-#include "platform/memory.h"
-
 namespace hranovo {
 
 namespace {
@@ -40,7 +38,6 @@ std::optional<std::vector<std::string>> split_lines(std::string_view bytes, std:
   // Made at its size at once: grown step by step, a list of millions of lines would be written
   // over again into new memory each time it grows.
   lines.reserve(count);
-  prefer_large_pages(lines.data(), count * sizeof(std::string));
   for (std::size_t start = 0; start < text.size();) {
     std::size_t end = start;
     while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;

@@ -10,7 +10,7 @@ set -euo pipefail
 # Building and running the window and the command-line tool.
 window_packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-qpa-plugins libxkbcommon-dev libpng-dev libx11-dev libxcb1-dev
+  qt6-base-dev qt6-qpa-plugins libxkbcommon-dev libpng-dev
   libqt6svg6 qt6-wayland fonts-liberation
 )
 # The tests, benchmarks, sanitizer and fuzz builds, the Debian package and the checks of the
@@ -19,7 +19,7 @@ window_packages=(
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xauth xdotool x11-utils openbox fluxbox icewm libxtst-dev
+  xvfb xauth xdotool x11-utils openbox fluxbox icewm libx11-dev libxtst-dev
   weston xwayland
   at-spi2-core dbus python3-pyatspi gir1.2-atspi-2.0
   help2man man-db desktop-file-utils appstream dpkg-dev file git

@@ -8,7 +8,8 @@
 # included. Every stage runs even when one before it failed; the run ends with a summary of the
 # stages that failed and exits 1 when any did.
 #
-# --quick builds the normal build (only what changed) and runs its tests, nothing else.
+# --quick builds the normal build (only what changed) and runs its tests but those labelled slow
+# (the ones that take tens of seconds or minutes each), nothing else.
 #
 # CTEST_PARALLEL_LEVEL sets how many tests run at once (all processors by default).
 set -uo pipefail
@@ -38,7 +39,11 @@ stage() {
   fi
 }
 
-tests() { ctest --test-dir build --output-on-failure -j "${CTEST_PARALLEL_LEVEL:-$(nproc)}"; }
+tests() {
+  local only=()
+  $quick && only=(--label-exclude slow)
+  ctest --test-dir build --output-on-failure -j "${CTEST_PARALLEL_LEVEL:-$(nproc)}" "${only[@]}"
+}
 
 if ! $quick; then
   stage "install dependencies" scripts/install-deps.sh --test

@@ -71,25 +71,29 @@ Status convert_grid_bytes(std::string_view bytes, Grid& cells, BorderList& list)
   return Status::Ok();
 }
 
-Status loaddata(const std::string& gridfilename, BorderList& list, Grid& cells, MessageSink& sink,
-                ListFileSession& listfile) {
+Loaded loaddata(const std::string& gridfilename, Grid& cells, ListFileSession& listfile) {
+  Loaded loaded;
   RecordFile gridfile;
   if (!gridfile.open(gridfilename).ok()) {
-    sink.ShowMessage("Chyba I/O při čtení souboru : " + gridfilename);
-    return Status::Ok();
+    loaded.messages.push_back("Chyba I/O při čtení souboru : " + gridfilename);
+    return loaded;
   }
   std::string bytes;
   const Status read = gridfile.read(kGridFileSize, bytes);
   gridfile.close();
 
   // A read error leaves bytes short: its whole records still replace their cells.
-  const Status converted = convert_grid_bytes(bytes, cells, list);
-  if (!read.ok()) return read;
-  if (!converted.ok()) return converted;
-
-  if (Status saved = listfile.save(list); !saved.ok()) return saved;
-  remove_file(gridfilename);
-  return Status::Ok();
+  const Status converted = convert_grid_bytes(bytes, cells, loaded.list);
+  if (!read.ok()) {
+    loaded.error = read;
+  } else if (!converted.ok()) {
+    loaded.error = converted;
+  } else if (Status saved = listfile.save(loaded.list); !saved.ok()) {
+    loaded.error = std::move(saved);
+  } else {
+    remove_file(gridfilename);
+  }
+  return loaded;
 }
 
 }  // namespace hranovo

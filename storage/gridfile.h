@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "grid/grid.h"
-#include "platform/messages.h"
 #include "platform/status.h"
 #include "storage/borderlist.h"
+#include "storage/listfile.h"
 #include "storage/listsession.h"
 
 namespace hranovo {
@@ -46,15 +46,14 @@ std::string encode_grid_record(const TCell& cell);
 // short keeps its content.
 Status convert_grid_bytes(std::string_view bytes, Grid& cells, BorderList& list);
 
-// Converts the grid file at gridfilename into list at start-up, when no list file exists: reads
-// it over cells, appends its border to list, writes the list file through listfile and, once
+// Converts the grid file at gridfilename at start-up, when no list file exists: reads it over
+// cells, appends its border to the start locator, writes the list file through listfile and, once
 // that is written, deletes the grid file. So the border is never only in memory: when the save
 // fails, its error is returned and the grid file stays for the next start. A grid file that cannot
-// be opened for reading and writing is reported through sink as "Chyba I/O při čtení souboru :
-// <path>" and left alone; nothing is appended, and no error is returned. A file that ends too early
-// gives convert_grid_bytes' error; it stays, and the list file is not written. REQUIRES: cells
-// holds the built grid.
-Status loaddata(const std::string& gridfilename, BorderList& list, Grid& cells, MessageSink& sink,
-                ListFileSession& listfile);
+// be opened for reading and writing gives the message "Chyba I/O při čtení souboru : <path>" and
+// is left alone; the list is the start locator alone, and there is no error. A file that ends too
+// early gives convert_grid_bytes' error; it stays, and the list file is not written. The list is
+// usable in every case. REQUIRES: cells holds the built grid.
+Loaded loaddata(const std::string& gridfilename, Grid& cells, ListFileSession& listfile);
 
 }  // namespace hranovo

@@ -243,8 +243,8 @@ class GridFileOnDisk : public ::testing::Test {
   FilePaths paths_ = file_paths_in(directory_);
   ListFileSession listfile_{paths_.listfilename};
   std::unique_ptr<Grid> cells_;
-  BorderList list_{kStart};
-  CollectingSink sink_;
+
+  Loaded convert() { return loaddata(paths_.gridfilename, *cells_, listfile_); }
 };
 
 TEST_F(GridFileOnDisk, ConversionWritesListFileThenDeletesGridFile) {
@@ -264,15 +264,15 @@ TEST_F(GridFileOnDisk, ConversionWritesListFileThenDeletesGridFile) {
     for (const auto& [locator, order] : c.orders) source.at(locator).order = order;
     write(paths_.gridfilename, source.bytes());
     std::filesystem::remove(paths_.listfilename);
-    BorderList list{kStart};
 
-    const Status status = loaddata(paths_.gridfilename, list, *cells_, sink_, listfile_);
-    EXPECT_TRUE(status.ok()) << c.what << ": " << status.text();
+    const Loaded loaded = convert();
+    EXPECT_TRUE(loaded.error.ok()) << c.what << ": " << loaded.error.text();
     EXPECT_EQ(contents(paths_.listfilename), c.list_file) << c.what;
     EXPECT_FALSE(exists(paths_.gridfilename)) << c.what;
-    EXPECT_EQ(list.size(), c.orders.size() + 1) << c.what;
+    EXPECT_EQ(loaded.list.size(), c.orders.size() + 1) << c.what;
+    EXPECT_TRUE(loaded.messages.empty()) << c.what;
+    EXPECT_TRUE(loaded.usable) << c.what;
   }
-  EXPECT_TRUE(sink_.messages.empty());
 }
 
 TEST_F(GridFileOnDisk, UnopenableGridFileIsReportedAndLeftAlone) {
@@ -297,16 +297,14 @@ TEST_F(GridFileOnDisk, UnopenableGridFileIsReportedAndLeftAlone) {
   for (const Case& c : cases) {
     c.make(paths_.gridfilename, source.bytes());
     const auto type_before = std::filesystem::status(paths_.gridfilename).type();
-    CollectingSink sink;
-    BorderList list{kStart};
 
-    const Status status = loaddata(paths_.gridfilename, list, *cells_, sink, listfile_);
-    EXPECT_TRUE(status.ok()) << c.what << ": " << status.text();
-    EXPECT_EQ(sink.messages,
+    const Loaded loaded = convert();
+    EXPECT_TRUE(loaded.error.ok()) << c.what << ": " << loaded.error.text();
+    EXPECT_EQ(loaded.messages,
               std::vector<std::string>{"Chyba I/O při čtení souboru : " + paths_.gridfilename})
         << c.what;
-    EXPECT_FALSE(sink.end_requested) << c.what;
-    EXPECT_EQ(list, BorderList{kStart}) << c.what;
+    EXPECT_TRUE(loaded.usable) << c.what;
+    EXPECT_EQ(loaded.list, BorderList{kStart}) << c.what;
     EXPECT_EQ((*cells_)(82, 60).x, 82) << c.what;
     EXPECT_FALSE(exists(paths_.listfilename)) << c.what;
 
@@ -324,12 +322,12 @@ TEST_F(GridFileOnDisk, ShortGridFileFailsAndStays) {
   const std::string file = source.bytes().substr(0, kGridFileSize - 1);
   write(paths_.gridfilename, file);
 
-  const Status status = loaddata(paths_.gridfilename, list_, *cells_, sink_, listfile_);
-  EXPECT_EQ(status.text(), "Read beyond end of file");
-  EXPECT_EQ(list_, BorderList{kStart});
+  const Loaded loaded = convert();
+  EXPECT_EQ(loaded.error.text(), "Read beyond end of file");
+  EXPECT_EQ(loaded.list, BorderList{kStart});
   EXPECT_EQ(contents(paths_.gridfilename), file);
   EXPECT_FALSE(exists(paths_.listfilename));
-  EXPECT_TRUE(sink_.messages.empty());
+  EXPECT_TRUE(loaded.messages.empty());
 }
 
 TEST_F(GridFileOnDisk, FailedSaveKeepsGridFileForNextStart) {
@@ -338,18 +336,18 @@ TEST_F(GridFileOnDisk, FailedSaveKeepsGridFileForNextStart) {
   write(paths_.gridfilename, source.bytes());
   std::filesystem::create_directory(paths_.listfilename);
 
-  const Status status = loaddata(paths_.gridfilename, list_, *cells_, sink_, listfile_);
-  EXPECT_EQ(status.text().rfind("Cannot create file \"" + paths_.listfilename + "\". ", 0), 0u)
-      << status.text();
+  const Loaded loaded = convert();
+  const std::string& error = loaded.error.text();
+  EXPECT_EQ(error.rfind("Cannot create file \"" + paths_.listfilename + "\". ", 0), 0u) << error;
   EXPECT_EQ(contents(paths_.gridfilename), source.bytes());
-  EXPECT_EQ(list_, (BorderList{kStart, "JN99JN"}));
+  EXPECT_EQ(loaded.list, (BorderList{kStart, "JN99JN"}));
 
   // The next start finds no list file and converts again.
   std::filesystem::remove(paths_.listfilename);
-  BorderList next{kStart};
   ListFileSession next_listfile(paths_.listfilename);
-  ASSERT_TRUE(fill_border_list(paths_, next, *new_built_grid(), sink_, next_listfile).ok());
-  EXPECT_EQ(next, (BorderList{kStart, "JN99JN"}));
+  const Loaded next = fill_border_list(paths_, *new_built_grid(), next_listfile);
+  ASSERT_TRUE(next.error.ok());
+  EXPECT_EQ(next.list, (BorderList{kStart, "JN99JN"}));
   EXPECT_EQ(contents(paths_.listfilename), "JN99JM\r\nJN99JN\r\n");
   EXPECT_FALSE(exists(paths_.gridfilename));
 }

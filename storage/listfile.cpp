@@ -15,29 +15,18 @@ namespace hranovo {
 
 namespace {
 
-constexpr std::string_view kFirstLineMessage = "Soubor MUSÍ začínat lokátorem JN99JM";
-
-std::string line_message(std::size_t line_number, std::string_view line) {
-  return "Na řádku : " + std::to_string(line_number) + " nenavazuje lokátor [" + shown_line(line) +
-         "] na lokátor předchozí";
-}
-
-std::string summary_message(int faults) {
-  return "Celkem chyb : " + std::to_string(faults) + ", tento soubor nelze použít.";
-}
-
 // The checks of a list file's lines in file order: the first line as read against the start
 // locator, then every line, upper-cased, against the line before it. Each fault is reported as it
 // is found; a line that does not touch is still the one the next line must touch.
 class ChainCheck {
  public:
-  explicit ChainCheck(MessageSink& sink) : sink_(sink) {}
+  explicit ChainCheck(std::vector<std::string>& messages) : messages_(messages) {}
 
   // The first line, before upper-casing: it must lie where the start locator lies. A fault here
   // is counted and also makes line 1 a fault.
   void first_line(std::string_view read) {
     if (fx(read) != column_ || fy(read) != row_) {
-      sink_.ShowMessage(kFirstLineMessage);
+      messages_.emplace_back(kFirstLineMessage);
       ++faults_;
       fault_ = true;
     }
@@ -55,25 +44,25 @@ class ChainCheck {
 
   // A file without lines cannot start at the start locator.
   void no_lines() {
-    sink_.ShowMessage(kFirstLineMessage);
+    messages_.emplace_back(kFirstLineMessage);
     ++faults_;
   }
 
-  // The summary and the request to end, when any fault was found.
-  void finish() {
-    if (faults_ == 0) return;
-    sink_.ShowMessage(summary_message(faults_));
-    sink_.RequestEnd();
+  // The summary, when any fault was found; true iff none was.
+  bool finish() {
+    if (faults_ == 0) return true;
+    messages_.push_back(summary_message(faults_));
+    return false;
   }
 
  private:
   void report(std::size_t line_number, std::string_view line) {
-    sink_.ShowMessage(line_message(line_number, line));
+    messages_.push_back(line_message(line_number, line));
     ++faults_;
     fault_ = false;
   }
 
-  MessageSink& sink_;
+  std::vector<std::string>& messages_;
   std::int32_t column_ = fx(kStartLocator);  // of the line before, at first the start locator
   std::int32_t row_ = fy(kStartLocator);
   int faults_ = 0;
@@ -87,11 +76,12 @@ void upper_case_in_place(std::string& s) {
   }
 }
 
-// The checks of the lines just split from a list file, each upper-cased in place; a file without
-// lines leaves the start locator alone in the list. Returns the list's length as savedata would
-// write it, summed on the way.
-std::size_t check_lines(BorderList& list, MessageSink& sink) {
-  ChainCheck check(sink);
+// The checks of loaded.list, the lines just split from a list file, each upper-cased in place; a
+// file without lines leaves the start locator alone in the list. Returns the list's length as
+// savedata would write it, summed on the way.
+std::size_t check_lines(Loaded& loaded) {
+  BorderList& list = loaded.list;
+  ChainCheck check(loaded.messages);
   std::size_t saved_size = 0;
   if (list.empty()) {
     // Nothing to check against: the file cannot be used, and the list keeps its start.
@@ -106,11 +96,28 @@ std::size_t check_lines(BorderList& list, MessageSink& sink) {
       saved_size += list[i].size() + 2;
     }
   }
-  check.finish();
+  loaded.usable = check.finish();
   return saved_size;
 }
 
+// What a load refused as a whole gives: the start locator alone, not usable, and error.
+Loaded refused(Status error) {
+  Loaded loaded;
+  loaded.usable = false;
+  loaded.error = std::move(error);
+  return loaded;
+}
+
 }  // namespace
+
+std::string line_message(std::size_t line_number, std::string_view line) {
+  return "Na řádku : " + std::to_string(line_number) + " nenavazuje lokátor [" + shown_line(line) +
+         "] na lokátor předchozí";
+}
+
+std::string summary_message(int faults) {
+  return "Celkem chyb : " + std::to_string(faults) + ", tento soubor nelze použít.";
+}
 
 std::string format_list(const BorderList& list) {
   std::size_t size = 0;
@@ -148,44 +155,27 @@ std::string upst(std::string_view s) {
   return upper;
 }
 
-void load_list_bytes(BorderList& list, std::string_view bytes, MessageSink& sink) {
-  list = split_lines(bytes);
-  check_lines(list, sink);
-}
-
-bool load_list_bytes_within_limits(BorderList& list, std::string_view bytes, MessageSink& sink) {
+Loaded load_list_bytes(std::string_view bytes) {
   if (std::optional<BorderList> lines = split_lines(bytes, kMaxListLines)) {
-    list = std::move(*lines);
-    // The checks' messages are told only for a list that is not refused as a whole.
-    CollectingSink checked;
-    if (check_lines(list, checked) <= kMaxListFileBytes) {
-      for (const std::string& message : checked.messages) sink.ShowMessage(message);
-      if (checked.end_requested) sink.RequestEnd();
-      return true;
-    }
+    Loaded loaded;
+    loaded.list = std::move(*lines);
+    if (check_lines(loaded) <= kMaxListFileBytes) return loaded;
   }
-  list.assign(1, std::string(kStartLocator));
-  return false;
+  return refused(Status::Error(std::strerror(EFBIG)));
 }
 
-Status loaddata2(BorderList& list, const std::string& listfilename, MessageSink& sink,
-                 FileIdentity* loaded) {
-  list.clear();
-  const auto refuse = [&](Status status) {
-    list.assign(1, std::string(kStartLocator));
-    sink.RequestEnd();
-    return status;
-  };
+Loaded loaddata2(const std::string& listfilename, FileIdentity* loaded) {
   const auto cannot_open = [&](int error) {
     return Status::Error("Cannot open file \"" + path_text(listfilename) + "\". " +
                          std::strerror(error));
   };
-  if (link_refused_to_superuser(listfilename)) return refuse(cannot_open(EACCES));
+  if (link_refused_to_superuser(listfilename)) return refused(cannot_open(EACCES));
   std::string bytes;
   if (Status status = read_whole_file(listfilename, bytes, kMaxListFileBytes, loaded); !status.ok())
-    return refuse(status);
-  if (!load_list_bytes_within_limits(list, bytes, sink)) return refuse(cannot_open(EFBIG));
-  return Status::Ok();
+    return refused(std::move(status));
+  Loaded list = load_list_bytes(bytes);
+  if (!list.error.ok()) list.error = cannot_open(EFBIG);
+  return list;
 }
 
 }  // namespace hranovo

@@ -4,9 +4,10 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "grid/grid.h"
 #include "platform/files.h"
-#include "platform/messages.h"
 #include "platform/status.h"
 #include "storage/borderlist.h"
 
@@ -34,22 +35,38 @@ Status savedata(const BorderList& list, const std::string& listfilename);
 // The error of savedata for a list beyond the limits, or ok.
 Status check_list_fits(const BorderList& list, const std::string& listfilename);
 
-// Loads and checks the list file into list, reporting each fault through sink in file order,
-// then a summary, and then asking sink to end the application. Returns an error only when the
-// file cannot be read or is beyond the limits ("File too large"), or when the superuser would
-// have to follow a link that is not its own ("Permission denied"); list then holds the start
-// locator alone and the end is requested too, so that the unread file is never overwritten.
-// loaded, when given, gets the identity of the file as it was read.
-Status loaddata2(BorderList& list, const std::string& listfilename, MessageSink& sink,
-                 FileIdentity* loaded = nullptr);
+// What loading found, for the program to act on.
+struct Loaded {
+  // The border as loaded: the file's lines upper-cased, or the start locator alone when the file
+  // gave no line or could not be read. Never empty.
+  BorderList list{std::string(kStartLocator)};
+  // What to show the user (UTF-8), in file order, the summary last.
+  std::vector<std::string> messages;
+  // False when faults were found or the file could not be read: the program must not go on with
+  // this list nor write over the file, which then stays as it is for the next start.
+  bool usable = true;
+  // Why the file could not be read; ok when it was.
+  Status error = Status::Ok();
+};
 
-// loaddata2 on the file's bytes, whatever their size.
-void load_list_bytes(BorderList& list, std::string_view bytes, MessageSink& sink);
+// Loads and checks the list file: every fault is a message in file order, then a summary, and the
+// list is then not usable. The file cannot be read, is beyond the limits ("File too large") or is
+// a link that the superuser would have to follow and that is not its own ("Permission denied"):
+// the error, with the start locator alone, not usable, so that the unread file is never
+// overwritten. loaded, when given, gets the identity of the file as it was read.
+Loaded loaddata2(const std::string& listfilename, FileIdentity* loaded = nullptr);
 
-// load_list_bytes for bytes that must keep within the limits, as loaddata2 has them: returns
-// false for a list beyond them, and list then holds the start locator alone and sink has been told
-// nothing. Bytes of more lines than the limit are refused before any line is made.
-bool load_list_bytes_within_limits(BorderList& list, std::string_view bytes, MessageSink& sink);
+// loaddata2 on the file's bytes. Bytes beyond the limits are refused before any line is made, with
+// the error "File too large" and no message.
+Loaded load_list_bytes(std::string_view bytes);
+
+// The messages of loading a faulty list file (UTF-8), in the order they come: the first line
+// lies elsewhere than the start locator; the line_number-th line (its bytes, upper-cased, shown as
+// shown_line shows them: escaped and cut) does not touch the one before it; the summary of all
+// faults.
+inline constexpr std::string_view kFirstLineMessage = "Soubor MUSÍ začínat lokátorem JN99JM";
+std::string line_message(std::size_t line_number, std::string_view line);
+std::string summary_message(int faults);
 
 // ASCII a-z to A-Z; every other byte unchanged.
 std::string upst(std::string_view s);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/text.h"
 #include "tests/support/fixtures.h"
 
 namespace hranovo {
@@ -16,15 +17,25 @@ namespace {
 using Messages = std::vector<std::string>;
 using namespace std::string_literals;
 
-const std::string kFirstLine = "Soubor MUSÍ začínat lokátorem JN99JM";
+const std::string kFirstLine(kFirstLineMessage);
 
-std::string line_report(int line, const std::string& locator) {
-  return "Na řádku : " + std::to_string(line) + " nenavazuje lokátor [" + locator +
-         "] na lokátor předchozí";
-}
-
-std::string summary(int faults) {
-  return "Celkem chyb : " + std::to_string(faults) + ", tento soubor nelze použít.";
+// The texts that every other test takes from these formatters.
+TEST(ListMessages, AreTheProgramsOwnTexts) {
+  EXPECT_EQ(kFirstLine, "Soubor MUSÍ začínat lokátorem JN99JM");
+  EXPECT_EQ(line_message(1, "JN99JM"),
+            "Na řádku : 1 nenavazuje lokátor [JN99JM] na lokátor předchozí");
+  EXPECT_EQ(line_message(12, "JN99J\xE8"),
+            "Na řádku : 12 nenavazuje lokátor [JN99Jč] na lokátor předchozí")
+      << "the line's Windows-1250 bytes shown as their characters";
+  EXPECT_EQ(line_message(2, ""), "Na řádku : 2 nenavazuje lokátor [] na lokátor předchozí");
+  EXPECT_EQ(line_message(3, "JN99\tN\x1b[2J"),
+            "Na řádku : 3 nenavazuje lokátor [JN99\\x09N\\x1B[2J] na lokátor předchozí")
+      << "control characters escaped";
+  EXPECT_EQ(line_message(4, "JN99JM" + std::string(1 << 20, 'Q')),
+            "Na řádku : 4 nenavazuje lokátor [JN99JM" + std::string(kShownLineLength - 6, 'Q') +
+                "…] na lokátor předchozí")
+      << "a long line cut";
+  EXPECT_EQ(summary_message(2), "Celkem chyb : 2, tento soubor nelze použít.");
 }
 
 TEST(Upst, OnlyAsciiLettersChange) {
@@ -41,8 +52,7 @@ TEST(FormatList, EveryEntryEndsInCrLf) {
   EXPECT_EQ(format_list({}), "");
 }
 
-// A list file's bytes and what loading them shows, requests and keeps: any message comes with
-// the request to end.
+// A list file's bytes and what loading them shows and keeps: any message makes the list unusable.
 struct LoadCase {
   const char* name;
   std::string bytes;
@@ -51,15 +61,14 @@ struct LoadCase {
 };
 
 void expect_loads(const LoadCase& c) {
-  BorderList list{"JN99JM"};
-  CollectingSink sink;
-  load_list_bytes(list, c.bytes, sink);
-  EXPECT_EQ(sink.messages, c.messages) << c.name;
-  EXPECT_EQ(sink.end_requested, !c.messages.empty()) << c.name;
-  EXPECT_EQ(list, c.list) << c.name;
+  const Loaded loaded = load_list_bytes(c.bytes);
+  EXPECT_EQ(loaded.messages, c.messages) << c.name;
+  EXPECT_EQ(loaded.usable, c.messages.empty()) << c.name;
+  EXPECT_TRUE(loaded.error.ok()) << c.name;
+  EXPECT_EQ(loaded.list, c.list) << c.name;
 }
 
-// Loading a list file's bytes: the messages in order, the end request and the list kept.
+// Loading a list file's bytes: the messages in order, whether the list is usable, the list kept.
 TEST(LoadList, MessagesInFileOrder) {
   const LoadCase cases[] = {
       {"start alone", "JN99JM\r\n", {}, {"JN99JM"}},
@@ -74,33 +83,33 @@ TEST(LoadList, MessagesInFileOrder) {
       {"longer line tested by its first six", "JN99JM;note\r\n", {}, {"JN99JM;NOTE"}},
       {"lower-case first line",
        "jn99jm\r\n",
-       {kFirstLine, line_report(1, "JN99JM"), summary(2)},
+       {kFirstLine, line_message(1, "JN99JM"), summary_message(2)},
        {"JN99JM"}},
       {"first line touching the start",
        "JN99KM\r\n",
-       {kFirstLine, line_report(1, "JN99KM"), summary(2)},
+       {kFirstLine, line_message(1, "JN99KM"), summary_message(2)},
        {"JN99KM"}},
       {"a stray line costs two faults",
        "JN99JM\r\nJN99JN\r\nJN99JX\r\nJN99JO\r\n",
-       {line_report(3, "JN99JX"), line_report(4, "JN99JO"), summary(2)},
+       {line_message(3, "JN99JX"), line_message(4, "JN99JO"), summary_message(2)},
        {"JN99JM", "JN99JN", "JN99JX", "JN99JO"}},
       {"empty and short lines are faults",
        "JN99JM\r\n\r\nJN99J\r\n",
-       {line_report(2, ""), line_report(3, "JN99J"), summary(2)},
+       {line_message(2, ""), line_message(3, "JN99J"), summary_message(2)},
        {"JN99JM", "", "JN99J"}},
       {"text after a NUL is ignored", "JN99JM\r\nJN99JN\0JN99JX\r\n"s, {}, {"JN99JM", "JN99JN"}},
       {"lone CR line ends", "JN99JM\rJN99JN\r", {}, {"JN99JM", "JN99JN"}},
       {"LF CR leaves an empty line",
        "JN99JM\n\rJN99JN",
-       {line_report(2, ""), line_report(3, "JN99JN"), summary(2)},
+       {line_message(2, ""), line_message(3, "JN99JN"), summary_message(2)},
        {"JN99JM", "", "JN99JN"}},
       {"Windows-1250 bytes shown as their characters",
        "JN99JM\r\nJN99J\xE8\r\n",
-       {line_report(2, "JN99Jč"), summary(1)},
+       {line_message(2, "JN99J\xE8"), summary_message(1)},
        {"JN99JM", "JN99J\xE8"}},
       {"markup stays literal",
        "JN99JM\r\n<b>x</b>\r\n",
-       {line_report(2, "<B>X</B>"), summary(1)},
+       {line_message(2, "<B>X</B>"), summary_message(1)},
        {"JN99JM", "<B>X</B>"}},
   };
   for (const LoadCase& c : cases) expect_loads(c);
@@ -117,16 +126,16 @@ TEST(LoadList, LinesNearTheUsualSixCharactersAndCrLf) {
       {"NUL inside the line",
        "JN99JM\r\nJN\0"
        "99JN\r\nJN99JO\r\n"s,
-       {line_report(2, "JN"), summary(1)},
+       {line_message(2, "JN"), summary_message(1)},
        {"JN99JM", "JN"}},
       {"NUL after a line", "JN99JM\r\nJN99JN\r\n\0JN99JX\r\n"s, {}, {"JN99JM", "JN99JN"}},
       {"a tab, shown escaped as every control character",
        "JN99JM\r\nJN99\tN\r\n",
-       {line_report(2, "JN99\\x09N"), summary(1)},
+       {line_message(2, "JN99\tN"), summary_message(1)},
        {"JN99JM", "JN99\tN"}},
       {"Windows-1250 letters stay as they are",
        "JN99JM\r\nJN99J\xE1\r\n",
-       {line_report(2, "JN99Já"), summary(1)},
+       {line_message(2, "JN99J\xE1"), summary_message(1)},
        {"JN99JM", "JN99J\xE1"}},
       {"usual lines after others",
        "JN99JM\nJN99JN\njn99jo\r\nJN99JP\r\n",
@@ -146,12 +155,10 @@ TEST(LoadList, EveryByteInEveryPlaceLoadsAsWithLfAlone) {
       line[place] = static_cast<char>(byte);
       const std::string crlf = list_file_bytes({"JN99JM", line, "JN99JO"});
       const std::string lf = "JN99JM\n" + line + "\nJN99JO\n";
-      BorderList from_crlf, from_lf;
-      CollectingSink crlf_sink, lf_sink;
-      load_list_bytes(from_crlf, crlf, crlf_sink);
-      load_list_bytes(from_lf, lf, lf_sink);
-      ASSERT_EQ(from_crlf, from_lf) << "byte " << byte << " in place " << place + 1;
-      ASSERT_EQ(crlf_sink.messages, lf_sink.messages)
+      const Loaded from_crlf = load_list_bytes(crlf);
+      const Loaded from_lf = load_list_bytes(lf);
+      ASSERT_EQ(from_crlf.list, from_lf.list) << "byte " << byte << " in place " << place + 1;
+      ASSERT_EQ(from_crlf.messages, from_lf.messages)
           << "byte " << byte << " in place " << place + 1;
     }
   }
@@ -159,12 +166,11 @@ TEST(LoadList, EveryByteInEveryPlaceLoadsAsWithLfAlone) {
 
 TEST(LoadList, AFileWithoutLinesIsOneFaultAndKeepsTheStart) {
   for (const std::string& bytes : {""s, "\0JN99JM\r\n"s}) {
-    BorderList list{"JN99JM", "JN99JN"};
-    CollectingSink sink;
-    load_list_bytes(list, bytes, sink);
-    EXPECT_EQ(sink.messages, (Messages{kFirstLine, summary(1)})) << testing::PrintToString(bytes);
-    EXPECT_TRUE(sink.end_requested);
-    EXPECT_EQ(list, (BorderList{"JN99JM"}));
+    const Loaded loaded = load_list_bytes(bytes);
+    EXPECT_EQ(loaded.messages, (Messages{kFirstLine, summary_message(1)}))
+        << testing::PrintToString(bytes);
+    EXPECT_FALSE(loaded.usable);
+    EXPECT_EQ(loaded.list, (BorderList{"JN99JM"}));
   }
 }
 
@@ -176,11 +182,10 @@ TEST(LoadList, LineEndVariantsLoadAlike) {
       "JN99JM\r\nJN99JN\nJN99JO",
   };
   for (const std::string& bytes : files) {
-    BorderList list;
-    CollectingSink sink;
-    load_list_bytes(list, bytes, sink);
-    EXPECT_EQ(list, (BorderList{"JN99JM", "JN99JN", "JN99JO"})) << testing::PrintToString(bytes);
-    EXPECT_TRUE(sink.messages.empty());
+    const Loaded loaded = load_list_bytes(bytes);
+    EXPECT_EQ(loaded.list, (BorderList{"JN99JM", "JN99JN", "JN99JO"}))
+        << testing::PrintToString(bytes);
+    EXPECT_TRUE(loaded.messages.empty());
   }
 }
 
@@ -199,12 +204,11 @@ TEST_F(ListFileTest, SaveThenLoadRoundTripsByteForByte) {
   ASSERT_TRUE(savedata(list, path_).ok());
   EXPECT_EQ(contents(), "JN99JM\r\nJN99JN\r\nJN99KO\r\nJN99KO\r\nJN99LP\r\n");
 
-  BorderList loaded{"JN99JM"};
-  CollectingSink sink;
-  ASSERT_TRUE(loaddata2(loaded, path_, sink).ok());
-  EXPECT_EQ(loaded, list);
-  EXPECT_TRUE(sink.messages.empty());
-  EXPECT_FALSE(sink.end_requested);
+  const Loaded loaded = loaddata2(path_);
+  ASSERT_TRUE(loaded.error.ok());
+  EXPECT_EQ(loaded.list, list);
+  EXPECT_TRUE(loaded.messages.empty());
+  EXPECT_TRUE(loaded.usable);
 }
 
 TEST_F(ListFileTest, StartLocatorAloneIsEightBytes) {
@@ -214,22 +218,19 @@ TEST_F(ListFileTest, StartLocatorAloneIsEightBytes) {
 
 TEST_F(ListFileTest, FaultyFileIsLeftAsItWas) {
   write_file(path_, "jn99jm\n");
-  BorderList list{"JN99JM"};
-  CollectingSink sink;
-  ASSERT_TRUE(loaddata2(list, path_, sink).ok());
-  EXPECT_TRUE(sink.end_requested);
+  const Loaded loaded = loaddata2(path_);
+  ASSERT_TRUE(loaded.error.ok());
+  EXPECT_FALSE(loaded.usable);
   EXPECT_EQ(contents(), "jn99jm\n");
 }
 
-TEST_F(ListFileTest, UnreadableFileRestoresTheStartAndAsksToEnd) {
+TEST_F(ListFileTest, UnreadableFileGivesTheStartNotUsable) {
   std::filesystem::create_directory(path_);
-  BorderList list{"JN99JM", "JN99JN"};
-  CollectingSink sink;
-  const Status status = loaddata2(list, path_, sink);
-  EXPECT_EQ(status.text(), "Cannot open file \"" + path_ + "\". Is a directory");
-  EXPECT_EQ(list, (BorderList{"JN99JM"}));
-  EXPECT_TRUE(sink.messages.empty());
-  EXPECT_TRUE(sink.end_requested) << "so that the unread file is never replaced by a save";
+  const Loaded loaded = loaddata2(path_);
+  EXPECT_EQ(loaded.error.text(), "Cannot open file \"" + path_ + "\". Is a directory");
+  EXPECT_EQ(loaded.list, (BorderList{"JN99JM"}));
+  EXPECT_TRUE(loaded.messages.empty());
+  EXPECT_FALSE(loaded.usable) << "so that the unread file is never replaced by a save";
 }
 
 TEST_F(ListFileTest, FailedSaveKeepsTheOldFileAndTheList) {

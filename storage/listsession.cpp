@@ -63,11 +63,11 @@ ListFileSession::ListFileSession(std::string listfilename)
 
 Status ListFileSession::lock() { return take_lock(lock_, listfilename_); }
 
-Status ListFileSession::load(BorderList& list, MessageSink& sink) {
-  FileIdentity loaded;
-  Status status = loaddata2(list, listfilename_, sink, &loaded);
-  if (status.ok()) known_ = loaded;
-  return status;
+Loaded ListFileSession::load() {
+  FileIdentity identity;
+  Loaded loaded = loaddata2(listfilename_, &identity);
+  if (loaded.error.ok()) known_ = identity;
+  return loaded;
 }
 
 Status ListFileSession::save(const BorderList& list) {

@@ -5,9 +5,9 @@
 
 #include "platform/filelock.h"
 #include "platform/files.h"
-#include "platform/messages.h"
 #include "platform/status.h"
 #include "storage/borderlist.h"
+#include "storage/listfile.h"
 
 namespace hranovo {
 
@@ -48,7 +48,7 @@ class ListFileSession {
   Status lock();
 
   // loaddata2, noting the file as loaded.
-  Status load(BorderList& list, MessageSink& sink);
+  Loaded load();
 
   // Writes list as savedata does, to save_path(). The list file is replaced only while it is the
   // file as loaded or last saved, or written anew when none stands there; otherwise the

@@ -16,22 +16,20 @@ FilePaths file_paths_in(const std::string& directory) {
   return {prefix + std::string(kGridFileName), prefix + std::string(kListFileName)};
 }
 
-Status fill_border_list(const FilePaths& paths, BorderList& list, Grid& cells, MessageSink& sink,
-                        ListFileSession& listfile) {
+Loaded fill_border_list(const FilePaths& paths, Grid& cells, ListFileSession& listfile) {
   if (directory_exists(paths.listfilename)) {
-    // No border can ever be saved there: end at once, as for a list file that cannot be read.
-    sink.RequestEnd();
-    return Status::Error("Cannot open file \"" + path_text(paths.listfilename) + "\". " +
-                         std::strerror(EISDIR));
+    // No border can ever be saved there: the same end as for a list file that cannot be read.
+    Loaded refused;
+    refused.usable = false;
+    refused.error = Status::Error("Cannot open file \"" + path_text(paths.listfilename) + "\". " +
+                                  std::strerror(EISDIR));
+    return refused;
   }
-  const bool list_file_found = name_taken_by_non_directory(paths.listfilename);
-  if (!list_file_found && !file_exists(paths.gridfilename)) {
-    if (Status saved = listfile.save(list); !saved.ok()) return saved;
-  }
-  if (list_file_found || !file_exists(paths.gridfilename)) {
-    return listfile.load(list, sink);
-  }
-  return loaddata(paths.gridfilename, list, cells, sink, listfile);
+  if (name_taken_by_non_directory(paths.listfilename)) return listfile.load();
+  if (file_exists(paths.gridfilename)) return loaddata(paths.gridfilename, cells, listfile);
+  Loaded start;  // the start locator alone, which the new list file holds
+  start.error = listfile.save(start.list);
+  return start;
 }
 
 }  // namespace hranovo

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "grid/grid.h"
-#include "platform/messages.h"
 #include "platform/status.h"
 #include "storage/borderlist.h"
+#include "storage/listfile.h"
 #include "storage/listsession.h"
 
 namespace hranovo {
@@ -23,17 +23,16 @@ inline constexpr std::string_view kListFileName = "zapiscl6.v6m";
 // The two files in directory (the executable's).
 FilePaths file_paths_in(const std::string& directory);
 
-// Fills the border list at start-up from the files beside the executable:
-//   no file at all        -> writes the list file with the start locator alone, then loads it;
+// Loads the border at start-up from the files beside the executable:
+//   no file at all        -> the start locator alone, written as the new list file;
 //   only the grid file    -> converts it, writes the list file, then deletes the grid file;
 //   a list file           -> loads and checks it; a grid file beside it is left alone.
 // Anything but a directory in the list file's place counts as a list file: a pipe, a device or a
-// dangling link is loaded and reported as faulty or unreadable, and the end is requested. A
-// directory there fails with "Cannot open file "<path>". Is a directory" and requests the end,
-// since no save could ever replace it; nothing is written and the grid file stays.
+// dangling link is loaded and found faulty or unreadable. A directory there is the error "Cannot
+// open file "<path>". Is a directory" and not usable, since no save could ever replace it; nothing
+// is written and the grid file stays.
 // The list file is saved and loaded through listfile, so that it knows the file.
-// REQUIRES: list holds the start locator alone and cells holds the built grid.
-Status fill_border_list(const FilePaths& paths, BorderList& list, Grid& cells, MessageSink& sink,
-                        ListFileSession& listfile);
+// REQUIRES: cells holds the built grid.
+Loaded fill_border_list(const FilePaths& paths, Grid& cells, ListFileSession& listfile);
 
 }  // namespace hranovo

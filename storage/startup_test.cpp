@@ -28,8 +28,8 @@ class StartupFiles : public ::testing::Test {
   FilePaths paths_ = file_paths_in(dir_);
   ListFileSession listfile_{paths_.listfilename};
   std::unique_ptr<Grid> cells_ = new_built_grid();
-  BorderList list_{std::string(kStartLocator)};
-  CollectingSink sink_;
+
+  Loaded fill() { return fill_border_list(paths_, *cells_, listfile_); }
 };
 
 TEST_F(StartupFiles, PathsAreBesideTheExecutable) {
@@ -38,26 +38,28 @@ TEST_F(StartupFiles, PathsAreBesideTheExecutable) {
   EXPECT_EQ(file_paths_in("/opt/hranovo/").listfilename, "/opt/hranovo/zapiscl6.v6m");
 }
 
-TEST_F(StartupFiles, NoFileWritesTheStartAndLoadsItBack) {
-  ASSERT_TRUE(fill_border_list(paths_, list_, *cells_, sink_, listfile_).ok());
+TEST_F(StartupFiles, NoFileWritesTheStartLocatorAlone) {
+  const Loaded loaded = fill();
+  ASSERT_TRUE(loaded.error.ok());
   EXPECT_EQ(contents(paths_.listfilename), "JN99JM\r\n");
-  EXPECT_EQ(list_, (BorderList{"JN99JM"}));
-  EXPECT_TRUE(sink_.messages.empty());
-  EXPECT_FALSE(sink_.end_requested);
+  EXPECT_EQ(loaded.list, (BorderList{"JN99JM"}));
+  EXPECT_TRUE(loaded.messages.empty());
+  EXPECT_TRUE(loaded.usable);
 }
 
 TEST_F(StartupFiles, ListFileIsLoadedAndAGridFileBesideItIsLeftAlone) {
   write(paths_.listfilename, "JN99JM\r\njn99jn\r\n");
   write(paths_.gridfilename, "not read");
-  ASSERT_TRUE(fill_border_list(paths_, list_, *cells_, sink_, listfile_).ok());
-  EXPECT_EQ(list_, (BorderList{"JN99JM", "JN99JN"}));
+  const Loaded loaded = fill();
+  ASSERT_TRUE(loaded.error.ok());
+  EXPECT_EQ(loaded.list, (BorderList{"JN99JM", "JN99JN"}));
   EXPECT_EQ(contents(paths_.listfilename), "JN99JM\r\njn99jn\r\n") << "loading writes nothing";
   EXPECT_EQ(contents(paths_.gridfilename), "not read");
 }
 
 TEST_F(StartupFiles, ADirectoryAsTheGridFileDoesNotCount) {
   fs::create_directory(paths_.gridfilename);
-  ASSERT_TRUE(fill_border_list(paths_, list_, *cells_, sink_, listfile_).ok());
+  ASSERT_TRUE(fill().error.ok());
   EXPECT_EQ(contents(paths_.listfilename), "JN99JM\r\n");
 }
 
@@ -68,13 +70,12 @@ TEST_F(StartupFiles, ADirectoryAsTheListFileEndsWithoutWritingAnything) {
     const FilePaths paths = file_paths_in(dir.path());
     fs::create_directory(paths.listfilename);
     if (with_grid_file) write(paths.gridfilename, "kept");
-    CollectingSink sink;
-    BorderList list{std::string(kStartLocator)};
     ListFileSession listfile(paths.listfilename);
-    EXPECT_EQ(fill_border_list(paths, list, *cells_, sink, listfile).text(),
+    const Loaded loaded = fill_border_list(paths, *cells_, listfile);
+    EXPECT_EQ(loaded.error.text(),
               "Cannot open file \"" + paths.listfilename + "\". Is a directory");
-    EXPECT_TRUE(sink.end_requested);
-    EXPECT_EQ(list, (BorderList{"JN99JM"}));
+    EXPECT_FALSE(loaded.usable);
+    EXPECT_EQ(loaded.list, (BorderList{"JN99JM"}));
     EXPECT_TRUE(fs::is_empty(paths.listfilename));
     EXPECT_EQ(dir.names().size(), with_grid_file ? 2u : 1u) << "nothing written beside it";
   }
@@ -108,14 +109,12 @@ TEST_F(StartupFiles, APipeADeviceOrADanglingLinkCountsAsAListFileAndIsNeverWritt
       ASSERT_EQ(::mknod(paths.listfilename.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
     }
     const auto kind = fs::symlink_status(paths.listfilename).type();
-    CollectingSink sink;
-    BorderList list{std::string(kStartLocator)};
     // A name that cannot be read gives an error, one that reads as faulty gives messages;
-    // either way start-up asks to end.
+    // either way the list is not usable.
     ListFileSession listfile(paths.listfilename);
-    static_cast<void>(fill_border_list(paths, list, *cells_, sink, listfile));
-    EXPECT_TRUE(sink.end_requested);
-    EXPECT_EQ(list, (BorderList{"JN99JM"}));
+    const Loaded loaded = fill_border_list(paths, *cells_, listfile);
+    EXPECT_FALSE(loaded.usable);
+    EXPECT_EQ(loaded.list, (BorderList{"JN99JM"}));
     EXPECT_EQ(fs::symlink_status(paths.listfilename).type(), kind);
     EXPECT_EQ(dir.names().size(), 1u) << "nothing written beside it";
   }
@@ -123,9 +122,10 @@ TEST_F(StartupFiles, APipeADeviceOrADanglingLinkCountsAsAListFileAndIsNeverWritt
 
 TEST_F(StartupFiles, FaultyListFileAsksToEndWithoutWriting) {
   write(paths_.listfilename, "JN99KM\r\n");
-  ASSERT_TRUE(fill_border_list(paths_, list_, *cells_, sink_, listfile_).ok());
-  EXPECT_EQ(sink_.messages.size(), 3u);
-  EXPECT_TRUE(sink_.end_requested);
+  const Loaded loaded = fill();
+  ASSERT_TRUE(loaded.error.ok());
+  EXPECT_EQ(loaded.messages.size(), 3u);
+  EXPECT_FALSE(loaded.usable);
   EXPECT_EQ(contents(paths_.listfilename), "JN99KM\r\n");
 }
 

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "grid/grid.h"
-#include "platform/messages.h"
 #include "platform/text.h"
 #include "storage/listfile.h"
 #include "tests/support/fixtures.h"
@@ -16,11 +15,6 @@
 
 namespace hranovo {
 namespace {
-
-std::string line_report(int line, const std::string& shown) {
-  return "Na řádku : " + std::to_string(line) + " nenavazuje lokátor [" + shown +
-         "] na lokátor předchozí";
-}
 
 // The code point of UTF-8 text that holds exactly one character beyond ASCII, else 0.
 char32_t single_code_point(const std::string& utf8) {
@@ -85,21 +79,18 @@ TEST(LineReport, ShowsEveryByteOfTheLineAsItsCharacterAndEveryControlEscaped) {
   const EveryByte every;
   // Line by line, each short enough to be shown whole.
   for (std::size_t at = 0; at < every.line.size(); at += 8) {
-    const std::string part = every.line.substr(at, 8);
+    const std::string upper = every.upper.substr(at, 8);
     std::string shown;
-    for (const char c : every.upper.substr(at, 8)) shown += in_message(c);
-    BorderList list;
-    CollectingSink sink;
-    load_list_bytes(list, "JN99JM\r\n" + part + "\r\n", sink);
-    ASSERT_EQ(sink.messages.size(), 2u) << at;
-    EXPECT_EQ(sink.messages[0], line_report(2, shown)) << at;
-    EXPECT_EQ(list, (BorderList{"JN99JM", every.upper.substr(at, 8)}))
-        << "the entry keeps its bytes";
+    for (const char c : upper) shown += in_message(c);
+    const Loaded loaded = load_list_bytes("JN99JM\r\n" + every.line.substr(at, 8) + "\r\n");
+    ASSERT_EQ(loaded.messages.size(), 2u) << at;
+    EXPECT_EQ(loaded.messages[0], line_message(2, upper)) << at;
+    EXPECT_NE(loaded.messages[0].find("[" + shown + "]"), std::string::npos)
+        << testing::PrintToString(loaded.messages[0]);
+    EXPECT_EQ(loaded.list, (BorderList{"JN99JM", upper})) << "the entry keeps its bytes";
   }
-  BorderList list;
-  CollectingSink sink;
-  load_list_bytes(list, "JN99JM\r\n" + every.line + "\r\n", sink);
-  EXPECT_EQ(list, (BorderList{"JN99JM", every.upper})) << "the entry keeps its bytes";
+  const Loaded loaded = load_list_bytes("JN99JM\r\n" + every.line + "\r\n");
+  EXPECT_EQ(loaded.list, (BorderList{"JN99JM", every.upper})) << "the entry keeps its bytes";
 }
 
 TEST(StatusLine, ShowsEveryByteOfTheLastEntryAsItsCharacter) {
@@ -124,17 +115,19 @@ TEST(LongLine, AMebibyteLineLoadsWholeAndIsReportedCut) {
       {"not touching",
        "JN99JM\r\n" + tail,
        {"JN99JM", upper_tail},
-       {line_report(2, upper_tail.substr(0, kShownLineLength) + "…"),
-        "Celkem chyb : 1, tento soubor nelze použít."}},
+       {line_message(2, upper_tail), summary_message(1)}},
   };
   for (const auto& c : cases) {
-    BorderList list;
-    CollectingSink sink;
-    load_list_bytes(list, c.bytes, sink);
+    const Loaded loaded = load_list_bytes(c.bytes);
     // Compared without printing: a mismatch would print a mebibyte.
-    EXPECT_TRUE(list == c.list) << c.name;
-    EXPECT_TRUE(sink.messages == c.messages) << c.name;
+    EXPECT_TRUE(loaded.list == c.list) << c.name;
+    EXPECT_TRUE(loaded.messages == c.messages) << c.name;
   }
+  const Loaded loaded = load_list_bytes("JN99JM\r\n" + tail);
+  ASSERT_FALSE(loaded.messages.empty());
+  EXPECT_NE(loaded.messages[0].find("[" + upper_tail.substr(0, kShownLineLength) + "…]"),
+            std::string::npos)
+      << loaded.messages[0].substr(0, 200);
 }
 
 }  // namespace

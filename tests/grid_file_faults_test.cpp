@@ -12,7 +12,6 @@
 
 #include "grid/grid.h"
 #include "platform/files.h"
-#include "platform/messages.h"
 #include "platform/text.h"
 #include "storage/gridfile.h"
 #include "storage/listfile.h"
@@ -50,14 +49,12 @@ TEST(TruncatedGridFile, FailsAtStartUpKeepsTheFileAndWritesNoListFile) {
     const FilePaths paths = file_paths_in(dir.path());
     write_file(paths.gridfilename, file.substr(0, length));
     const auto cells = new_built_grid();
-    BorderList list{std::string(kStartLocator)};
-    CollectingSink sink;
     ListFileSession listfile(paths.listfilename);
 
-    const Status status = fill_border_list(paths, list, *cells, sink, listfile);
-    EXPECT_EQ(status.text(), "Read beyond end of file") << length;
-    EXPECT_EQ(list, BorderList{std::string(kStartLocator)}) << length;
-    EXPECT_TRUE(sink.messages.empty()) << length;
+    const Loaded loaded = fill_border_list(paths, *cells, listfile);
+    EXPECT_EQ(loaded.error.text(), "Read beyond end of file") << length;
+    EXPECT_EQ(loaded.list, BorderList{std::string(kStartLocator)}) << length;
+    EXPECT_TRUE(loaded.messages.empty()) << length;
     EXPECT_FALSE(file_exists(paths.listfilename)) << length;
     EXPECT_EQ(file_contents(paths.gridfilename), file.substr(0, length)) << length;
 
@@ -81,11 +78,11 @@ TEST(RandomGridFile, ConvertsOnceAndTheNextStartLeavesItsListFileAlone) {
   const FilePaths paths = file_paths_in(dir.path());
   write_file(paths.gridfilename, file);
   auto cells = new_built_grid();
-  BorderList list{std::string(kStartLocator)};
-  CollectingSink sink;
   ListFileSession listfile(paths.listfilename);
-  ASSERT_TRUE(fill_border_list(paths, list, *cells, sink, listfile).ok());
-  EXPECT_TRUE(sink.messages.empty());
+  const Loaded loaded = fill_border_list(paths, *cells, listfile);
+  ASSERT_TRUE(loaded.error.ok());
+  EXPECT_TRUE(loaded.messages.empty());
+  const BorderList& list = loaded.list;
   EXPECT_GT(list.size(), 1u);
   for (const std::string& entry : list)
     ASSERT_EQ(entry.size(), 6u) << testing::PrintToString(entry);
@@ -110,12 +107,11 @@ TEST(RandomGridFile, ConvertsOnceAndTheNextStartLeavesItsListFileAlone) {
   EXPECT_GE(touching, 1) << "the last entry's own cell touches it";
 
   // The next start checks that list file, finds it broken, and ends without touching it.
-  BorderList next{std::string(kStartLocator)};
-  CollectingSink next_sink;
   ListFileSession next_listfile(paths.listfilename);
-  ASSERT_TRUE(fill_border_list(paths, next, *new_built_grid(), next_sink, next_listfile).ok());
-  EXPECT_TRUE(next_sink.end_requested);
-  EXPECT_FALSE(next.empty());
+  const Loaded next = fill_border_list(paths, *new_built_grid(), next_listfile);
+  ASSERT_TRUE(next.error.ok());
+  EXPECT_FALSE(next.usable);
+  EXPECT_FALSE(next.list.empty());
   EXPECT_EQ(file_contents(paths.listfilename), list_file);
 }
 

@@ -14,7 +14,6 @@
 
 #include "grid/grid.h"
 #include "platform/files.h"
-#include "platform/messages.h"
 #include "storage/listfile.h"
 #include "tests/support/fixtures.h"
 
@@ -85,18 +84,16 @@ TEST(ListFileThatCannotBeLoaded, RestoresTheStartAsksToEndAndLeavesTheFileAlone)
     c.make(path);
     const std::string before = what_stands_at(path);
 
-    BorderList list{"JN99JM", "JN99JN"};
-    CollectingSink sink;
-    Status status = Status::Ok();
+    Loaded loaded;
     {
       const AsOrdinaryUser user;
       ASSERT_TRUE(user.ok()) << std::strerror(errno);
-      status = loaddata2(list, path, sink);
+      loaded = loaddata2(path);
     }
-    EXPECT_EQ(status.text(), "Cannot open file \"" + path + "\". " + c.reason) << c.name;
-    EXPECT_EQ(list, BorderList{"JN99JM"}) << c.name;
-    EXPECT_TRUE(sink.messages.empty()) << c.name;
-    EXPECT_TRUE(sink.end_requested) << c.name << ": the unread file must not be replaced";
+    EXPECT_EQ(loaded.error.text(), "Cannot open file \"" + path + "\". " + c.reason) << c.name;
+    EXPECT_EQ(loaded.list, BorderList{"JN99JM"}) << c.name;
+    EXPECT_TRUE(loaded.messages.empty()) << c.name;
+    EXPECT_FALSE(loaded.usable) << c.name << ": the unread file must not be replaced";
     EXPECT_EQ(what_stands_at(path), before) << c.name;
   }
 }
@@ -108,12 +105,11 @@ TEST(ListFileThatCannotBeLoaded, APipeInItsPlaceDoesNotHangTheLoad) {
   ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0) << std::strerror(errno);
 
   // No one writes to the pipe: it reads as an empty file, which cannot be used.
-  BorderList list{"JN99JM", "JN99JN"};
-  CollectingSink sink;
-  EXPECT_TRUE(loaddata2(list, path, sink).ok());
-  EXPECT_EQ(list, BorderList{"JN99JM"});
-  EXPECT_TRUE(sink.end_requested);
-  EXPECT_EQ(sink.messages.size(), 2u);
+  const Loaded loaded = loaddata2(path);
+  EXPECT_TRUE(loaded.error.ok());
+  EXPECT_EQ(loaded.list, BorderList{"JN99JM"});
+  EXPECT_FALSE(loaded.usable);
+  EXPECT_EQ(loaded.messages.size(), 2u);
 }
 
 TEST(ListFileSizeLimit, TheLargestFileLoadsWholeAndOneByteMoreIsRefused) {
@@ -126,17 +122,16 @@ TEST(ListFileSizeLimit, TheLargestFileLoadsWholeAndOneByteMoreIsRefused) {
   ASSERT_EQ(bytes.size(), kMaxListFileBytes);
   write_file(path, bytes);
 
-  BorderList list{"JN99JM"};
-  CollectingSink sink;
-  ASSERT_TRUE(loaddata2(list, path, sink).ok());
-  EXPECT_EQ(list.size(), kMaxListFileBytes / 8);
-  EXPECT_EQ(list.back(), "JN99JN");
-  EXPECT_TRUE(sink.messages.empty());
+  const Loaded whole = loaddata2(path);
+  ASSERT_TRUE(whole.error.ok());
+  EXPECT_EQ(whole.list.size(), kMaxListFileBytes / 8);
+  EXPECT_EQ(whole.list.back(), "JN99JN");
+  EXPECT_TRUE(whole.messages.empty());
 
   write_file(path, bytes + "J");
-  EXPECT_EQ(loaddata2(list, path, sink).text(),
-            "Cannot open file \"" + path + "\". File too large");
-  EXPECT_EQ(list, BorderList{"JN99JM"});
+  const Loaded refused = loaddata2(path);
+  EXPECT_EQ(refused.error.text(), "Cannot open file \"" + path + "\". File too large");
+  EXPECT_EQ(refused.list, BorderList{"JN99JM"});
 }
 
 // Whatever loads can be saved, and what is saved loads at the next start; what could not be
@@ -170,19 +165,17 @@ TEST(ListFileSizeLimit, WhatLoadsAndIsSavedLoadsAgain) {
     SCOPED_TRACE(c.what);
     ASSERT_LE(c.bytes.size(), kMaxListFileBytes);
     write_file(path, c.bytes);
-    BorderList list;
-    CollectingSink sink;
-    const Status loaded = loaddata2(list, path, sink);
+    const Loaded loaded = loaddata2(path);
     if (!c.loads) {
-      EXPECT_EQ(loaded.text(), "Cannot open file \"" + path + "\". File too large");
-      EXPECT_TRUE(sink.end_requested);
+      EXPECT_EQ(loaded.error.text(), "Cannot open file \"" + path + "\". File too large");
+      EXPECT_FALSE(loaded.usable);
       continue;
     }
-    ASSERT_TRUE(loaded.ok());
-    ASSERT_TRUE(savedata(list, path).ok());
-    BorderList again;
-    ASSERT_TRUE(loaddata2(again, path, sink).ok());
-    EXPECT_EQ(again, list);
+    ASSERT_TRUE(loaded.error.ok());
+    ASSERT_TRUE(savedata(loaded.list, path).ok());
+    const Loaded again = loaddata2(path);
+    ASSERT_TRUE(again.error.ok());
+    EXPECT_EQ(again.list, loaded.list);
   }
 }
 

@@ -12,7 +12,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/messages.h"
 #include "storage/listfile.h"
 #include "tests/support/fixtures.h"
 
@@ -71,18 +70,16 @@ TEST(ListFileLoadMemory, NoFileMakesTheLoadHoldMuchMoreThanTheLargestList) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     write_file(path, c.bytes);
-    BorderList list;
-    CollectingSink sink;
     const std::size_t before = held;
     most_held = held;
-    const Status loaded = loaddata2(list, path, sink);
+    const Loaded loaded = loaddata2(path);
     EXPECT_LE(most_held - before, 2 * largest);
     if (c.loads) {
-      EXPECT_TRUE(loaded.ok());
-      EXPECT_EQ(list.size(), kMaxListLines);
+      EXPECT_TRUE(loaded.error.ok());
+      EXPECT_EQ(loaded.list.size(), kMaxListLines);
     } else {
-      EXPECT_EQ(loaded.text(), "Cannot open file \"" + path + "\". File too large");
-      EXPECT_EQ(list, BorderList{"JN99JM"});
+      EXPECT_EQ(loaded.error.text(), "Cannot open file \"" + path + "\". File too large");
+      EXPECT_EQ(loaded.list, BorderList{"JN99JM"});
     }
   }
 }

@@ -25,7 +25,6 @@
 #include <string>
 
 #include "platform/files.h"
-#include "platform/messages.h"
 #include "storage/listfile.h"
 #include "storage/listsession.h"
 #include "tests/support/fixtures.h"
@@ -150,9 +149,9 @@ TEST(ListFileConflict, AChangedFileIsKeptAndTheBorderGoesToACopyFromThenOn) {
     write_file(path, "JN99JM\r\nJN99JN\r\n");
     ListFileSession session(path);
     ASSERT_TRUE(session.lock().ok());
-    BorderList list;
-    CollectingSink sink;
-    ASSERT_TRUE(session.load(list, sink).ok());
+    Loaded loaded = session.load();
+    ASSERT_TRUE(loaded.error.ok());
+    BorderList& list = loaded.list;
     list.emplace_back("JN99JO");
 
     change.make(dir, path);
@@ -219,11 +218,9 @@ TEST(SuperuserAndLinks, NoLinkOfAnotherUserIsFollowed) {
     fs::create_symlink(target, link);
     ASSERT_EQ(::lchown(link.c_str(), c.link_owner, 0), 0);
 
-    BorderList list;
-    CollectingSink sink;
-    EXPECT_EQ(loaddata2(list, link, sink).text(),
-              "Cannot open file \"" + link + "\". Permission denied");
-    EXPECT_TRUE(sink.end_requested);
+    const Loaded loaded = loaddata2(link);
+    EXPECT_EQ(loaded.error.text(), "Cannot open file \"" + link + "\". Permission denied");
+    EXPECT_FALSE(loaded.usable);
     EXPECT_EQ(savedata({"JN99JM", "JN99JN"}, link).text(),
               "Cannot create file \"" + link + "\". Permission denied");
     EXPECT_EQ(contents(target), "JN99JM\r\n");

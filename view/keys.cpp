@@ -36,6 +36,8 @@ KeyAction key_action(MapKey key, std::int32_t curx, std::int32_t cury, int cells
     case MapKey::kTakeBack:
       if (!on_map) return {};
       return {last, true};
+    case MapKey::kBorders:
+      return {};
   }
   return {};
 }

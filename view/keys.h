@@ -8,7 +8,7 @@
 
 namespace hranovo {
 
-// The keys that edit the border on the map.
+// The keys that edit the border on the map, and the one that shows the real country borders.
 enum class MapKey {
   kLeft,
   kRight,
@@ -16,6 +16,7 @@ enum class MapKey {
   kDown,
   kClick,     // Space, Enter: a click at the pointer
   kTakeBack,  // Backspace: a click on the border's last cell
+  kBorders,   // H: shows or hides the real country borders; no pointer move, no click
 };
 
 // A pixel of the map, relative to its top-left corner.
@@ -42,7 +43,7 @@ MapPixel cell_centre(std::int32_t column, std::int32_t row, int cellsize);
 //   entry back (unless it is the only one, or not exactly its cell's locator: a click decides).
 // While the pointer cell is no cell of the map (before the first move, after a drag off it),
 // only an arrow acts: it puts the pointer on the last entry's cell, where the border goes on.
-// Nothing acts when the last entry names no cell of the map.
+// Nothing acts when the last entry names no cell of the map. The borders key is no pointer action.
 // REQUIRES: borderlist is not empty, cellsize >= 1
 KeyAction key_action(MapKey key, std::int32_t curx, std::int32_t cury, int cellsize,
                      const BorderList& borderlist);

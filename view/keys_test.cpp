@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/fixtures.h"
-#include "view/editor.h"
 #include "view/pointer.h"
 
 namespace hranovo {
@@ -72,54 +70,6 @@ TEST(KeysTest, NothingActsWhenTheLastEntryNamesNoCell) {
     EXPECT_FALSE(action.move);
     EXPECT_FALSE(action.click);
   }
-}
-
-class Window final : public EditorWindow {
- public:
-  void place(int) override {}
-  void show_map(const Bitmap&) override {}
-  void show_status(std::string_view line) override { status = line; }
-  std::string status;
-};
-
-// A whole session from the keyboard alone, through the editor's pointer and click paths.
-TEST(KeysTest, KeyboardAloneDrawsAndTakesBack) {
-  ScratchDir scratch;
-  ASSERT_TRUE(scratch.ok());
-  Window window;
-  CollectingSink sink;
-  Editor editor(window, sink);
-  ASSERT_TRUE(editor.start_up(1024, 768, scratch.path()).ok());
-  const auto press = [&](MapKey key) {
-    const KeyAction action =
-        key_action(key, editor.curx, editor.cury, editor.cellsize, editor.borderlist);
-    if (action.move) editor.pointer_moved(action.move->x, action.move->y);
-    if (action.click) {
-      ASSERT_TRUE(editor.clicked().ok());
-    }
-  };
-
-  press(MapKey::kClick);  // no pointer cell yet: nothing
-  EXPECT_EQ(window.status, "");
-  press(MapKey::kRight);  // onto the start cell
-  EXPECT_EQ(window.status, "(JN99JM)   > JN99JM <    (2)  :-)");
-  press(MapKey::kRight);
-  EXPECT_EQ(window.status, "(JN99JM)   > JN99KM <    (2)  :-)");
-  press(MapKey::kClick);
-  press(MapKey::kDown);
-  press(MapKey::kClick);  // the cell south of the last one touches it
-  for (int i = 0; i < 3; ++i) press(MapKey::kRight);
-  press(MapKey::kClick);  // three cells away: nothing
-  EXPECT_EQ(editor.borderlist, (BorderList{"JN99JM", "JN99KM", "JN99KL"}));
-  EXPECT_EQ(window.status, "(JN99KL)   > JN99NL <    (4)  ");
-
-  press(MapKey::kTakeBack);  // the pointer goes to the last cell, and the click takes it back
-  EXPECT_EQ(editor.borderlist, (BorderList{"JN99JM", "JN99KM"}));
-  EXPECT_EQ(editor.curx, 83);
-  EXPECT_EQ(editor.cury, 61);
-  press(MapKey::kTakeBack);
-  press(MapKey::kTakeBack);  // the start locator alone stays
-  EXPECT_EQ(editor.borderlist, BorderList{"JN99JM"});
 }
 
 }  // namespace

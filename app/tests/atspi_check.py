@@ -45,7 +45,7 @@ def text_of(node):
 
 def main():
     application = None
-    for _ in range(100):
+    for _ in range(300):  # up to 30 s
         application = find_application("hranovo")
         if application is not None and application.get_child_count() > 0:
             break

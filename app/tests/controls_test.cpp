@@ -26,18 +26,13 @@
 #include "endsignals.h"
 #include "mapimage.h"
 #include "services.h"
+#include "tests/support/window_services.h"
 #include "timed_clicks.h"
 
 namespace {
 
-// Shows nothing and ends nothing: for a window that is only looked at.
-class SilentServices final : public WindowServices {
- public:
-  void ShowMessage(std::string_view) override {}
-  void ShowError(std::string_view) override {}
-  void RequestEnd() override {}
-  bool Ask(std::string_view) override { return false; }
-};
+// What the tests wait for, they wait for up to this long: a busy machine meets it too.
+constexpr int kDeadlineMs = 20000;
 
 // What a message box showed.
 struct ShownBox {
@@ -232,10 +227,10 @@ class ControlsTest : public QObject {
   void requestToEndOnlyQueuesAndClosesNoWindow() {
     ClosingCounter window;
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, kDeadlineMs));
     DesktopServices().RequestEnd();
-    QVERIFY(window.isVisible());                                   // nothing happened yet
-    QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });  // in case it never ends
+    QVERIFY(window.isVisible());                                          // nothing happened yet
+    QTimer::singleShot(kDeadlineMs, [] { QCoreApplication::exit(99); });  // in case it never ends
     QCOMPARE(QCoreApplication::exec(), 0);
     QCOMPARE(window.closes, 0);
   }
@@ -246,14 +241,14 @@ class ControlsTest : public QObject {
     services.RequestEnd();
     const ShownBox error = shown_by([&] { services.ShowError("Cannot open file"); });
     QCOMPARE(error.text, QStringLiteral("Cannot open file."));
-    QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });
+    QTimer::singleShot(kDeadlineMs, [] { QCoreApplication::exit(99); });
     QCOMPARE(QCoreApplication::exec(), 0);
   }
 
   void bannerFont() {
     const QTemporaryDir directory;
     QVERIFY(directory.isValid());
-    SilentServices services;
+    RecordingServices services;
     const TForm1 form(QFile::encodeName(directory.path()).toStdString(), {1024, 768}, services);
     const QFontInfo info(form.Label1->font());
     QCOMPARE(info.pixelSize(), 29);
@@ -323,7 +318,7 @@ class ControlsTest : public QObject {
     image->setGeometry(5, 5, 20, 10);
     if (picture.isValid()) image->setPicture(filled(picture, qRgb(255, 0, 0)));
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, kDeadlineMs));
 
     // Shown as the window paints it, and again after the image has grown past every picture.
     for (const QSize size : {QSize(20, 10), QSize(40, 20)}) {
@@ -401,7 +396,7 @@ class ControlsTest : public QObject {
     QImage drawing = filled(size, yellow);
     image->setPicture(drawing);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, kDeadlineMs));
     QCOMPARE(on_screen(window), drawing);
     for (const auto& step : steps) {
       for (const QRect& rect : step.changed) {
@@ -459,7 +454,7 @@ class ControlsTest : public QObject {
     auto* image = new MapImage(&window);
     image->setGeometry(10, 10, 100, 100);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, kDeadlineMs));
     const QSignalSpy spy(image, &MapImage::clicked);
     const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
     int time = timed_clicks_start();
@@ -488,7 +483,7 @@ class ControlsTest : public QObject {
       connect(&end_signals, &EndSignals::received, [&received](int number) { received = number; });
       QCOMPARE(std::raise(signalNumber), 0);
       QCOMPARE(received, 0);  // not inside the handler, but on the event loop
-      QTRY_COMPARE(received, signalNumber);
+      QTRY_COMPARE_WITH_TIMEOUT(received, signalNumber, kDeadlineMs);
     }
     struct sigaction after {};
     QCOMPARE(sigaction(signalNumber, nullptr, &after), 0);

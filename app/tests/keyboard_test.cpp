@@ -16,38 +16,26 @@
 #include "Unit1.h"
 #include "appicon.h"
 #include "services.h"
-
-namespace {
-
-class QuietServices final : public WindowServices {
- public:
-  void ShowMessage(std::string_view text) override { messages.emplace_back(text); }
-  void ShowError(std::string_view text) override { errors.emplace_back(text); }
-  bool Ask(std::string_view) override { return false; }
-  void RequestEnd() override {}
-  std::vector<std::string> messages;
-  std::vector<std::string> errors;
-};
-
-QStringList entries_of(const TForm1& form) {
-  QStringList list;
-  for (const std::string& entry : form.editor.borderlist) list << QString::fromStdString(entry);
-  return list;
-}
-
-}  // namespace
+#include "tests/support/window_services.h"
 
 class KeyboardTest : public QObject {
   Q_OBJECT
 
  private:
+  // The window shown and active with the map holding the focus, where keys go: each waited for,
+  // as the window system does them in its own time.
   std::unique_ptr<TForm1> startShown() {
+    constexpr int kDeadlineMs = 20000;
     auto form = std::make_unique<TForm1>(QFile::encodeName(directory_->path()).toStdString(),
                                          QSize(1024, 768), services_);
     form->show();
-    if (!QTest::qWaitForWindowExposed(form.get())) return nullptr;
+    if (!QTest::qWaitForWindowExposed(form.get(), kDeadlineMs)) return nullptr;
     form->activateWindow();
-    return form;
+    if (!QTest::qWaitForWindowActive(form.get(), kDeadlineMs)) return nullptr;
+    const bool focused = QTest::qWaitFor(
+        [&] { return QApplication::focusWidget() == static_cast<QWidget*>(form->Image1); },
+        kDeadlineMs);
+    return focused ? std::move(form) : nullptr;
   }
 
   // A key as the window system delivers it, to the widget with the focus.
@@ -59,13 +47,12 @@ class KeyboardTest : public QObject {
   void init() {
     directory_ = std::make_unique<QTemporaryDir>();
     QVERIFY(directory_->isValid());
-    services_ = QuietServices();
+    services_ = RecordingServices();
   }
 
   void keysDrawTheBorderWithThePointerAndClickPaths() {
     auto form = startShown();
     QVERIFY(form);
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form->Image1));
     const QString title = form->Label1->text();
 
     press(*form, Qt::Key_Space);  // no pointer cell yet: nothing
@@ -80,23 +67,23 @@ class KeyboardTest : public QObject {
     press(*form, Qt::Key_Right);
     press(*form, Qt::Key_Space);
     QCOMPARE(entries_of(*form), (QStringList{"JN99JM", "JN99KM", "JN99KL", "JN99LL"}));
-    QCOMPARE(form->editor.curx, 84);
-    QCOMPARE(form->editor.cury, 61);
+    QCOMPARE(form->editor.curx(), 84);
+    QCOMPARE(form->editor.cury(), 61);
 
     // A held click key clicks once; keys with Ctrl or Alt are not the map's.
     QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier, QString(), true);
     QApplication::sendEvent(form->Image1, &repeat);
     press(*form, Qt::Key_Right, Qt::ControlModifier);
     QCOMPARE(entries_of(*form).size(), 4);
-    QCOMPARE(form->editor.curx, 84);
+    QCOMPARE(form->editor.curx(), 84);
 
     // Backspace: a click on the last cell, wherever the pointer is.
     press(*form, Qt::Key_Up);
     press(*form, Qt::Key_Up);
     press(*form, Qt::Key_Backspace);
     QCOMPARE(entries_of(*form), (QStringList{"JN99JM", "JN99KM", "JN99KL"}));
-    QCOMPARE(form->editor.curx, 84);
-    QCOMPARE(form->editor.cury, 61);
+    QCOMPARE(form->editor.curx(), 84);
+    QCOMPARE(form->editor.cury(), 61);
     // A click leaves the banner as the pointer move before it made it, as with the mouse.
     QCOMPARE(form->Label1->text(), QStringLiteral("(JN99LL)   > JN99LL <    (5)  :-)"));
 
@@ -111,16 +98,16 @@ class KeyboardTest : public QObject {
     QVERIFY(form);
     // The mouse over cell (90, 50), then a key: the key goes on from there.
     QTest::mouseMove(form->windowHandle(), form->Image1->pos() + QPoint(89 * 5 + 2, 49 * 5 + 2));
-    QCOMPARE(form->editor.curx, 90);
+    QCOMPARE(form->editor.curx(), 90);
     press(*form, Qt::Key_Left);
-    QCOMPARE(form->editor.curx, 89);
-    QCOMPARE(form->editor.cury, 50);
+    QCOMPARE(form->editor.curx(), 89);
+    QCOMPARE(form->editor.cury(), 50);
     // At the map's edge an arrow that way does nothing.
     QTest::mouseMove(form->windowHandle(), form->Image1->pos() + QPoint(2, 2));
     press(*form, Qt::Key_Left);
     press(*form, Qt::Key_Up);
-    QCOMPARE(form->editor.curx, 1);
-    QCOMPARE(form->editor.cury, 1);
+    QCOMPARE(form->editor.curx(), 1);
+    QCOMPARE(form->editor.cury(), 1);
   }
 
   // What a screen reader is told of changes needs a platform with accessibility: atspi.sh.
@@ -184,7 +171,7 @@ class KeyboardTest : public QObject {
 
  private:
   std::unique_ptr<QTemporaryDir> directory_;
-  QuietServices services_;
+  RecordingServices services_;
 };
 
 QTEST_MAIN(KeyboardTest)

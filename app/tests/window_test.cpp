@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window driven as a user drives it: start-up over the files beside the executable,
 // pointer moves and clicks through the window system's event path, and closing.
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,35 +25,10 @@
 #include "services.h"
 #include "storage/listfile.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/window_services.h"
 #include "timed_clicks.h"
 
 namespace {
-
-// Records what the window would show, and whether the window was visible at each message.
-class RecordingServices final : public WindowServices {
- public:
-  void ShowMessage(std::string_view text) override {
-    messages.emplace_back(text);
-    if (Form1 != nullptr && Form1->isVisible()) message_while_visible = true;
-  }
-  void ShowError(std::string_view text) override {
-    errors.emplace_back(text);
-    if (on_error) on_error();
-  }
-  bool Ask(std::string_view question) override {
-    questions.emplace_back(question);
-    return answer;
-  }
-  void RequestEnd() override { ++end_requests; }
-
-  std::vector<std::string> messages;
-  std::vector<std::string> errors;
-  std::function<void()> on_error;  // run as each error box would open
-  std::vector<std::string> questions;
-  bool answer = false;  // the default button, Ne
-  bool message_while_visible = false;
-  int end_requests = 0;
-};
 
 // The list file of a border running east from the start locator, entries entries long.
 QByteArray chain_east(int entries) {
@@ -64,8 +40,6 @@ QStringList texts(const std::vector<std::string>& strings) {
   for (const std::string& text : strings) list << QString::fromStdString(text);
   return list;
 }
-
-QStringList entries_of(const TForm1& form) { return texts(form.editor.borderlist); }
 
 // One thing the user does with the mouse at a pixel of the map image, or a press of the key H.
 struct Step {
@@ -115,9 +89,12 @@ class WindowTest : public QObject {
                                     services_);
   }
 
+  // Up to a deadline that a busy machine meets too.
+  static constexpr int kDeadlineMs = 20000;
+
   static bool showAndWait(TForm1& form) {
     form.show();
-    return QTest::qWaitForWindowExposed(&form);
+    return QTest::qWaitForWindowExposed(&form, kDeadlineMs);
   }
 
   // Plays steps on the window, as the window system delivers them.
@@ -204,17 +181,17 @@ class WindowTest : public QObject {
     QFETCH(QSize, screen);
     QFETCH(int, cellsize);
     const auto form = start(screen);
-    QCOMPARE(form->editor.cellsize, cellsize);
+    QCOMPARE(form->editor.cellsize(), cellsize);
     QCOMPARE(form->outerSize(), QSize(144 * cellsize + 20, 120 * cellsize + 70));
     QCOMPARE(form->Image1->geometry(), QRect(5, 40, 144 * cellsize + 1, 120 * cellsize + 1));
-    QCOMPARE(QSize(form->editor.mapbmp->width(), form->editor.mapbmp->height()),
+    QCOMPARE(QSize(form->editor.mapbmp()->width(), form->editor.mapbmp()->height()),
              form->Image1->size());
   }
 
   void shownWindowKeepsItsOuterGeometryAndLayout() {
     const auto form = start();
     QVERIFY(showAndWait(*form));
-    QTRY_COMPARE(form->frameGeometry(), QRect(1, 1, 740, 670));
+    QTRY_COMPARE_WITH_TIMEOUT(form->frameGeometry(), QRect(1, 1, 740, 670), kDeadlineMs);
     QCOMPARE(form->minimumSize(), form->maximumSize());  // not resizable
     QCOMPARE(form->Label1->geometry(), QRect(2, 2, form->width() - 5, 33));
     QCOMPARE(form->Image1->geometry(), QRect(5, 40, 721, 601));
@@ -231,9 +208,9 @@ class WindowTest : public QObject {
     const auto form = start();
     const QImage picture = form->Image1->picture();
     QCOMPARE(picture.format(), QImage::Format_RGB32);
-    const QImage map(reinterpret_cast<const uchar*>(form->editor.mapbmp->data()),
-                     form->editor.mapbmp->width(), form->editor.mapbmp->height(),
-                     form->editor.mapbmp->width() * 4, QImage::Format_RGB32);
+    const QImage map(reinterpret_cast<const uchar*>(form->editor.mapbmp()->data()),
+                     form->editor.mapbmp()->width(), form->editor.mapbmp()->height(),
+                     form->editor.mapbmp()->width() * 4, QImage::Format_RGB32);
     QCOMPARE(picture, map);
 
     // The start cell red, with the diagonal from its bottom-right corner into it.
@@ -244,7 +221,8 @@ class WindowTest : public QObject {
     QCOMPARE(picture.pixelColor(1, 1), QColor(255, 255, 0));
 
     // Drawing on changes nothing shown until the next hand-over.
-    form->editor.mapbmp->set_pixel(1, 1, hranovo::kRed);
+    // As the drawing does into the editor's bitmap between hand-overs.
+    const_cast<hranovo::Bitmap*>(form->editor.mapbmp())->set_pixel(1, 1, hranovo::kRed);
     QCOMPARE(form->Image1->picture().pixelColor(1, 1), QColor(255, 255, 0));
 
     // Shown unscaled at the image's top-left corner.
@@ -292,9 +270,9 @@ class WindowTest : public QObject {
       QTest::mouseRelease(form->windowHandle(), Qt::RightButton, {}, {1, 1});
     });
     play(*form, steps);
-    QCOMPARE(QPoint(form->editor.curx, form->editor.cury), cell);
+    QCOMPARE(QPoint(form->editor.curx(), form->editor.cury()), cell);
     QCOMPARE(form->Label1->text(), status);
-    QCOMPARE(form->testik(form->editor.curx, form->editor.cury), status.endsWith(":-)"));
+    QCOMPARE(form->testik(form->editor.curx(), form->editor.cury()), status.endsWith(":-)"));
     QCOMPARE(entries_of(*form), QStringList{"JN99JM"});  // moving changes no border
   }
 
@@ -405,7 +383,7 @@ class WindowTest : public QObject {
     QVERIFY(QFile::remove(listPath()));
     QVERIFY(QDir(directory_->path()).mkdir(QStringLiteral("zapiscl6.v6m")));
     QImage shown;
-    services_.on_error = [&] {
+    services_.on_told = [&](const std::string&) {
       shown =
           form->screen()->grabWindow(form->winId()).toImage().convertToFormat(QImage::Format_RGB32);
     };
@@ -437,7 +415,7 @@ class WindowTest : public QObject {
     QVERIFY(!form->close());
     QVERIFY(form->isVisible());
     QCOMPARE(services_.errors.size(), std::size_t{1});
-    QVERIFY2(services_.errors[0].starts_with("Cannot create file \"" + form->editor.listfilename +
+    QVERIFY2(services_.errors[0].starts_with("Cannot create file \"" + form->editor.listfilename() +
                                              "\". "),
              services_.errors[0].c_str());
     QCOMPARE(texts(services_.questions),
@@ -482,8 +460,8 @@ class WindowTest : public QObject {
     QVERIFY(QDir(directory_->path()).mkdir(QStringLiteral("zapiscl6.v6m")));
     const auto form = start();
     QCOMPARE(texts(services_.errors),
-             QStringList{QString::fromStdString("Cannot open file \"" + form->editor.listfilename +
-                                                "\". Is a directory")});
+             QStringList{QString::fromStdString(
+                 "Cannot open file \"" + form->editor.listfilename() + "\". Is a directory")});
     QCOMPARE(services_.end_requests, 1);
     QVERIFY(form->close());
     QVERIFY(services_.questions.empty());
@@ -500,7 +478,7 @@ class WindowTest : public QObject {
     QVERIFY(second->startRefused());
     QVERIFY(!second->isVisible());
     QCOMPARE(texts(second_services.errors),
-             QStringList{QString::fromStdString("Soubor \"" + first->editor.listfilename +
+             QStringList{QString::fromStdString("Soubor \"" + first->editor.listfilename() +
                                                 "\" už má otevřený jiný Hranovo.")});
     QVERIFY(second_services.messages.empty());
     // The refused window writes nothing, however it ends.
@@ -527,7 +505,7 @@ class WindowTest : public QObject {
     QVERIFY(!form->close());  // the conflict is an error: no save reached the list file
     QCOMPARE(services_.errors.size(), std::size_t{1});
     const std::string& error = services_.errors[0];
-    const std::string prefix = "Soubor \"" + form->editor.listfilename +
+    const std::string prefix = "Soubor \"" + form->editor.listfilename() +
                                "\" mezitím změnil jiný program. Hranice je uložena do \"";
     QVERIFY2(error.starts_with(prefix) && error.ends_with("\"."), error.c_str());
     const QString copy =
@@ -565,8 +543,8 @@ class WindowTest : public QObject {
 
     QVERIFY(!form->close());
     QCOMPARE(texts(services_.errors),
-             QStringList{QString::fromStdString("Cannot create file \"" +
-                                                form->editor.listfilename + "\". File too large")});
+             QStringList{QString::fromStdString(
+                 "Cannot create file \"" + form->editor.listfilename() + "\". File too large")});
     QCOMPARE(services_.questions.size(), std::size_t{1});
     QVERIFY(form->isVisible());
     QVERIFY(listBytes() == largest);
@@ -637,7 +615,7 @@ class WindowTest : public QObject {
     QCOMPARE(texts(services_.messages), expected);
     QVERIFY(!services_.message_while_visible);
     QCOMPARE(services_.end_requests, 1);
-    QVERIFY(form->endRequested());
+    QVERIFY(form->editor.end_requested());
     QVERIFY(!form->Image1->picture().isNull());  // the last step still drew
 
     // Neither a close nor the end of the session writes the faulty file.
@@ -706,10 +684,10 @@ class WindowTest : public QObject {
       play(*form, steps);
       QCOMPARE(form->editor.borders_shown(), presses % 2 == 1);
       shown = form->Image1->picture().copy();
-      cellsize = form->editor.cellsize;
+      cellsize = form->editor.cellsize();
       // The map bitmap itself never holds the layer.
-      const QImage map(reinterpret_cast<const uchar*>(std::as_const(*form->editor.mapbmp).data()),
-                       form->editor.mapbmp->width(), form->editor.mapbmp->height(),
+      const QImage map(reinterpret_cast<const uchar*>(std::as_const(*form->editor.mapbmp()).data()),
+                       form->editor.mapbmp()->width(), form->editor.mapbmp()->height(),
                        QImage::Format_RGB32);
       for (int y = 0; y < map.height(); ++y)
         for (int x = 0; x < map.width(); ++x) QVERIFY(map.pixel(x, y) != qRgb(0, 0, 255));

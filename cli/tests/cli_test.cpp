@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QtEndian>
@@ -25,7 +26,6 @@
 #include "grid/grid.h"
 #include "platform/bitmap.h"
 #include "platform/filelock.h"
-#include "platform/messages.h"
 #include "platform/text.h"
 #include "storage/listfile.h"
 #include "storage/listsession.h"
@@ -123,9 +123,8 @@ QString error_problem(const Run& run, const QByteArray& fragment) {
 
 // The border as the core draws it for the list file's bytes.
 hranovo::Bitmap core_map(const QByteArray& file, int cellsize) {
-  hranovo::BorderList list;
-  hranovo::CollectingSink ignored;
-  hranovo::load_list_bytes(list, std::string_view(file.constData(), file.size()), ignored);
+  const hranovo::BorderList list =
+      hranovo::load_list_bytes(std::string_view(file.constData(), file.size())).list;
   hranovo::Bitmap map(hranovo::kColumns * cellsize + 1, hranovo::kRows * cellsize + 1);
   hranovo::vykresli(map, cellsize, list);
   return map;
@@ -187,6 +186,38 @@ bool same_positions(const QList<Position>& a, const QList<Position>& b) {
   return true;
 }
 
+// Why this machine cannot give a test a /dev of its own in a private mount namespace (that needs
+// unshare and root), or nothing when it can.
+QString without_private_devices() {
+  static const QString why = [] {
+    if (QStandardPaths::findExecutable(QStringLiteral("unshare")).isEmpty())
+      return QStringLiteral("unshare is not installed");
+    const Run probe = run_program(QStringLiteral("unshare"),
+                                  {"--mount", "sh", "-c", "mount -t tmpfs tmpfs /dev"});
+    if (probe.exit_code == 0) return QString();
+    return QStringLiteral("no /dev of its own in a private mount namespace (needs root): ") +
+           QString::fromLocal8Bit(probe.err).trimmed();
+  }();
+  return why;
+}
+
+// Why GDAL's programs cannot check the outputs here, or nothing when they are installed.
+QString without_gdal() {
+  for (const char* program : {"gdalinfo", "gdallocationinfo", "ogrinfo", "ogr2ogr"}) {
+    if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
+      return QStringLiteral(
+                 "%1 is not installed (scripts/install-deps.sh --test installs gdal-bin)")
+          .arg(QString::fromLatin1(program));
+  }
+  return QString();
+}
+
+// Skips the running test, saying why, when why is not empty.
+#define SKIP_IF(why)                                                                \
+  do {                                                                              \
+    if (const QString reason = (why); !reason.isEmpty()) QSKIP(qPrintable(reason)); \
+  } while (false)
+
 // Runs hranovo-cli in a private mount namespace on a /dev of its own (null, full, fd, stdout), so
 // that a write to a device can never touch the machine's. Its file descriptor 3 is a pipe whose
 // bytes end up in the file capture: "/dev/fd/3" as an output is a pipe.
@@ -213,8 +244,10 @@ Run run_cli_on_private_devices(const QStringList& arguments, const QString& capt
 QByteArray run_gdal(const QString& program, const QStringList& arguments) {
   QProcess process;
   process.start(program, arguments);
-  if (!process.waitForStarted())
-    qFatal("%s is missing: scripts/install-deps.sh installs gdal-bin", qPrintable(program));
+  if (!process.waitForStarted()) {
+    QTest::qFail(qPrintable(program + QStringLiteral(" did not start")), __FILE__, __LINE__);
+    return {};
+  }
   process.waitForFinished(120000);
   if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
     QTest::qFail(qPrintable(program + QStringLiteral(" failed: ") +
@@ -1285,6 +1318,7 @@ class CliTest : public QObject {
     out.replace(u'@', dir.path());
     error.replace("@", dir.path().toUtf8());
     const QString capture = dir.filePath(QStringLiteral("from-pipe"));
+    SKIP_IF(without_private_devices());
 
     // What the command writes to standard output is what every output is to hold.
     const Run reference = run_cli(command + QStringList{"-"});
@@ -1395,6 +1429,7 @@ class CliTest : public QObject {
   // The corners that GDAL reads from the picture and its world file are the map's, within half
   // a pixel: the map's frame is a grid line one pixel wide centred on the edge.
   void gdalPlacesTheMap() {
+    SKIP_IF(without_gdal());
     QTemporaryDir dir;
     const QString in = write_fixture(dir, QStringLiteral("list.v6m"), kThereAndBack);
     const QString png = dir.filePath(QStringLiteral("map.png"));
@@ -1538,6 +1573,7 @@ class CliTest : public QObject {
     QFETCH(QString, name);
     QFETCH(QStringList, layers);
     QFETCH(QList<int>, feature_counts);
+    SKIP_IF(without_gdal());
     QFETCH(bool, to_shapefile);
     QTemporaryDir dir;
     const QString in = write_fixture(dir, QStringLiteral("list.v6m"), kThereAndBack);
@@ -1575,6 +1611,7 @@ class CliTest : public QObject {
   }
 
   void lostStandardOutputNamesTheCommand() {
+    SKIP_IF(without_private_devices());
     // bash's own redirection sends the output into the private /dev/full.
     const Run run = run_program(QStringLiteral("unshare"),
                                 {"--mount", "bash", "-c",

@@ -20,16 +20,18 @@ cmp -s "$work/prefix/share/icons/hicolor/scalable/apps/$id.svg" "$source/packagi
 "$work/prefix/bin/hranovo" --version | grep -qx 'hranovo [0-9.]*' || fail "installed hranovo --version"
 
 man1="$work/prefix/share/man/man1"
-# One line per paragraph, as a reader sees it, whatever man's width.
+# One line per paragraph, as a reader sees it, whatever man's width. Read whole: grep -q on man's
+# output could stop man midway, and pipefail would take that for a failure.
 page() { MANWIDTH=1000 man -l "$1" 2>/dev/null; }
-page "$man1/hranovo.1" | grep -q -- '--data-dir DIR' || fail "hranovo(1) lacks --data-dir"
-page "$man1/hranovo.1" | grep -q 'hranovo-cli(1)' || fail "hranovo(1) does not name hranovo-cli(1)"
+grep -q -- '--data-dir DIR' <<<"$(page "$man1/hranovo.1")" || fail "hranovo(1) lacks --data-dir"
+grep -q 'hranovo-cli(1)' <<<"$(page "$man1/hranovo.1")" ||
+  fail "hranovo(1) does not name hranovo-cli(1)"
 commands=$("$work/prefix/bin/hranovo-cli" --help |
   awk '/^Commands:$/ { on = 1; next } on && /^$/ { exit } on { print $1 }')
 [ -n "$commands" ] || fail "hranovo-cli --help lists no commands"
 for command in $commands; do
   usage=$("$work/prefix/bin/hranovo-cli" "$command" --help | head -1)
-  page "$man1/hranovo-cli.1" | grep -qF -- "$usage" || fail "hranovo-cli(1) lacks \"$usage\""
+  grep -qF -- "$usage" <<<"$(page "$man1/hranovo-cli.1")" || fail "hranovo-cli(1) lacks \"$usage\""
 done
 echo "ok: the install holds the $(expected_files "$source" "$id" /p | wc -l) expected files;" \
   "the manual pages hold the help of hranovo and of every hranovo-cli command ($commands)" | tr '\n' ' '

@@ -3,9 +3,10 @@
 # readme_commands.sh SOURCE_DIR BUILD_DIR: every command in the README's sh blocks runs as
 # written from the project's folder and ends with status 0, or with the one its comment gives as
 # "exit status N". The lines that run scripts/ are left to their own runs (CI runs
-# scripts/test.sh; packaging_light_start runs scripts/start.sh). The commands run in a copy of
-# the project's folder made of links, whose build/ is this build, with a home folder of their
-# own; the project's files must stay as they were.
+# scripts/test.sh; packaging_light_start runs scripts/start.sh), and so are, with a note, those
+# whose program this build leaves out (the benchmarks without HRANOVO_BENCHMARKS). The commands
+# run in a copy of the project's folder made of links, whose build/ is this build, with a home
+# folder of their own; the project's files must stay as they were.
 set -euo pipefail
 source=$1
 build=$2
@@ -19,15 +20,27 @@ for entry in "$source"/* "$source"/.[!.]*; do
   [ -e "$entry" ] && ln -s "$entry" "$work/project/$(basename "$entry")"
 done
 ln -s "$build" "$work/project/build"
-tree_state() { (cd "$source" && find . -path './build*' -prune -o -newer "$work/stamp" -print); }
+tree_state() { (cd "$source" && find . \( -path './build*' -o -path './.git' \) -prune -o -newer "$work/stamp" -print); }
 touch "$work/stamp"
 sleep 1
 
 commands=$(awk '/^```sh$/ { on = 1; next } /^```$/ { on = 0 } on && NF' "$source/README.md")
 [ -n "$commands" ] || fail "the README has no commands"
 ran=0
+skipped=0
 while IFS= read -r line; do
   case "$line" in scripts/*) continue ;; esac
+  # The programs of the build are the words under build/ without an extension.
+  missing=
+  read -ra words <<<"$line"
+  for word in "${words[@]}"; do
+    [[ "$word" =~ ^build/[^.]*$ ]] && [ ! -x "$build/${word#build/}" ] && missing=$word
+  done
+  if [ -n "$missing" ]; then
+    echo "skipped, $missing is not in this build (scripts/build.sh builds everything): $line"
+    skipped=$((skipped + 1))
+    continue
+  fi
   expected=0
   [[ "$line" =~ \#.*exit\ status\ ([0-9]+) ]] && expected=${BASH_REMATCH[1]}
   status=0
@@ -41,4 +54,4 @@ done <<<"$commands"
 
 changed=$(tree_state | grep -v '^\.$' || true)
 [ -z "$changed" ] || fail "the README's commands changed the project's files: $changed"
-echo "ok: $ran commands of the README ran as written"
+echo "ok: $ran commands of the README ran as written, $skipped left out"

@@ -26,8 +26,14 @@ startup_class=$(sed -n 's/^StartupWMClass=//p' "$desktop")
 # WM_CLASS(STRING) = "instance", "class"; the desktop matches StartupWMClass against the class.
 [[ "$wm_class" == *", \"$startup_class\"" ]] ||
   fail "WM_CLASS is $wm_class, the desktop entry says $startup_class"
-# The icon may reach the X server a moment after the window is mapped.
-has_icon() { xprop -id "$wid" _NET_WM_ICON | grep -q '_NET_WM_ICON(CARDINAL) = '; }
-for _ in $(seq 50); do has_icon && break; sleep 0.1; done
-has_icon || fail "the window has no icon"
+# The icon may reach the X server a while after the window is mapped. The property is read whole:
+# grep -q on xprop's output would stop it midway through the icon's many numbers, and pipefail
+# would take that for a failure.
+has_icon() { [[ "$(xprop -id "$wid" _NET_WM_ICON 2>/dev/null)" == *'_NET_WM_ICON(CARDINAL) = '* ]]; }
+icon=false
+for _ in $(seq 200); do
+  has_icon && { icon=true; break; }
+  sleep 0.1
+done
+$icon || fail "the window has no icon"
 echo "ok: $wm_class matches StartupWMClass=$startup_class, and the window has its icon"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Whole editing sessions without a window: start-up over the files in a directory, pointer
 // moves, clicks, and the saves they make.
-#include "view/editor.h"
+#include "edit/editor.h"
 
 #include <gtest/gtest.h>
 
@@ -11,26 +11,11 @@
 
 #include "storage/listfile.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/recording_window.h"
 #include "view/mapdraw.h"
 
 namespace hranovo {
 namespace {
-
-// Records what the window would show.
-class RecordingWindow final : public EditorWindow {
- public:
-  void place(int cellsize) override { placed.push_back(cellsize); }
-  void show_map(const Bitmap& mapbmp) override {
-    ++maps_shown;
-    shown.assign(mapbmp.data(), mapbmp.data() + std::size_t{1} * mapbmp.width() * mapbmp.height());
-  }
-  void show_status(std::string_view line) override { status = line; }
-
-  std::vector<int> placed;
-  int maps_shown = 0;
-  std::vector<std::uint32_t> shown;  // the pixels of the map shown last
-  std::string status;
-};
 
 // The list file of a border running east from the start locator, entries entries long.
 std::string chain_file(int entries) { return list_file_bytes(chain_east(entries)); }
@@ -62,36 +47,35 @@ class EditingSession : public ::testing::Test {
 
   ScratchDir scratch_;
   RecordingWindow window_;
-  CollectingSink sink_;
-  Editor editor_{window_, sink_};
+  Editor editor_{window_};
 };
 
 TEST_F(EditingSession, StartsWithNoFileDrawsAChainAndSavesAtEveryFifthLength) {
   ASSERT_TRUE(start().ok());
   EXPECT_EQ(window_.placed, std::vector<int>{5});
-  EXPECT_EQ(editor_.cellsize, 5);
-  ASSERT_TRUE(editor_.mapbmp.has_value());
-  EXPECT_EQ(editor_.mapbmp->width(), 721);
-  EXPECT_EQ(editor_.mapbmp->height(), 601);
-  EXPECT_EQ(editor_.listfilename, list_path());
-  EXPECT_EQ(editor_.gridfilename, scratch_.file("mrizkalo.csx"));
+  EXPECT_EQ(editor_.cellsize(), 5);
+  ASSERT_NE(editor_.mapbmp(), nullptr);
+  EXPECT_EQ(editor_.mapbmp()->width(), 721);
+  EXPECT_EQ(editor_.mapbmp()->height(), 601);
+  EXPECT_EQ(editor_.listfilename(), list_path());
+  EXPECT_EQ(editor_.gridfilename(), scratch_.file("mrizkalo.csx"));
   EXPECT_EQ(list_bytes(), chain_file(1)) << "written at once when no file is there";
   EXPECT_EQ(window_.maps_shown, 1);
   EXPECT_EQ(window_.shown, map_of({"JN99JM"}));
   EXPECT_EQ(window_.status, "") << "no status line before the first pointer move";
-  EXPECT_TRUE(sink_.messages.empty());
+  EXPECT_TRUE(window_.messages.empty());
 
   // Three cells east: in memory only.
   for (int column : {83, 84, 85}) ASSERT_TRUE(click(column, 60).ok());
-  EXPECT_EQ(editor_.borderlist, (BorderList{"JN99JM", "JN99KM", "JN99LM", "JN99MM"}));
+  EXPECT_EQ(editor_.borderlist(), (BorderList{"JN99JM", "JN99KM", "JN99LM", "JN99MM"}));
   EXPECT_EQ(list_bytes(), chain_file(1));
   EXPECT_EQ(window_.maps_shown, 4);
-  EXPECT_EQ(window_.shown, map_of(editor_.borderlist));
+  EXPECT_EQ(window_.shown, map_of(editor_.borderlist()));
 
   // The status line names the cell under the pointer and the place it would take.
   editor_.pointer_moved(426, 297);
-  EXPECT_EQ(editor_.curx, 86);
-  EXPECT_EQ(editor_.cury, 60);
+  EXPECT_EQ(editor_.curx(), 86);
+  EXPECT_EQ(editor_.cury(), 60);
   EXPECT_EQ(window_.status, "(JN99MM)   > JN99NM <    (5)  :-)");
 
   // The fifth entry saves; taking it back does not; appending it again saves again.
@@ -99,16 +83,16 @@ TEST_F(EditingSession, StartsWithNoFileDrawsAChainAndSavesAtEveryFifthLength) {
   EXPECT_EQ(list_bytes(), chain_file(5));
   ASSERT_TRUE(std::filesystem::remove(list_path()));
   ASSERT_TRUE(editor_.clicked().ok());
-  EXPECT_EQ(editor_.borderlist.size(), 4u);
+  EXPECT_EQ(editor_.borderlist().size(), 4u);
   EXPECT_EQ(list_bytes(), "(no file)");
   ASSERT_TRUE(editor_.clicked().ok());
   EXPECT_EQ(list_bytes(), chain_file(5));
-  EXPECT_EQ(window_.shown, map_of(editor_.borderlist));
+  EXPECT_EQ(window_.shown, map_of(editor_.borderlist()));
 
   // A cell that does not touch changes nothing, but at length 5 the click saves again.
   ASSERT_TRUE(std::filesystem::remove(list_path()));
   ASSERT_TRUE(click(90, 60).ok());
-  EXPECT_EQ(editor_.borderlist.size(), 5u);
+  EXPECT_EQ(editor_.borderlist().size(), 5u);
   EXPECT_EQ(list_bytes(), chain_file(5));
 
   // The sixth entry stays in memory until the end saves it.
@@ -121,9 +105,9 @@ TEST_F(EditingSession, StartsWithNoFileDrawsAChainAndSavesAtEveryFifthLength) {
 TEST_F(EditingSession, SavedBorderIsLoadedAtTheNextStart) {
   write_file(list_path(), chain_file(6));
   ASSERT_TRUE(start().ok());
-  EXPECT_EQ(editor_.borderlist.size(), 6u);
-  EXPECT_EQ(window_.shown, map_of(editor_.borderlist));
-  EXPECT_TRUE(sink_.messages.empty());
+  EXPECT_EQ(editor_.borderlist().size(), 6u);
+  EXPECT_EQ(window_.shown, map_of(editor_.borderlist()));
+  EXPECT_TRUE(window_.messages.empty());
   EXPECT_FALSE(editor_.end_requested());
 
   // Taking back from six to five saves.
@@ -134,29 +118,29 @@ TEST_F(EditingSession, SavedBorderIsLoadedAtTheNextStart) {
 TEST_F(EditingSession, ClickBeforeAnyPointerMoveNamesNoCell) {
   ASSERT_TRUE(start().ok());
   ASSERT_TRUE(editor_.clicked().ok());
-  EXPECT_EQ(editor_.borderlist, BorderList{"JN99JM"});
+  EXPECT_EQ(editor_.borderlist(), BorderList{"JN99JM"});
   EXPECT_EQ(window_.maps_shown, 2) << "the click still redraws";
 
   // Nor does the start cell clicked alone take back the only entry.
   ASSERT_TRUE(click(82, 60).ok());
-  EXPECT_EQ(editor_.borderlist, BorderList{"JN99JM"});
+  EXPECT_EQ(editor_.borderlist(), BorderList{"JN99JM"});
 }
 
 TEST_F(EditingSession, FaultyListFileEndsWithoutEverWritingIt) {
   const std::string faulty = "JN99JM\r\nJN99KM\r\nJN99KM\r\nJN99MM\r\n";
   write_file(list_path(), faulty);
   ASSERT_TRUE(start().ok());
-  EXPECT_EQ(sink_.messages,
+  EXPECT_EQ(window_.messages,
             (std::vector<std::string>{"Na řádku : 4 nenavazuje lokátor [JN99MM] na lokátor "
                                       "předchozí",
                                       "Celkem chyb : 1, tento soubor nelze použít."}));
-  EXPECT_TRUE(sink_.end_requested);
+  EXPECT_TRUE(window_.end_requests == 1);
   EXPECT_TRUE(editor_.end_requested());
   EXPECT_EQ(window_.maps_shown, 1) << "the last step still draws";
 
   // Not the click to the fifth entry, nor any end, writes the faulty file.
   ASSERT_TRUE(click(84, 60).ok());
-  EXPECT_EQ(editor_.borderlist.size(), 5u);
+  EXPECT_EQ(editor_.borderlist().size(), 5u);
   ASSERT_TRUE(editor_.save().ok());
   EXPECT_EQ(list_bytes(), faulty);
 }
@@ -168,7 +152,7 @@ TEST_F(EditingSession, UnreadableListFileEndsWithoutDrawingOrWriting) {
   ASSERT_FALSE(status.ok());
   EXPECT_EQ(status.text(), "Cannot open file \"" + list_path() + "\". File too large");
   EXPECT_TRUE(editor_.end_requested());
-  EXPECT_EQ(editor_.borderlist, BorderList{"JN99JM"});
+  EXPECT_EQ(editor_.borderlist(), BorderList{"JN99JM"});
   EXPECT_EQ(window_.maps_shown, 0);
 
   ASSERT_TRUE(editor_.save().ok());
@@ -184,10 +168,38 @@ TEST_F(EditingSession, StartUpErrorLeavesTheMapUndrawnAndEditingGoesOn) {
   EXPECT_EQ(window_.maps_shown, 0);
 
   ASSERT_TRUE(click(83, 60).ok());
-  EXPECT_EQ(editor_.borderlist, (BorderList{"JN99JM", "JN99KM"}));
-  EXPECT_EQ(window_.shown, map_of(editor_.borderlist));
+  EXPECT_EQ(editor_.borderlist(), (BorderList{"JN99JM", "JN99KM"}));
+  EXPECT_EQ(window_.shown, map_of(editor_.borderlist()));
   ASSERT_TRUE(editor_.save().ok()) << "the end's save writes the list file";
   EXPECT_EQ(list_bytes(), "JN99JM\r\nJN99KM\r\n");
+}
+
+// A whole session from the keyboard alone, through the editor's pointer and click paths.
+TEST_F(EditingSession, KeyboardAloneDrawsAndTakesBack) {
+  ASSERT_TRUE(start().ok());
+  const auto press = [&](MapKey key) { ASSERT_TRUE(editor_.key_pressed(key).ok()); };
+
+  press(MapKey::kClick);  // no pointer cell yet: nothing
+  EXPECT_EQ(window_.status, "");
+  press(MapKey::kRight);  // onto the start cell
+  EXPECT_EQ(window_.status, "(JN99JM)   > JN99JM <    (2)  :-)");
+  press(MapKey::kRight);
+  EXPECT_EQ(window_.status, "(JN99JM)   > JN99KM <    (2)  :-)");
+  press(MapKey::kClick);
+  press(MapKey::kDown);
+  press(MapKey::kClick);  // the cell south of the last one touches it
+  for (int i = 0; i < 3; ++i) press(MapKey::kRight);
+  press(MapKey::kClick);  // three cells away: nothing
+  EXPECT_EQ(editor_.borderlist(), (BorderList{"JN99JM", "JN99KM", "JN99KL"}));
+  EXPECT_EQ(window_.status, "(JN99KL)   > JN99NL <    (4)  ");
+
+  press(MapKey::kTakeBack);  // the pointer goes to the last cell, and the click takes it back
+  EXPECT_EQ(editor_.borderlist(), (BorderList{"JN99JM", "JN99KM"}));
+  EXPECT_EQ(editor_.curx(), 83);
+  EXPECT_EQ(editor_.cury(), 61);
+  press(MapKey::kTakeBack);
+  press(MapKey::kTakeBack);  // the start locator alone stays
+  EXPECT_EQ(editor_.borderlist(), BorderList{"JN99JM"});
 }
 
 TEST(CellsizeForScreen, TheWindowFitsAndTheCellIsAtLeastOnePixel) {

@@ -10,10 +10,11 @@
 #include "borders/layer.h"
 #include "grid/grid.h"
 #include "platform/bitmap.h"
-#include "platform/messages.h"
 #include "platform/status.h"
 #include "storage/borderlist.h"
+#include "storage/listfile.h"
 #include "storage/listsession.h"
+#include "view/keys.h"
 
 namespace hranovo {
 
@@ -30,6 +31,11 @@ class EditorWindow {
   virtual void show_map(const Bitmap& mapbmp) = 0;
   // Shows the status line (UTF-8) in place of what the banner showed.
   virtual void show_status(std::string_view line) = 0;
+  // Shows one message (UTF-8) and returns once the user has dismissed it.
+  virtual void show_message(std::string_view text) = 0;
+  // Asks the application to end. Only queues the request: returns at once, and the caller
+  // carries on to its normal end.
+  virtual void request_end() = 0;
 };
 
 // The program's whole state and its editing rules, without the window: the grid, the border,
@@ -40,31 +46,10 @@ class EditorWindow {
 // The editor holds the list file for its whole run (see ListFileSession): another Hranovo on the
 // same file is refused at its start, and a list file that another program changed meanwhile is
 // not overwritten; the border then goes to a copy beside it.
-//
-// How the program ends, and which ends write the list file:
-// - Another Hranovo holds the list file: start-up shows the error at once and the program ends
-//   with status 1, having read and written nothing.
-// - The user closes the window: the list file is written (save). When that fails the error is
-//   shown and then the question whether to close anyway and lose the changes (default: no);
-//   the window stays open unless the user gives the changes up, and every further close writes
-//   again.
-// - The session ends (log-off, shutdown): written as on a close; a failure can only be told on
-//   the terminal, since no one may be there to read a box, and the border goes to a rescue copy
-//   in the state folder instead (save_rescue_copy), whose path is told there too.
-// - A signal to end (SIGTERM, SIGHUP, SIGINT): written as on the end of the session, and the
-//   program ends with status 1 when the save failed.
-// - The list file was found faulty at start-up: its faults are shown, start-up asks to end, the
-//   window shows for a moment and the program ends. Nothing writes the list file in that run,
-//   so the next start reports the same faults.
-// - The list file could not be read at start-up: its error is shown and start-up asks to end,
-//   likewise without writing, so that the unread file is never overwritten.
-// In between, changes exist only in memory: an end without any of these (a kill, a crash, the
-// power) loses what changed since the last save.
 class Editor {
  public:
-  // window and messages must outlive the editor. Messages of start-up go to messages, and so
-  // does the request to end that a faulty or unreadable list file makes.
-  Editor(EditorWindow& window, MessageSink& messages);
+  // window must outlive the editor.
+  explicit Editor(EditorWindow& window);
   Editor(const Editor&) = delete;
   Editor& operator=(const Editor&) = delete;
 
@@ -85,55 +70,66 @@ class Editor {
   // save's error.
   // REQUIRES: start_up has run.
   Status clicked();
+  // A key pressed on the map: the borders key shows or hides the real country borders; every
+  // other key moves the pointer and clicks as the mouse would (key_action), through
+  // pointer_moved and clicked, so every rule of both holds. Returns the click's error. Nothing
+  // but the borders key acts before start-up has sized the map.
+  Status key_pressed(MapKey key);
 
   // Paints the whole map into mapbmp and shows it, with the real borders over it while they are
   // shown.
   // REQUIRES: start_up has created mapbmp.
   void vykresli();
-  // Shows the real country borders over the map, or no longer; they start hidden. The map is
-  // shown again at once, as drawn last, once there is one; the borders go over a copy of it,
-  // never into mapbmp.
-  void toggle_borders();
+  // True while the real country borders are shown over the map; they start hidden.
   bool borders_shown() const { return borders_shown_; }
   // True iff the cell at (column, row) touches the last entry of borderlist.
   bool testik(std::int32_t column, std::int32_t row) const;
   // Writes borderlist to the list file (or to the copy after a conflict), whatever start-up
   // found.
   Status savedata();
-  // Loads and checks the list file on its own; start-up does it as part of filling the list.
+  // Loads and checks the list file on its own, as start-up does when it finds one.
   Status loaddata2();
 
   // Writes the list file unless start-up has asked to end: the list file was faulty or unreadable
   // then and stays as it is. Every save after start-up goes through it: the clicks at every fifth
-  // length and each of the ends above.
+  // length and each end of the program that writes the list file. Between saves the changes exist
+  // only in memory: an end without any save (a kill, a crash, the power) loses them.
   Status save();
   // Writes borderlist to a new rescue copy in the state folder; sets path to it.
   Status save_rescue_copy(std::string& path) const;
-  // True once start-up has asked the application to end.
+  // True once a load has asked the application to end: the list file was faulty or unreadable.
   bool end_requested() const { return end_requested_; }
   // True when another Hranovo held the list file at start-up: nothing was read or written, and
   // nothing will be.
   bool start_refused() const { return start_refused_; }
 
   // The state, built by start_up and kept for the whole run.
-  std::unique_ptr<Grid> cells;
-  BorderList borderlist;
-  std::string listfilename;
-  std::string gridfilename;
-  int cellsize = 0;
-  std::optional<Bitmap> mapbmp;
-  std::int32_t curx = 0;  // the pointer cell; 0, 0 until the first pointer move
-  std::int32_t cury = 0;
+  const BorderList& borderlist() const { return borderlist_; }
+  const std::string& listfilename() const { return listfilename_; }
+  const std::string& gridfilename() const { return gridfilename_; }
+  int cellsize() const { return cellsize_; }
+  // Null until start-up has created it.
+  const Bitmap* mapbmp() const { return mapbmp_ ? &*mapbmp_ : nullptr; }
+  // The pointer cell; 0, 0 until the first pointer move.
+  std::int32_t curx() const { return curx_; }
+  std::int32_t cury() const { return cury_; }
 
  private:
-  // Forwards to messages_ and notes the request to end.
-  class NotingSink;
-
+  // Takes over what a load found: its list, its messages shown in order, the end requested when
+  // the list is not usable. Returns its error.
+  Status take(Loaded loaded);
   // Shows mapbmp, or the copy with the borders over it while they are shown.
   void show_map();
 
   EditorWindow& window_;
-  MessageSink& messages_;
+  std::unique_ptr<Grid> cells_;
+  BorderList borderlist_;
+  std::string listfilename_;
+  std::string gridfilename_;
+  int cellsize_ = 0;
+  std::optional<Bitmap> mapbmp_;
+  std::int32_t curx_ = 0;
+  std::int32_t cury_ = 0;
   std::optional<ListFileSession> listfile_;  // from start-up on
   bool end_requested_ = false;
   bool start_refused_ = false;

@@ -1,0 +1,115 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "edit/editor.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "storage/startup.h"
+#include "view/mapdraw.h"
+#include "view/pointer.h"
+
+namespace hranovo {
+
+int cellsize_for_screen(int screen_width, int screen_height) {
+  return std::max(1, std::min((screen_width - 20) / kColumns, (screen_height - 70) / kRows));
+}
+
+Editor::Editor(EditorWindow& window)
+    : window_(window), cells_(std::make_unique<Grid>()), borderlist_{std::string(kStartLocator)} {}
+
+Status Editor::start_up(int screen_width, int screen_height, const std::string& directory) {
+  borderlist_.assign(1, std::string(kStartLocator));
+  cellsize_ = cellsize_for_screen(screen_width, screen_height);
+  window_.place(cellsize_);
+  build_grid(*cells_);
+  mapbmp_.emplace(kColumns * cellsize_ + 1, kRows * cellsize_ + 1);
+  const FilePaths paths = file_paths_in(directory);
+  gridfilename_ = paths.gridfilename;
+  listfilename_ = paths.listfilename;
+  listfile_.emplace(listfilename_);
+  // Another Hranovo holds the list file: the error is shown at once and the program ends with
+  // status 1, having read and written nothing.
+  if (Status locked = listfile_->lock(); !locked.ok()) {
+    start_refused_ = true;
+    return locked;
+  }
+  if (Status status = take(fill_border_list(paths, *cells_, *listfile_)); !status.ok())
+    return status;
+  vykresli();
+  return Status::Ok();
+}
+
+Status Editor::take(Loaded loaded) {
+  borderlist_ = std::move(loaded.list);
+  for (const std::string& message : loaded.messages) window_.show_message(message);
+  // A faulty list file: its faults have been shown; the window shows for a moment and the program
+  // ends. An unreadable one: its error is shown, and the program ends likewise. Nothing writes
+  // the list file in that run (save), so the next start finds it as it was.
+  if (!loaded.usable) {
+    end_requested_ = true;
+    window_.request_end();
+  }
+  return std::move(loaded.error);
+}
+
+void Editor::pointer_moved(int x, int y) {
+  const PointerCell cell = pointer_cell(x, y, cellsize_);
+  curx_ = cell.column;
+  cury_ = cell.row;
+  window_.show_status(status_line(*cells_, borderlist_, curx_, cury_));
+}
+
+Status Editor::clicked() {
+  click_cell(*cells_, borderlist_, curx_, cury_);
+  vykresli();
+  if (save_due_after_click(borderlist_)) return save();
+  return Status::Ok();
+}
+
+Status Editor::key_pressed(MapKey key) {
+  if (key == MapKey::kBorders) {
+    borders_shown_ = !borders_shown_;
+    if (map_drawn_) show_map();
+    return Status::Ok();
+  }
+  if (cellsize_ < 1) return Status::Ok();  // start-up has not sized the map
+  const KeyAction action = key_action(key, curx_, cury_, cellsize_, borderlist_);
+  if (action.move) pointer_moved(action.move->x, action.move->y);
+  if (action.click) return clicked();
+  return Status::Ok();
+}
+
+void Editor::vykresli() {
+  hranovo::vykresli(*mapbmp_, cellsize_, borderlist_);
+  map_drawn_ = true;
+  show_map();
+}
+
+void Editor::show_map() {
+  window_.show_map(borders_shown_ ? map_with_borders_.over(*mapbmp_, cellsize_) : *mapbmp_);
+}
+
+bool Editor::testik(std::int32_t column, std::int32_t row) const {
+  return hranovo::testik(*cells_, borderlist_, column, row);
+}
+
+Status Editor::savedata() {
+  if (!listfile_) listfile_.emplace(listfilename_);
+  return listfile_->save(borderlist_);
+}
+
+Status Editor::loaddata2() {
+  if (!listfile_) listfile_.emplace(listfilename_);
+  return take(listfile_->load());
+}
+
+Status Editor::save() {
+  if (end_requested_ || start_refused_) return Status::Ok();
+  return savedata();
+}
+
+Status Editor::save_rescue_copy(std::string& path) const {
+  return ListFileSession::save_rescue_copy(borderlist_, path);
+}
+
+}  // namespace hranovo
