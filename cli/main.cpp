@@ -10,6 +10,7 @@
 #include "cli/countries.h"
 #include "cli/io.h"
 #include "platform/signalexit.h"
+#include "platform/text.h"
 
 namespace hranovo::cli {
 
@@ -46,8 +47,14 @@ QString tool_description() {
               "Outputs: a list file (convert) may hold a user's work, so an existing one is "
               "replaced only with --force; a picture (render) or geodata (export) replaces an "
               "existing file. A file is replaced whole or not at all; a device or a pipe, such as "
-              "/dev/stdout, is written to as it is; a folder is an error.")
-              .arg(QString::fromLatin1(kToolName));
+              "/dev/stdout, is written to as it is; a folder is an error. No command writes over "
+              "the file it reads, nor over a list file that a window has open. A write that "
+              "SIGTERM, SIGINT or SIGHUP ends leaves the old file and no temporary file behind, "
+              "and the exit status is then 128 + the signal's number.\n\n"
+              "Messages show a file's line with its control characters as \\xHH and cut after "
+              "%2 characters with \"…\".")
+              .arg(QString::fromLatin1(kToolName))
+              .arg(kShownLineLength);
   text += QStringLiteral(
               "\n\nThe real borders of trace, compare and render --borders come from the Digital "
               "Chart of the World (DCW-GMT 2.1.1, LGPL-3.0-or-later) and are built into the "

@@ -1182,6 +1182,16 @@ class CliTest : public QObject {
     }
   }
 
+  // A far line is the file's: its control characters are escaped in the report.
+  void compareShowsAFarLineEscaped() {
+    const QString in = write_fixture(dir_, QStringLiteral("far.v6m"),
+                                     list_file({"JN99JM", "JO61AX\x1b]0;X\x07", "JN99JM"}));
+    const Run run = run_cli({"compare", in});
+    QCOMPARE(run.exit_code, 1);
+    QVERIFY2(run.out.contains("\nfar\tJO61AX\\x1B]0;X\\x07\t"), run.out.constData());
+    QVERIFY(!run.out.contains('\x1b'));
+  }
+
   void comparePictureMarksFarCells() {
     QTemporaryDir dir;
     const QString png = dir.filePath(QStringLiteral("compare.png"));
