@@ -73,7 +73,11 @@ TForm1::TForm1(const std::string& data_folder, QSize screen, WindowServices& ser
           [this](hranovo::MapKey key) { showIfError(editor.key_pressed(key)); });
   Image1->setFocus();
 
-  showIfError(FormCreate());
+  const hranovo::Status started = FormCreate();
+  // A refused start ends the program after its box (main). The end is asked before the box, so
+  // that its text goes to the terminal too as it shows.
+  if (startRefused()) services_.RequestEnd();
+  showIfError(started);
 }
 
 hranovo::Status TForm1::FormCreate() {
@@ -89,9 +93,9 @@ void TForm1::place(int cellsize) {
   Image1->resize(kColumns * cellsize + 1, kRows * cellsize + 1);
 }
 
-hranovo::Status TForm1::FormClose() { return editor.save(); }
+hranovo::SaveOutcome TForm1::FormClose() { return editor.save(); }
 
-hranovo::Status TForm1::savedata() { return editor.savedata(); }
+hranovo::SaveOutcome TForm1::savedata() { return editor.savedata(); }
 
 hranovo::Status TForm1::loaddata2() { return editor.loaddata2(); }
 
@@ -119,13 +123,27 @@ bool TForm1::testik(std::int32_t column, std::int32_t row) const {
 
 void TForm1::Image1MouseMove(int x, int y) { editor.pointer_moved(x, y); }
 
-hranovo::Status TForm1::Image1Click() { return editor.clicked(); }
+hranovo::SaveOutcome TForm1::Image1Click() { return editor.clicked(); }
 
-hranovo::Status TForm1::saveBeforeEnd() { return editor.save(); }
+hranovo::SaveOutcome TForm1::saveBeforeEnd() { return editor.save(); }
 
 bool TForm1::showIfError(const hranovo::Status& status) {
   if (status.ok()) return false;
   services_.ShowError(status.text());
+  return true;
+}
+
+bool TForm1::showIfError(const hranovo::SaveOutcome& saved) {
+  switch (saved.kind()) {
+    case hranovo::SaveOutcome::Kind::kSaved:
+      return false;
+    case hranovo::SaveOutcome::Kind::kSavedElsewhere:
+      services_.ShowMessage(saved.text());
+      return false;
+    case hranovo::SaveOutcome::Kind::kFailed:
+      break;
+  }
+  services_.ShowError(saved.text());
   return true;
 }
 
@@ -169,9 +187,10 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-  // The user closes the window: the list file is written. When that fails the error is shown and
-  // then the question whether to close anyway and lose the changes (default: no); the window
-  // stays open unless the user gives the changes up.
+  // The user closes the window: the list file is written. When the border went to a conflict
+  // copy instead, that is a save: the close ends after the box that says where. When the save
+  // fails the error is shown and then the question whether to close anyway and lose the changes
+  // (default: no); the window stays open unless the user gives the changes up.
   if (showIfError(FormClose()) &&
       !services_.Ask("Hranici se nepodařilo uložit. Zavřít přesto a přijít o neuložené změny?")) {
     event->ignore();  // the next close tries again

@@ -36,10 +36,10 @@ class TForm1 : public QWidget, private hranovo::EditorWindow {
   // (startRefused).
   hranovo::Status FormCreate();
   // Writes the list file as the window closes, unless start-up has asked to end.
-  hranovo::Status FormClose();
+  hranovo::SaveOutcome FormClose();
 
   // Writes the border list to the list file.
-  hranovo::Status savedata();
+  hranovo::SaveOutcome savedata();
   // Loads and checks the list file on its own; start-up does it as part of filling the list.
   hranovo::Status loaddata2();
   // Paints the whole map into the map bitmap and shows it in Image1.
@@ -52,12 +52,12 @@ class TForm1 : public QWidget, private hranovo::EditorWindow {
   void Image1MouseMove(int x, int y);
   // A click on the map: edits the border at the pointer cell, redraws, saves at every fifth
   // length.
-  hranovo::Status Image1Click();
+  hranovo::SaveOutcome Image1Click();
 
   // Writes the list file when the program is made to end without its window being closed (the
   // session ends, a signal). Writes nothing when start-up has already asked to end, since the
   // list file was found faulty or unreadable then and must stay as it is.
-  hranovo::Status saveBeforeEnd();
+  hranovo::SaveOutcome saveBeforeEnd();
   // Writes the border list to a new rescue copy, for when saveBeforeEnd failed; sets path to it.
   hranovo::Status saveRescueCopy(std::string& path) const { return editor.save_rescue_copy(path); }
   // True when another Hranovo held the list file at start-up: the window is not to be shown, and
@@ -83,6 +83,9 @@ class TForm1 : public QWidget, private hranovo::EditorWindow {
  private:
   // Shows status in the error box when it is an error; true when it was one.
   bool showIfError(const hranovo::Status& status);
+  // Shows a failed save as showIfError does, and the message of a save into a conflict copy in a
+  // message box; true when the save failed.
+  bool showIfError(const hranovo::SaveOutcome& saved);
   // Sizes the client area so that the outer size is outer_size_ with the frame known now.
   void fitFrame();
 

@@ -20,9 +20,9 @@ Arguments parse_arguments(int argc, const char* const* argv) {
   };
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
-    if (argument == "--help") {
+    if (argument == "--help" || argument == "-h") {
       help = true;
-    } else if (argument == "--version") {
+    } else if (argument == "--version" || argument == "-v") {
       version = true;
     } else if (argument == "--user-data") {
       if (parsed.user_data) return fail("--user-data is given twice");
@@ -56,28 +56,39 @@ std::string help_text() {
          "six-character Maidenhead locators on a map of 144 x 120 cells, from 12 E to 24 E\n"
          "and from 52 N down to 47 N. The border starts at JN99JM; a click on a cell that\n"
          "touches the border's last cell appends it, a click on the last cell takes it back.\n"
-         "The arrow keys move the pointer by one cell, Space or Enter clicks at it, and\n"
-         "Backspace takes back the last cell.\n"
+         "The arrow keys move the pointer by one cell, Space or Enter clicks at it,\n"
+         "Backspace takes back the last cell, and H shows or hides the real country borders.\n"
          "\n"
          "The border is kept in the list file zapiscl6.v6m, one locator per line, which is\n"
          "read and checked at every start and written as the border grows. An older grid\n"
          "file mrizkalo.csx found without a list file is converted into one. Both, and the\n"
-         "lock file zapiscl6.v6m.lock, are kept beside the executable unless an option\n"
-         "names another folder.\n"
+         "lock file zapiscl6.v6m.lock, are kept in the folder that an option names or,\n"
+         "without an option, in the user's data folder, as with --user-data, when hranovo is\n"
+         "installed (its executable lies in a folder named " HRANOVO_BINDIR_NAME
+         ", as /usr/" HRANOVO_BINDIR_NAME
+         "), and beside the\n"
+         "executable otherwise (a build, or a portable copy in a folder of its own).\n"
          "\n"
          "Options:\n"
          "  --data-dir DIR  keep the files in the folder DIR, made (mode 0700) if missing\n"
          "  --user-data     keep them in $XDG_DATA_HOME/hranovo, by default\n"
          "                  ~/.local/share/hranovo\n"
-         "  --help          show this help and end\n"
-         "  --version       show the version and end\n"
+         "  --help, -h      show this help and end\n"
+         "  --version, -v   show the version and end\n"
          "\n"
          "The window needs a display. For a picture of a border without one, use\n"
          "\"hranovo-cli render\"; hranovo-cli also checks, converts and exports border files.\n"
          "\n"
          "Exit status: 2 for a wrong argument; 1 when the window cannot be shown, the\n"
-         "folder for the files cannot be made, or a save on a signal to end failed; 0\n"
-         "otherwise.\n";
+         "folder for the files cannot be made, another Hranovo holds the list file, the list\n"
+         "file is faulty or cannot be read (a folder in its place among others), or a save on\n"
+         "a signal to end failed; 0 otherwise.\n";
+}
+
+bool is_install_folder(std::string_view folder) {
+  while (folder.size() > 1 && folder.back() == '/') folder.remove_suffix(1);
+  const std::size_t slash = folder.rfind('/');
+  return slash != std::string_view::npos && folder.substr(slash + 1) == HRANOVO_BINDIR_NAME;
 }
 
 std::string version_line() { return std::string("hranovo ") + HRANOVO_VERSION + "\n"; }

@@ -10,6 +10,8 @@
 #include <QScreen>
 #include <QWindow>
 #include <algorithm>
+#include <cstdio>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -58,6 +60,13 @@ class ScreenCentring final : public QObject {
   bool moved_by_frame_ = false;
 };
 
+// Writes "hranovo: <text>" on standard error as one line.
+void tell_on_stderr(std::string text) {
+  std::replace_if(
+      text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+  std::fprintf(stderr, "hranovo: %s\n", text.c_str());
+}
+
 }  // namespace
 
 int exec_centred(QDialog& dialog) {
@@ -79,7 +88,11 @@ void DesktopServices::run_box(QMessageBox& box) {
   if (end_requested_ && boxes_open_ == 0) queue_end();
 }
 
-void DesktopServices::show_box(QMessageBox::Icon icon, const QString& text) {
+void DesktopServices::show_box(QMessageBox::Icon icon, const QString& text, std::string_view told) {
+  if (end_requested_)
+    tell_on_stderr(std::string(told));
+  else if (starting_)
+    start_up_boxes_.emplace_back(told);
   // No parent: the box blocks the whole application.
   QMessageBox box(icon, QCoreApplication::applicationName(), text, QMessageBox::Ok);
   run_box(box);
@@ -97,16 +110,20 @@ bool DesktopServices::Ask(std::string_view question) {
 }
 
 void DesktopServices::ShowMessage(std::string_view text) {
-  show_box(QMessageBox::NoIcon,
-           QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  show_box(QMessageBox::NoIcon, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
+           text);
 }
 
+// Standard error tells the error's text as the program's other errors there, without the box's
+// full stop.
 void DesktopServices::ShowError(std::string_view text) {
-  show_box(QMessageBox::Critical, error_box_text(text));
+  show_box(QMessageBox::Critical, error_box_text(text), text);
 }
 
 void DesktopServices::RequestEnd() {
   end_requested_ = true;
+  for (const std::string& told : start_up_boxes_) tell_on_stderr(told);
+  start_up_boxes_.clear();
   queue_end();
 }
 
@@ -118,7 +135,7 @@ void DesktopServices::queue_end() {
         // (the start-up error box follows the request when the list file cannot be read). The
         // box queues the end again once it is closed. exit(), not quit(): quit() would first
         // close every window, and the close handler saves.
-        if (boxes_open_ == 0) QCoreApplication::exit(0);
+        if (boxes_open_ == 0) QCoreApplication::exit(1);
       },
       Qt::QueuedConnection);
 }

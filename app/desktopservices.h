@@ -4,7 +4,9 @@
 #include <QDialog>
 #include <QMessageBox>
 #include <QString>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "services.h"
 
@@ -18,6 +20,10 @@ int exec_centred(QDialog& dialog);
 
 // The message boxes and the request to end of the running program. Every box is modal, plain
 // text, centred on the screen and carries the application's name as its caption.
+//
+// A start that ends the program tells what its boxes said on standard error too, one line each as
+// "hranovo: <text>", since a launcher or a script shows no box: the boxes shown before the request
+// to end when it is made, and every box after it as it is shown.
 class DesktopServices final : public WindowServices {
  public:
   void ShowMessage(std::string_view text) override;
@@ -26,14 +32,24 @@ class DesktopServices final : public WindowServices {
 
   // Queues the end of the event loop and returns at once; a request made before the loop runs
   // is taken as soon as it starts, and one made while a box is open waits until it is closed.
-  // Windows are not closed on the way, so no close handler runs.
+  // Windows are not closed on the way, so no close handler runs. The program then ends with
+  // status 1: only start-up asks to end, when it cannot go on.
   void RequestEnd() override;
+
+  // Start-up is over: the boxes shown from now on are no longer kept for a request to end.
+  void StartUpEnded() {
+    start_up_boxes_.clear();
+    starting_ = false;
+  }
 
  private:
   void run_box(QMessageBox& box);
-  void show_box(QMessageBox::Icon icon, const QString& text);
+  // told: the box's text as standard error tells it.
+  void show_box(QMessageBox::Icon icon, const QString& text, std::string_view told);
   void queue_end();
 
   int boxes_open_ = 0;
   bool end_requested_ = false;
+  bool starting_ = true;
+  std::vector<std::string> start_up_boxes_;  // told, until the end is requested
 };

@@ -34,6 +34,10 @@ EndSignals::EndSignals(QObject* parent) : QObject(parent) {
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
   for (std::size_t i = 0; i < kSignals.size(); ++i) {
+    // One ignored from the start stays ignored, as whoever started the program chose (nohup).
+    if (sigaction(kSignals[i], nullptr, &previous_[i]) == 0 &&
+        (previous_[i].sa_flags & SA_SIGINFO) == 0 && previous_[i].sa_handler == SIG_IGN)
+      continue;
     if (sigaction(kSignals[i], &action, &previous_[i]) != 0) {
       for (std::size_t j = 0; j < i; ++j) sigaction(kSignals[j], &previous_[j], nullptr);
       return;

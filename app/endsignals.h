@@ -11,6 +11,7 @@
 // one signal received() on the GUI thread, so that the program can save before it ends. The
 // handler only writes a byte into a pipe, which is async-signal-safe; the event loop reads it.
 // One instance at a time; while it lives the process no longer ends at once on these signals.
+// A signal that the process inherited as ignored (nohup, for SIGHUP) is left ignored.
 class EndSignals : public QObject {
   Q_OBJECT
  public:

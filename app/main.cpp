@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QEvent>
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
@@ -25,14 +27,15 @@ namespace {
 
 // The list file is written before the program is made to end from outside, as on a close of the
 // window: when the session ends (log-off, shutdown) and on a signal to end (SIGTERM, SIGHUP,
-// SIGINT), after which the program ends with status 1 when the save failed. A failure can only be
-// told on the terminal then, since no one may be there to read a box, and the border goes to a
-// rescue copy in the state folder instead, whose path is told there too. True iff the list file
-// was written.
+// SIGINT), after which the program ends with status 1 when the save failed and 0 when the border
+// was saved, into a conflict copy too. What happened can only be told on the terminal then, since
+// no one may be there to read a box: the conflict copy's message says where the border went, and
+// after a failure the border goes to a rescue copy in the state folder instead, whose path is
+// told there too. True iff the border was saved.
 bool save_before_end(TForm1& form) {
-  const hranovo::Status status = form.saveBeforeEnd();
-  if (status.ok()) return true;
-  std::fprintf(stderr, "hranovo: %s\n", status.text().c_str());
+  const hranovo::SaveOutcome saved = form.saveBeforeEnd();
+  if (!saved.text().empty()) std::fprintf(stderr, "hranovo: %s\n", saved.text().c_str());
+  if (saved.ok()) return true;
   std::string rescue;
   if (const hranovo::Status rescued = form.saveRescueCopy(rescue); rescued.ok()) {
     std::fprintf(stderr, "hranovo: Hranice je uložena do \"%s\".\n",
@@ -43,6 +46,36 @@ bool save_before_end(TForm1& form) {
   return false;
 }
 
+// Once an end signal came, every box is dismissed unread, the one shown and any that the way out
+// shows (the question after a failed save at a close, the rest of start-up's boxes): no one may be
+// there to answer, and the program must reach its normal end.
+class BoxesAtTheEnd : public QObject {
+ public:
+  BoxesAtTheEnd() { qApp->installEventFilter(this); }
+
+  void dismissAll() {
+    dismissing_ = true;
+    if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dismiss(box);
+  }
+  bool dismissing() const { return dismissing_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (dismissing_ && event->type() == QEvent::Show) {
+      if (auto* box = qobject_cast<QDialog*>(watched)) dismiss(box);
+    }
+    return false;
+  }
+
+ private:
+  // Queued, so that the box's own event loop takes it.
+  static void dismiss(QDialog* box) {
+    QMetaObject::invokeMethod(box, &QDialog::reject, Qt::QueuedConnection);
+  }
+
+  bool dismissing_ = false;
+};
+
 // The folder of the executable as the file system names it, whatever bytes its name holds.
 std::string executable_folder() {
   std::string folder = hranovo::executable_directory();
@@ -51,11 +84,15 @@ std::string executable_folder() {
   return folder;
 }
 
-// The folder that holds the list file, the grid file and the lock file: the executable's, or
-// the one the arguments name, made when missing. nullopt, after saying why on the terminal and
+// The folder that holds the list file, the grid file and the lock file: the one the arguments
+// name, or else the user's data folder for an installed program and the executable's for any
+// other; the data folder is made when missing. nullopt, after saying why on the terminal and
 // in the error box (a launcher has no terminal), when there is none.
 std::optional<std::string> data_folder(const Arguments& arguments, WindowServices& services) {
-  if (!arguments.data_dir && !arguments.user_data) return executable_folder();
+  if (!arguments.data_dir && !arguments.user_data) {
+    const std::string beside = executable_folder();
+    if (!is_install_folder(beside)) return beside;
+  }
   const std::string folder = arguments.data_dir ? *arguments.data_dir : hranovo::data_directory();
   const hranovo::Status status =
       !folder.empty() ? hranovo::make_private_folder(folder)
@@ -104,17 +141,31 @@ int main(int argc, char* argv[]) {
   DesktopServices services;
   const std::optional<std::string> folder = data_folder(arguments, services);
   if (!folder) return 1;
+  // End signals write the list file as closing the window does. Set up before start-up, so that a
+  // signal while one of its boxes is shown ends the program the same way, through its normal end,
+  // which removes the list file's lock file: the boxes are dismissed, and the end comes once
+  // start-up is over.
+  EndSignals end_signals;
+  TForm1* started = nullptr;
+  BoxesAtTheEnd boxes;
+  QObject::connect(&end_signals, &EndSignals::received, &end_signals, [&](int) {
+    boxes.dismissAll();
+    if (started == nullptr) return;  // the end comes once start-up is over
+    QCoreApplication::exit(save_before_end(*started) ? 0 : 1);
+  });
   TForm1 form(*folder, QGuiApplication::primaryScreen()->size(), services);
   // Another Hranovo has the list file open: its error box has been shown, nothing was read or
   // written, and the program ends with status 1 without showing the window.
   if (form.startRefused()) return 1;
+  services.StartUpEnded();
+  if (const std::string& warning = form.editor.lock_warning(); !warning.empty())
+    std::fprintf(stderr, "hranovo: %s\n", warning.c_str());
+  if (boxes.dismissing()) return save_before_end(form) ? 0 : 1;
+  started = &form;
 
-  // Log-off, shutdown and end signals write the list file as closing the window does.
+  // Log-off and shutdown write the list file as closing the window does.
   QObject::connect(qApp, &QGuiApplication::commitDataRequest, &form,
                    [&form](QSessionManager&) { save_before_end(form); });
-  EndSignals end_signals;
-  QObject::connect(&end_signals, &EndSignals::received, &form,
-                   [&form](int) { QCoreApplication::exit(save_before_end(form) ? 0 : 1); });
 
   form.show();
   return QApplication::exec();

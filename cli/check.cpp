@@ -2,8 +2,6 @@
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/io.h"
-#include "platform/filekind.h"
-#include "platform/files.h"
 #include "platform/text.h"
 #include "storage/listfile.h"
 
@@ -23,24 +21,8 @@ int run_check(const QStringList& arguments) {
                             QStringLiteral("The list file, or - for standard input."));
   if (const auto status = command_line.parse(arguments, 1, 1)) return *status;
 
-  const QString path = command_line.positional().at(0);
-  Loaded loaded;
-  // A stream is read here, to its end; the start never waits for a pipe, so loaddata2 does not.
-  if (path == kStandardStream || file_kind(local_path(path)) == FileKind::kOther) {
-    std::string bytes;
-    if (const Status read = read_input(path, bytes, kMaxListFileBytes); !read.ok())
-      return command_line.error(read.text());
-    loaded = load_list_bytes(bytes);
-    if (!loaded.error.ok())
-      return command_line.error(path == kStandardStream
-                                    ? std::string("Cannot read standard input. File too large")
-                                    : "Cannot open file \"" + path_text(local_path(path)) +
-                                          "\". File too large");
-  } else {
-    loaded = loaddata2(local_path(path));
-    if (!loaded.error.ok()) return command_line.error(loaded.error.text());
-  }
-
+  const Loaded loaded = load_list_input(command_line.positional().at(0));
+  if (!loaded.error.ok()) return command_line.error(loaded.error.text());
   for (const std::string& message : loaded.messages) print_output(escape_controls(message) + '\n');
   return loaded.usable ? kExitOk : kExitFaults;
 }

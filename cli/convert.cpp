@@ -22,7 +22,9 @@ int run_convert(const QStringList& arguments) {
           "--force, and never by its own grid file, and it is replaced whole or not at all. A "
           "GRIDFILE longer than a grid file's 345,600 bytes is refused as too large. A "
           "device or a pipe as LISTFILE is written to as it is; a folder is an error.\n\n"
-          "Exit status: 0, or 2 on error."));
+          "A border with a gap is converted too, but the program's start refuses the list file: "
+          "its messages are printed on standard error, one a line, as check prints them.\n\n"
+          "Exit status: 0, 1 when the start refuses the list file written, or 2 on error."));
   const QCommandLineOption force(QStringList{QStringLiteral("force")},
                                  QStringLiteral("Replaces an existing LISTFILE."));
   command_line.parser().addOption(force);
@@ -55,7 +57,10 @@ int run_convert(const QStringList& arguments) {
 
   if (const Status written = write_list_file(out, list); !written.ok())
     return command_line.error(written.text());
-  return kExitOk;
+  // The file written is what the next start loads and checks.
+  const Loaded start = load_list_bytes(format_list(list));
+  for (const std::string& message : start.messages) print_error(message + '\n');
+  return start.usable ? kExitOk : kExitFaults;
 }
 
 }  // namespace hranovo::cli

@@ -2,8 +2,10 @@
 #include "cli/io.h"
 
 #include <QFileInfo>
+#include <cerrno>
 #include <cstdio>
 
+#include "platform/fileerror.h"
 #include "platform/filekind.h"
 #include "platform/filelock.h"
 #include "platform/files.h"
@@ -67,12 +69,30 @@ Status read_input(const QString& path, std::string& bytes, std::size_t max_bytes
   return read_named_input(local_path(path), bytes, max_bytes);
 }
 
-Status read_border(const QString& path, BorderList& list) {
+Loaded load_list_input(const QString& path) {
+  // A stream is read here, to its end: the start never waits for a pipe, so loaddata2 does not.
+  if (path != kStandardStream && file_kind(local_path(path)) != FileKind::kOther)
+    return loaddata2(local_path(path));
   std::string bytes;
-  if (Status read = read_input(path, bytes, kMaxListFileBytes); !read.ok()) return read;
+  if (Status read = read_input(path, bytes, kMaxListFileBytes); !read.ok()) {
+    Loaded unread;
+    unread.usable = false;
+    unread.error = std::move(read);
+    return unread;
+  }
+  Loaded loaded = load_list_bytes(bytes);
+  if (!loaded.error.ok())
+    loaded.error = path == kStandardStream
+                       ? Status::Error("Cannot read standard input. File too large")
+                       : file_error(FileAction::kOpen, local_path(path), EFBIG);
+  return loaded;
+}
+
+Status read_border(const QString& path, BorderList& list) {
   // The check's verdict does not matter here, only the lines, upper-cased.
-  list = load_list_bytes(bytes).list;
-  return Status::Ok();
+  Loaded loaded = load_list_input(path);
+  if (loaded.error.ok()) list = std::move(loaded.list);
+  return loaded.error;
 }
 
 Status check_output(const Output& output) {
@@ -84,7 +104,7 @@ Status check_output(const Output& output) {
   const std::string path = local_path(output.path);
   switch (file_kind(path)) {
     case FileKind::kDirectory:
-      return Status::Error("Cannot create file \"" + path_text(path) + "\". It is a folder");
+      return file_error(FileAction::kCreate, path, "It is a folder");
     case FileKind::kRegularFile:
     case FileKind::kDanglingLink:
       if (output.kind == OutputKind::kListFile && !output.force)

@@ -14,6 +14,7 @@
 #include "platform/bitmap.h"
 #include "platform/status.h"
 #include "storage/borderlist.h"
+#include "storage/listfile.h"
 
 namespace hranovo::cli {
 
@@ -33,8 +34,12 @@ std::string local_path(const QString& path);
 // exhaust memory.
 Status read_input(const QString& path, std::string& bytes, std::size_t max_bytes = SIZE_MAX);
 
+// Loads and checks the list file at path, or standard input for "-", exactly as the program's
+// start does (loaddata2).
+Loaded load_list_input(const QString& path);
+
 // The border in the list file at path (or standard input for "-"): its lines upper-cased, as
-// loaded, whether or not they pass the check.
+// loaded, whether or not they pass the check; the error when it cannot be loaded.
 Status read_border(const QString& path, BorderList& list);
 
 // What a command writes, which decides what becomes of a file that is already at its output.

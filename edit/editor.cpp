@@ -33,6 +33,7 @@ Status Editor::start_up(int screen_width, int screen_height, const std::string& 
     start_refused_ = true;
     return locked;
   }
+  if (!lock_warning().empty()) window_.show_message(lock_warning());
   if (Status status = take(fill_border_list(paths, *cells_, *listfile_)); !status.ok())
     return status;
   vykresli();
@@ -59,14 +60,14 @@ void Editor::pointer_moved(int x, int y) {
   window_.show_status(status_line(*cells_, borderlist_, curx_, cury_));
 }
 
-Status Editor::clicked() {
+SaveOutcome Editor::clicked() {
   click_cell(*cells_, borderlist_, curx_, cury_);
   vykresli();
   if (save_due_after_click(borderlist_)) return save();
   return Status::Ok();
 }
 
-Status Editor::key_pressed(MapKey key) {
+SaveOutcome Editor::key_pressed(MapKey key) {
   if (key == MapKey::kBorders) {
     borders_shown_ = !borders_shown_;
     if (map_drawn_) show_map();
@@ -93,7 +94,7 @@ bool Editor::testik(std::int32_t column, std::int32_t row) const {
   return hranovo::testik(*cells_, borderlist_, column, row);
 }
 
-Status Editor::savedata() {
+SaveOutcome Editor::savedata() {
   if (!listfile_) listfile_.emplace(listfilename_);
   return listfile_->save(borderlist_);
 }
@@ -103,13 +104,19 @@ Status Editor::loaddata2() {
   return take(listfile_->load());
 }
 
-Status Editor::save() {
+SaveOutcome Editor::save() {
   if (end_requested_ || start_refused_) return Status::Ok();
   return savedata();
 }
 
 Status Editor::save_rescue_copy(std::string& path) const {
-  return ListFileSession::save_rescue_copy(borderlist_, path);
+  if (listfile_) return listfile_->save_rescue_copy(borderlist_, path);
+  return ListFileSession(listfilename_).save_rescue_copy(borderlist_, path);
+}
+
+const std::string& Editor::lock_warning() const {
+  static const std::string none;
+  return listfile_ ? listfile_->lock_warning() : none;
 }
 
 }  // namespace hranovo

@@ -67,14 +67,14 @@ class Editor {
   void pointer_moved(int x, int y);
   // A click on the map, acting on the pointer cell: takes back or appends a cell, redraws, and
   // saves when the length is a multiple of 5 (even when the click changed nothing). Returns the
-  // save's error.
+  // save's outcome.
   // REQUIRES: start_up has run.
-  Status clicked();
+  SaveOutcome clicked();
   // A key pressed on the map: the borders key shows or hides the real country borders; every
   // other key moves the pointer and clicks as the mouse would (key_action), through
-  // pointer_moved and clicked, so every rule of both holds. Returns the click's error. Nothing
+  // pointer_moved and clicked, so every rule of both holds. Returns the click's outcome. Nothing
   // but the borders key acts before start-up has sized the map.
-  Status key_pressed(MapKey key);
+  SaveOutcome key_pressed(MapKey key);
 
   // Paints the whole map into mapbmp and shows it, with the real borders over it while they are
   // shown.
@@ -86,7 +86,7 @@ class Editor {
   bool testik(std::int32_t column, std::int32_t row) const;
   // Writes borderlist to the list file (or to the copy after a conflict), whatever start-up
   // found.
-  Status savedata();
+  SaveOutcome savedata();
   // Loads and checks the list file on its own, as start-up does when it finds one.
   Status loaddata2();
 
@@ -94,9 +94,13 @@ class Editor {
   // then and stays as it is. Every save after start-up goes through it: the clicks at every fifth
   // length and each end of the program that writes the list file. Between saves the changes exist
   // only in memory: an end without any save (a kill, a crash, the power) loses them.
-  Status save();
-  // Writes borderlist to a new rescue copy in the state folder; sets path to it.
+  SaveOutcome save();
+  // Writes borderlist to a new rescue copy in the state folder, with the list file's
+  // permissions; sets path to it.
   Status save_rescue_copy(std::string& path) const;
+  // What to tell once when the run goes on without the lock it should hold (see
+  // ListFileSession::lock_warning); start-up shows it as a message. Empty otherwise.
+  const std::string& lock_warning() const;
   // True once a load has asked the application to end: the list file was faulty or unreadable.
   bool end_requested() const { return end_requested_; }
   // True when another Hranovo held the list file at start-up: nothing was read or written, and

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/fileerror.h"
 #include "storage/listfile.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/recording_window.h"
@@ -40,7 +42,7 @@ class EditingSession : public ::testing::Test {
   Status start() { return editor_.start_up(1024, 768, scratch_.path()); }
 
   // Moves the pointer to the centre of cell (column, row) and clicks there.
-  Status click(int column, int row) {
+  SaveOutcome click(int column, int row) {
     editor_.pointer_moved((column - 1) * 5 + 2, (row - 1) * 5 + 2);
     return editor_.clicked();
   }
@@ -150,7 +152,7 @@ TEST_F(EditingSession, UnreadableListFileEndsWithoutDrawingOrWriting) {
   write_file(list_path(), too_large);
   const Status status = start();
   ASSERT_FALSE(status.ok());
-  EXPECT_EQ(status.text(), "Cannot open file \"" + list_path() + "\". File too large");
+  EXPECT_EQ(status.text(), file_error(FileAction::kOpen, list_path(), EFBIG).text());
   EXPECT_TRUE(editor_.end_requested());
   EXPECT_EQ(editor_.borderlist(), BorderList{"JN99JM"});
   EXPECT_EQ(window_.maps_shown, 0);

@@ -6,9 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
-#include "platform/files.h"
+#include "platform/descriptor_posix.h"
+#include "platform/fileerror.h"
 
 namespace hranovo {
 
@@ -34,16 +34,13 @@ bool standard_output_is_terminal() { return ::isatty(STDOUT_FILENO) == 1; }
 
 Status write_file_directly(const std::string& path, std::string_view bytes, bool refuse_terminal) {
   // O_NOCTTY: a terminal written to never becomes the process's controlling terminal.
-  const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0)
-    return Status::Error("Cannot create file \"" + path_text(path) + "\". " + std::strerror(errno));
-  if (refuse_terminal && ::isatty(fd) == 1) {
-    ::close(fd);
-    return Status::Error("Cannot write file \"" + path_text(path) + "\". It is a terminal");
-  }
+  FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+  if (!fd.valid()) return file_error(FileAction::kCreate, path, errno);
+  if (refuse_terminal && ::isatty(fd.get()) == 1)
+    return file_error(FileAction::kWrite, path, "It is a terminal");
   int error = 0;
   while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    const ssize_t written = ::write(fd.get(), bytes.data(), bytes.size());
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) {
       error = written < 0 ? errno : EIO;
@@ -51,9 +48,8 @@ Status write_file_directly(const std::string& path, std::string_view bytes, bool
     }
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
-  if (::close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
-  if (error != 0)
-    return Status::Error("Cannot write file \"" + path_text(path) + "\". " + std::strerror(error));
+  if (!fd.close() && error == 0 && errno != EINTR) error = errno;
+  if (error != 0) return file_error(FileAction::kWrite, path, error);
   return Status::Ok();
 }
 

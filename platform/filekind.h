@@ -8,7 +8,8 @@
 
 namespace hranovo {
 
-// What stands at a path, links followed.
+// What stands at a path, links followed: the one question the program asks about a path before
+// it reads or writes there.
 enum class FileKind {
   kMissing,       // nothing at all
   kDanglingLink,  // a symbolic link to nothing
@@ -27,8 +28,8 @@ bool standard_output_is_terminal();
 
 // Writes bytes into what stands at path as it is, for a device or a pipe: the file is opened
 // for writing without being created, truncated or replaced. With refuse_terminal a terminal there
-// fails the write before any byte. Errors read "Cannot create file "<path>". <reason>" when it
-// cannot be opened and "Cannot write file "<path>". <reason>" when the bytes do not all go out.
+// fails the write before any byte. Errors are file_error(kCreate, path, …) when it cannot be
+// opened and file_error(kWrite, path, …) when the bytes do not all go out.
 Status write_file_directly(const std::string& path, std::string_view bytes,
                            bool refuse_terminal = false);
 

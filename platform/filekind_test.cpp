@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/filekind.h"
+#include "platform/fileerror.h"
 
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
+#include <cerrno>
 
 #include <filesystem>
 #include <fstream>
@@ -58,8 +61,7 @@ TEST(FileKindTest, DirectWriteGoesIntoAPipeAndCreatesNothing) {
   EXPECT_EQ(received, std::string(100000, 'b'));
 
   const Status missing = write_file_directly(scratch.file("none"), "x");
-  EXPECT_EQ(missing.text(),
-            "Cannot create file \"" + scratch.file("none") + "\". No such file or directory");
+  EXPECT_EQ(missing.text(), file_error(FileAction::kCreate, scratch.file("none"), ENOENT).text());
   EXPECT_EQ(file_kind(scratch.file("none")), FileKind::kMissing);
 }
 

@@ -10,47 +10,26 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
+#include "platform/descriptor_posix.h"
 #include "platform/signalexit.h"
-#include "platform/text.h"
 
 namespace hranovo {
 
 namespace {
 
-std::string reason(int error) { return std::strerror(error); }
-
 Status cannot_open(const std::string& path, int error) {
-  return Status::Error("Cannot open file \"" + path_text(path) + "\". " + reason(error));
+  return file_error(FileAction::kOpen, path, error);
 }
 
 Status cannot_create(const std::string& path, int error) {
-  return Status::Error("Cannot create file \"" + path_text(path) + "\". " + reason(error));
+  return file_error(FileAction::kCreate, path, error);
 }
-
-// Closes fd on every path out of a scope.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  // Closes now and reports whether the close succeeded.
-  bool close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
 
 bool write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -63,16 +42,12 @@ bool write_all(int fd, std::string_view bytes) {
 }
 
 FileIdentity identity_from(const struct stat& st) {
-  return {true, static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+  return {true,
+          static_cast<std::uint64_t>(st.st_dev),
+          static_cast<std::uint64_t>(st.st_ino),
           static_cast<std::int64_t>(st.st_size),
-          static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
-}
-
-bool is_utf8(std::string_view s) {
-  for (std::size_t length; !s.empty(); s.remove_prefix(length)) {
-    if ((length = utf8_sequence_length(s)) == 0) return false;
-  }
-  return true;
+          static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec,
+          static_cast<std::uint32_t>(st.st_mode & 07777)};
 }
 
 // The file that a write to path replaces: a symbolic link stays a link, and the file it points
@@ -90,6 +65,12 @@ std::string replaced_file(const std::string& path) {
 std::string directory_of(const std::string& path) {
   const std::string parent = std::filesystem::path(path).parent_path().string();
   return parent.empty() ? "." : parent;
+}
+
+// The folder that holds the file at path, opened to make files in it.
+FileDescriptor folder_of(const std::string& path) {
+  return FileDescriptor(
+      ::open(directory_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY));
 }
 
 std::string name_of(const std::string& path) {
@@ -150,8 +131,10 @@ int create_temporary(int dir, const std::string& target_name, std::string& name)
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) return -1;
     // A clean-up that opened the new file before the lock may have removed it: try another name.
+    // Where the system has no locks (ENOLCK) no clean-up can take the file either.
     struct stat st {};
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 0) return fd;
+    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
+    if (locked && ::fstat(fd, &st) == 0 && st.st_nlink > 0) return fd;
     ::close(fd);
   }
   errno = EEXIST;
@@ -166,95 +149,172 @@ bool link_refused(const std::string& path, uid_t user) {
   return ::stat(path.c_str(), &target) == 0 && target.st_uid != user;
 }
 
-Status write_file(const std::string& path, std::string_view bytes, const FileIdentity* expected,
-                  FileIdentity* written, bool* changed) {
-  if (link_refused(path, ::geteuid())) return cannot_create(path, EACCES);
+WriteResult failed(Status error) { return {WriteResult::Outcome::kFailed, std::move(error), {}}; }
+
+WriteResult outcome(WriteResult::Outcome outcome) { return {outcome, Status::Ok(), {}}; }
+
+// True iff nothing at all stands at path, not even a dangling link.
+bool nothing_at(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) != 0 && errno == ENOENT;
+}
+
+// True iff the file at path is still the one expected: its identity and, read anew, its bytes.
+// Opening it makes a network share fetch the file's attributes and content afresh, where a stat()
+// alone may answer from a cache.
+bool still_as_expected(const std::string& path, const FileSnapshot& expected) {
+  // Only a file is opened: opening a device may already do something.
+  if (identity_of(path) != expected.identity) return false;
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  struct stat st {};
+  if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+      identity_from(st) != expected.identity)
+    return false;
+  std::string bytes;
+  bytes.reserve(expected.bytes.size());
+  char buffer[1 << 16];
+  // One byte past the expected size tells a longer file.
+  while (bytes.size() <= expected.bytes.size()) {
+    const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(got));
+  }
+  return bytes == expected.bytes;
+}
+
+// The temporary file of a write into the folder dir, for the file target_name there, made after
+// the clean-up of killed saves. Removed again unless kept, as it is once it has taken the target's
+// name.
+class Temporary {
+ public:
+  Temporary(int dir, const std::string& target_name) : dir_(dir) {
+    remove_killed_saves(dir, target_name);
+    fd_.reset(create_temporary(dir, target_name, name_));
+    // A signal that ends the command line meanwhile removes the file first.
+    if (fd_.valid()) removed_at_exit_.emplace(dir, name_);
+  }
+  Temporary(const Temporary&) = delete;
+  Temporary& operator=(const Temporary&) = delete;
+  ~Temporary() {
+    if (!kept_ && fd_.valid()) ::unlinkat(dir_, name_.c_str(), 0);
+  }
+
+  bool made() const { return fd_.valid(); }
+  int fd() const { return fd_.get(); }
+  const std::string& name() const { return name_; }
+  // The temporary file has the target's name now: nothing to remove.
+  void keep() { kept_ = true; }
+  // Closes it, true iff the close succeeded.
+  bool close() { return fd_.close(); }
+
+ private:
+  int dir_;
+  FileDescriptor fd_;
+  std::string name_;
+  std::optional<RemovedAtSignalExit> removed_at_exit_;
+  bool kept_ = false;
+};
+
+// Fills the temporary file and puts it on the disk; full gets its state. False with errno unset
+// (a short write) or set.
+bool fill(const Temporary& temporary, std::string_view bytes, struct stat& full) {
+  return write_all(temporary.fd(), bytes) && ::fsync(temporary.fd()) == 0 &&
+         ::fstat(temporary.fd(), &full) == 0;
+}
+
+// Puts the new file in place and flushes the folder: result is kWritten with the new identity, or
+// kFailed after the file is in place when only the flush failed.
+WriteResult finish(Temporary& temporary, int dir, const struct stat& full,
+                   const std::string& path) {
+  temporary.keep();
+  WriteResult result{WriteResult::Outcome::kWritten, Status::Ok(), identity_from(full)};
+  // Without the folder's flush the rename itself may be lost by a crash: the save is not done
+  // until it is.
+  if (!temporary.close() || ::fsync(dir) != 0) {
+    result.outcome = WriteResult::Outcome::kFailed;
+    result.error = cannot_create(path, errno);
+  }
+  return result;
+}
+
+// Writes bytes to path as write_file_atomically does; with expected, only while the file at path
+// is still as expected or nothing at all stands there.
+WriteResult write_file(const std::string& path, std::string_view bytes,
+                       const FileSnapshot* expected) {
+  // Any change of what stands at the name, whatever it became, is another's: it is seen before
+  // anything would refuse the file it became, by its identity; its bytes are read at the last
+  // moment.
+  const auto changed = [&](bool read_bytes) {
+    if (expected == nullptr || nothing_at(path)) return false;
+    if (expected->identity.exists)
+      return read_bytes ? !still_as_expected(path, *expected)
+                        : identity_of(path) != expected->identity;
+    // Where no file was known, another program's file came; anything else fails the write.
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  };
+  if (changed(false)) return outcome(WriteResult::Outcome::kChanged);
+  if (link_refused(path, ::geteuid())) return failed(cannot_create(path, EACCES));
   struct stat old {};
   const bool replacing = ::stat(path.c_str(), &old) == 0;
   if (replacing) {
-    if (S_ISDIR(old.st_mode)) return cannot_create(path, EISDIR);
+    if (S_ISDIR(old.st_mode)) return failed(cannot_create(path, EISDIR));
     // A pipe or a device, here or at the end of a link, is no list file to replace: as root the
     // rename would put a plain file in the place of, say, /dev/null.
-    if (!S_ISREG(old.st_mode)) return cannot_create(path, EINVAL);
+    if (!S_ISREG(old.st_mode)) return failed(cannot_create(path, EINVAL));
     // No owner write bit means read-only even for root, whom access() lets write anything.
-    if ((old.st_mode & S_IWUSR) == 0) return cannot_create(path, EACCES);
+    if ((old.st_mode & S_IWUSR) == 0) return failed(cannot_create(path, EACCES));
     if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
-      return cannot_create(path, errno);
+      return failed(cannot_create(path, errno));
   }
 
   const std::string target = replaced_file(path);
   const std::string target_name = name_of(target);
-  FileDescriptor dir(
-      ::open(directory_of(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY));
-  if (dir.get() < 0) return cannot_create(path, errno);
-  remove_killed_saves(dir.get(), target_name);
-
-  std::string temporary;
-  FileDescriptor fd(create_temporary(dir.get(), target_name, temporary));
-  if (fd.get() < 0) return cannot_create(path, errno);
-  // A signal that ends the command line meanwhile removes the file first.
-  const RemovedAtSignalExit removed_at_exit(dir.get(), temporary);
-
-  const auto fail = [&](Status status) {
-    ::unlinkat(dir.get(), temporary.c_str(), 0);
-    return status;
-  };
+  FileDescriptor dir = folder_of(target);
+  if (!dir.valid()) return failed(cannot_create(path, errno));
+  Temporary temporary(dir.get(), target_name);
+  if (!temporary.made()) return failed(cannot_create(path, errno));
 
   struct stat made {};
-  if (::fstat(fd.get(), &made) != 0) return fail(cannot_create(path, errno));
+  if (::fstat(temporary.fd(), &made) != 0) return failed(cannot_create(path, errno));
   if (replacing) {
-    if (::fchmod(fd.get(), old.st_mode & 07777) != 0) return fail(cannot_create(path, errno));
+    if (::fchmod(temporary.fd(), old.st_mode & 07777) != 0)
+      return failed(cannot_create(path, errno));
     // An administrator's save keeps a user's file theirs; anyone else fails rather than take
     // over a file that someone else owns.
     if ((made.st_uid != old.st_uid || made.st_gid != old.st_gid) &&
-        ::fchown(fd.get(), old.st_uid, old.st_gid) != 0)
-      return fail(cannot_create(path, errno));
+        ::fchown(temporary.fd(), old.st_uid, old.st_gid) != 0)
+      return failed(cannot_create(path, errno));
     // Ownership changes clear the set-user and set-group bits; the file keeps its own.
-    if ((old.st_mode & (S_ISUID | S_ISGID)) != 0 && ::fchmod(fd.get(), old.st_mode & 07777) != 0)
-      return fail(cannot_create(path, errno));
+    if ((old.st_mode & (S_ISUID | S_ISGID)) != 0 &&
+        ::fchmod(temporary.fd(), old.st_mode & 07777) != 0)
+      return failed(cannot_create(path, errno));
   }
   struct stat full {};
-  if (!write_all(fd.get(), bytes) || ::fsync(fd.get()) != 0 || ::fstat(fd.get(), &full) != 0)
-    return fail(Status::Error("Stream write error"));
+  if (!fill(temporary, bytes, full)) return failed(Status::Error("Stream write error"));
 
-  // A file that is gone is written anew: nothing of anyone's is lost by that.
-  if (const FileIdentity now = identity_of(path);
-      expected != nullptr && now.exists && now != *expected) {
-    *changed = true;
-    return fail(Status::Ok());
-  }
+  // Looked at again as late as can be: a save of another program meanwhile is not replaced.
+  if (changed(true)) return outcome(WriteResult::Outcome::kChanged);
   // The descriptor stays open, and so locked, until the rename: a clean-up cannot remove the file.
-  if (::renameat(dir.get(), temporary.c_str(), dir.get(), target_name.c_str()) != 0)
-    return fail(cannot_create(path, errno));
-  if (written != nullptr) *written = identity_from(full);
-  if (!fd.close()) return cannot_create(path, errno);
+  if (::renameat(dir.get(), temporary.name().c_str(), dir.get(), target_name.c_str()) != 0)
+    return failed(cannot_create(path, errno));
+  return finish(temporary, dir.get(), full, path);
+}
 
-  // Without this the rename itself may be lost by a crash: the save is not done until it is.
-  if (::fsync(dir.get()) != 0) return cannot_create(path, errno);
-  return Status::Ok();
+// Gives temporary name the name final_name in dir unless something stands there: false with
+// errno EEXIST then, and with errno set on any other failure.
+bool rename_without_replacing(int dir, const std::string& name, const std::string& final_name) {
+  if (::renameat2(dir, name.c_str(), dir, final_name.c_str(), RENAME_NOREPLACE) == 0) return true;
+  // File systems without the flag (some network shares): a second link is taken exclusively too.
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  if (::linkat(dir, name.c_str(), dir, final_name.c_str(), 0) != 0) return false;
+  ::unlinkat(dir, name.c_str(), 0);
+  return true;
 }
 
 }  // namespace
-
-std::string path_text(std::string_view path) {
-  return is_utf8(path) ? std::string(path) : cp1250_to_utf8(path);
-}
-
-bool file_exists(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-bool name_taken_by_non_directory(const std::string& path) {
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) return false;
-  return !S_ISLNK(st.st_mode) || ::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode);
-}
-
-bool directory_exists(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
 
 FileIdentity identity_of(const std::string& path) {
   struct stat st {};
@@ -324,19 +384,50 @@ Status read_named_input(const std::string& path, std::string& bytes, std::size_t
 Status read_standard_input(std::string& bytes, std::size_t max_bytes) {
   bytes.clear();
   if (const int error = read_to_end(STDIN_FILENO, bytes, max_bytes); error != 0)
-    return Status::Error("Cannot read standard input. " + reason(error));
+    return Status::Error("Cannot read standard input. " + system_reason(error));
   return Status::Ok();
 }
 
 Status write_file_atomically(const std::string& path, std::string_view bytes) {
-  return write_file(path, bytes, nullptr, nullptr, nullptr);
+  return write_file(path, bytes, nullptr).error;
 }
 
-Status replace_file_if_unchanged(const std::string& path, std::string_view bytes,
-                                 const FileIdentity& expected, FileIdentity& written,
-                                 bool& changed) {
-  changed = false;
-  return write_file(path, bytes, &expected, &written, &changed);
+WriteResult replace_file_if_unchanged(const std::string& path, std::string_view bytes,
+                                      const FileSnapshot& expected) {
+  return write_file(path, bytes, &expected);
+}
+
+WriteResult write_new_file(const std::string& path, std::string_view bytes,
+                           const FileIdentity& permissions_of) {
+  const std::string target_name = name_of(path);
+  FileDescriptor dir = folder_of(path);
+  if (!dir.valid()) return failed(cannot_create(path, errno));
+  Temporary temporary(dir.get(), target_name);
+  if (!temporary.made()) return failed(cannot_create(path, errno));
+  // Writable by its owner whatever the other file was: later saves go into the new file.
+  if (permissions_of.exists && ::fchmod(temporary.fd(), permissions_of.permissions | S_IWUSR) != 0)
+    return failed(cannot_create(path, errno));
+  struct stat full {};
+  if (!fill(temporary, bytes, full)) return failed(Status::Error("Stream write error"));
+  if (!rename_without_replacing(dir.get(), temporary.name(), target_name)) {
+    if (errno == EEXIST) return outcome(WriteResult::Outcome::kNameTaken);
+    return failed(cannot_create(path, errno));
+  }
+  return finish(temporary, dir.get(), full, path);
+}
+
+std::string resolved_path(const std::string& path) {
+  if (char* resolved = ::realpath(path.c_str(), nullptr)) {
+    std::string whole = resolved;
+    std::free(resolved);
+    return whole;
+  }
+  // Not there (yet): the folder resolved, the name as it is.
+  char* folder = ::realpath(directory_of(path).c_str(), nullptr);
+  if (folder == nullptr) return path;
+  std::string whole = std::string(folder) + "/" + name_of(path);
+  std::free(folder);
+  return whole;
 }
 
 std::string temporary_file_prefix(const std::string& path) {
@@ -344,13 +435,6 @@ std::string temporary_file_prefix(const std::string& path) {
 }
 
 bool link_refused_to_superuser(const std::string& path) { return link_refused(path, ::geteuid()); }
-
-bool make_directories(const std::string& path) {
-  if (directory_exists(path)) return true;
-  const std::string parent = directory_of(path);
-  if (parent != path && !make_directories(parent)) return false;
-  return ::mkdir(path.c_str(), 0700) == 0 || directory_exists(path);
-}
 
 bool remove_file(const std::string& path) { return ::unlink(path.c_str()) == 0 || errno == ENOENT; }
 

@@ -7,23 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/fileerror.h"
 #include "platform/status.h"
 
 namespace hranovo {
-
-// Paths are bytes, as the file system holds them. path_text gives a path as a person reads it:
-// a path in UTF-8 as it is, any other by the Windows-1250 rule of the list file's text.
-std::string path_text(std::string_view path);
-
-// True iff a regular file (or a link to one) stands at path; a directory does not count.
-bool file_exists(const std::string& path);
-
-// True iff anything but a directory stands at path: a file, a pipe, a device, or a link, even a
-// dangling one or one to any of these. A link to a directory counts as the directory.
-bool name_taken_by_non_directory(const std::string& path);
-
-// True iff a directory, or a link to one, stands at path.
-bool directory_exists(const std::string& path);
 
 // Which file stands at a path at one moment, and in what state: two identities are equal only when
 // no save or write can have happened in between.
@@ -33,18 +20,34 @@ struct FileIdentity {
   std::uint64_t inode = 0;
   std::int64_t size = 0;
   std::int64_t mtime_ns = 0;
+  // Who may read and write it, as the system writes them; no part of the identity: a file made
+  // read-only keeps its content, and a save then fails until it may be written again.
+  std::uint32_t permissions = 0;
 
-  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+  friend bool operator==(const FileIdentity& a, const FileIdentity& b) {
+    return a.exists == b.exists && a.device == b.device && a.inode == b.inode && a.size == b.size &&
+           a.mtime_ns == b.mtime_ns;
+  }
 };
 
 // The identity of the file at path, links followed.
 FileIdentity identity_of(const std::string& path);
 
-// Reads the whole file at path into bytes. On failure bytes is empty and the error reads
-// "Cannot open file "<path>". <reason>"; a file of more than max_bytes, or one that grows past
-// them while it is read, fails with the reason "File too large"; at most one byte past max_bytes
-// is read. A pipe at path is not waited for, so that one put in a file's place hangs nobody. When
-// read is given, it gets the identity of the file that was read.
+// A file as this program last read or wrote it: which file it was and every byte it held.
+struct FileSnapshot {
+  FileIdentity identity;
+  std::string bytes;
+};
+
+// The path of the file that path names, every link on the way resolved: one name for one file
+// however it is reached. For a file that is not there, its folder resolved and its own name.
+std::string resolved_path(const std::string& path);
+
+// Reads the whole file at path into bytes. On failure bytes is empty and the error is
+// file_error(kOpen, path, …); a file of more than max_bytes, or one that grows past them while it
+// is read, fails with the reason "File too large"; at most one byte past max_bytes is read. A pipe
+// at path is not waited for, so that one put in a file's place hangs nobody. When read is given,
+// it gets the identity of the file that was read.
 Status read_whole_file(const std::string& path, std::string& bytes,
                        std::size_t max_bytes = std::numeric_limits<std::size_t>::max(),
                        FileIdentity* read = nullptr);
@@ -59,44 +62,67 @@ Status read_named_input(const std::string& path, std::string& bytes,
 Status read_standard_input(std::string& bytes,
                            std::size_t max_bytes = std::numeric_limits<std::size_t>::max());
 
-// Replaces the file at path by bytes, or creates it. The bytes go into a temporary file of a name
-// of its own beside it (temporary_file_prefix followed by six letters or digits), are flushed to
-// the disk and replace the file by one rename, which is then flushed with the folder; so the file
-// at path is always either the old or the new content. Temporary files that earlier saves left
+// Replaces the file at path by bytes, or creates it, so that whatever happens (a kill, a crash, a
+// full disk) the file at path is always either the whole old or the whole new content. The bytes
+// first go into a temporary file of a name of its own beside it (temporary_file_prefix followed by
+// six letters or digits), which replaces the file in one step once it is safely on the disk; the
+// save is done only when that step is on the disk too. Temporary files that earlier saves left
 // when they were killed are removed first; one that a running save still writes is left alone.
 //
-// On failure the old file is untouched, the temporary file is removed, and the error reads
-// "Cannot create file "<path>". <reason>", or "Stream write error" when the bytes could not all be
-// written. Only a failed flush of the folder comes after the rename: the new content is then in
-// place, and the save is still reported as failed.
+// On failure the old file is untouched, no temporary file is left, and the error is
+// file_error(kCreate, path, …), or "Stream write error" when the bytes could not all be written.
+// Only a failure to make the replacement itself durable comes after it: the new content is then
+// in place, and the save is still reported as failed.
 //
-// The file is replaced only when the running user may write it: a file with no owner write bit is
-// read-only whoever runs the program, and any other one needs the user's own write permission.
-// Only a regular file is replaced: a directory, a pipe or a device at path, or at the end of a
-// link there, fails the write and stays. A link stays a link and the file it leads to is replaced,
-// except that the superuser follows no link that another user owns or that leads to another
-// user's file (the reason is then "Permission denied"). A replaced file keeps its permission bits
-// and its owner and group; a save that cannot keep them fails.
+// The file is replaced only when the running user may write it: a file marked read-only is
+// read-only whoever runs the program, the administrator included. Only a regular file is
+// replaced: a folder, a pipe or a device at path, or at the end of a link there, fails the write
+// and stays. A link stays a link and the file it leads to is replaced, except that the
+// administrator follows no link that another user owns or that leads to another user's file (the
+// reason is then "Permission denied"). A replaced file keeps its permissions and its owner; a
+// save that cannot keep them fails.
 Status write_file_atomically(const std::string& path, std::string_view bytes);
 
-// write_file_atomically, but the file is replaced only when what stands at path just before the
-// rename still has the identity expected, or nothing stands there; otherwise nothing is written,
-// changed is set and the result is ok. On success written holds the identity of the new file, also
-// when only the flush of the folder failed.
-Status replace_file_if_unchanged(const std::string& path, std::string_view bytes,
-                                 const FileIdentity& expected, FileIdentity& written,
-                                 bool& changed);
+// What a write that may find the file changed did.
+struct WriteResult {
+  enum class Outcome {
+    kWritten,    // the new content is in place
+    kChanged,    // nothing written: the file at path is no longer the one expected
+    kNameTaken,  // nothing written: something stands at the name of a new file already
+    kFailed,     // nothing written, see error (or only the new content's durability failed)
+  };
+  Outcome outcome = Outcome::kFailed;
+  Status error = Status::Ok();  // kFailed alone
+  // The new file's identity whenever it is in place: for kWritten, and for a kFailed whose new
+  // content is in place all the same.
+  FileIdentity written;
+};
+
+// write_file_atomically, but the file is replaced only while it is still the file expected, with
+// the same identity and every byte the same as read anew right before it is replaced, or nothing
+// at all stands at path; otherwise nothing is written and the outcome is kChanged. Whatever now
+// stands where the file was (another file, one this user may not write, a pipe, a folder, a
+// link) counts as a change, never as a failure; where no file was expected, a file that came
+// counts as a change. The bytes are compared because a network share may answer questions about
+// a file from a cache, but not the opening and reading of it.
+WriteResult replace_file_if_unchanged(const std::string& path, std::string_view bytes,
+                                      const FileSnapshot& expected);
+
+// Writes bytes to a new file at path as write_file_atomically writes, whole or not at all and on
+// the disk before it is done, with the permissions that the file of permissions_of had (the
+// default ones when it does not exist) but always writable by its owner. The name is taken only
+// when nothing stands there at the moment the file gets it; otherwise nothing is written and the
+// outcome is kNameTaken, so that two writers of new files never take one name. No link at path is
+// followed.
+WriteResult write_new_file(const std::string& path, std::string_view bytes,
+                           const FileIdentity& permissions_of);
 
 // The start of the names of the temporary files that saves to path use.
 std::string temporary_file_prefix(const std::string& path);
 
-// True iff the superuser runs the program and path is a symbolic link that it must not follow
+// True iff the administrator runs the program and path is a link that it must not follow
 // (owned by another user, or leading to another user's file).
 bool link_refused_to_superuser(const std::string& path);
-
-// Creates the directory at path and the ones above it that are missing, with mode 0700 for those
-// created. True iff the directory exists afterwards.
-bool make_directories(const std::string& path);
 
 // Removes the file at path; true iff it is gone.
 bool remove_file(const std::string& path);

@@ -3,9 +3,11 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include <filesystem>
 #include <functional>
@@ -34,16 +36,6 @@ class FilesTest : public ::testing::Test {
 
   ScratchDir scratch_;
 };
-
-TEST_F(FilesTest, ExistenceCountsRegularFilesOnly) {
-  write(path("file"), "x");
-  fs::create_directory(path("dir"));
-  fs::create_symlink(path("file"), path("link"));
-  EXPECT_TRUE(file_exists(path("file")));
-  EXPECT_TRUE(file_exists(path("link")));
-  EXPECT_FALSE(file_exists(path("dir")));
-  EXPECT_FALSE(file_exists(path("missing")));
-}
 
 TEST(PathText, UTF8StaysAndOtherBytesReadAsWindows1250) {
   const struct {
@@ -183,34 +175,30 @@ TEST_F(FilesTest, AtomicWriteIsNotBlockedByWhatStandsAtATemporaryName) {
 }
 
 TEST_F(FilesTest, ConditionalReplaceWritesOnlyOverTheFileAsLastSeen) {
+  using Outcome = WriteResult::Outcome;
   const std::string p = path("list");
-  FileIdentity written;
-  bool changed = true;
-  ASSERT_TRUE(replace_file_if_unchanged(p, "first", FileIdentity{}, written, changed).ok());
-  EXPECT_FALSE(changed);
-  EXPECT_EQ(written, identity_of(p));
+  WriteResult result = replace_file_if_unchanged(p, "first", {});
+  ASSERT_EQ(result.outcome, Outcome::kWritten) << result.error.text();
+  EXPECT_EQ(result.written, identity_of(p));
 
-  ASSERT_TRUE(replace_file_if_unchanged(p, "second", written, written, changed).ok());
-  EXPECT_FALSE(changed);
+  result = replace_file_if_unchanged(p, "second", {result.written, "first"});
+  ASSERT_EQ(result.outcome, Outcome::kWritten) << result.error.text();
   EXPECT_EQ(read(p), "second");
 
   // Changed in place by someone else: same file, other size and time.
-  const FileIdentity before = written;
+  const FileSnapshot before{result.written, "second"};
   write(p, "someone else's");
-  ASSERT_TRUE(replace_file_if_unchanged(p, "third", before, written, changed).ok());
-  EXPECT_TRUE(changed);
+  EXPECT_EQ(replace_file_if_unchanged(p, "third", before).outcome, Outcome::kChanged);
   EXPECT_EQ(read(p), "someone else's");
   EXPECT_EQ(entries(), 1u) << "no temporary file left";
 
   // Nothing there was expected, and a file came.
-  ASSERT_TRUE(replace_file_if_unchanged(p, "fourth", FileIdentity{}, written, changed).ok());
-  EXPECT_TRUE(changed);
+  EXPECT_EQ(replace_file_if_unchanged(p, "fourth", {}).outcome, Outcome::kChanged);
   EXPECT_EQ(read(p), "someone else's");
 
   // Removed meanwhile: written anew, nobody's content is lost.
   ASSERT_TRUE(fs::remove(p));
-  ASSERT_TRUE(replace_file_if_unchanged(p, "fifth", before, written, changed).ok());
-  EXPECT_FALSE(changed);
+  EXPECT_EQ(replace_file_if_unchanged(p, "fifth", before).outcome, Outcome::kWritten);
   EXPECT_EQ(read(p), "fifth");
 }
 
@@ -235,10 +223,10 @@ TEST_F(FilesTest, FailedWritesLeaveTheOldFileAndNoStrayFile) {
     std::string error;
   } cases[] = {
       // A list file without an owner write bit is read-only, also for root.
-      {path("readonly"), "Cannot create file \"" + path("readonly") + "\". Permission denied"},
-      {path("dir"), "Cannot create file \"" + path("dir") + "\". Is a directory"},
+      {path("readonly"), file_error(FileAction::kCreate, path("readonly"), EACCES).text()},
+      {path("dir"), file_error(FileAction::kCreate, path("dir"), EISDIR).text()},
       {path("plain") + "/list",
-       "Cannot create file \"" + path("plain") + "/list\". Not a directory"},
+       file_error(FileAction::kCreate, path("plain") + "/list", ENOTDIR).text()},
   };
   for (const auto& c : cases) {
     const Status status = write_file_atomically(c.path, "new");

@@ -5,16 +5,15 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
-#include "platform/files.h"
+#include "platform/fileerror.h"
 
 namespace hranovo {
 
 namespace {
 
 Status cannot_create(const std::string& path, int error) {
-  return Status::Error("Cannot create folder \"" + path_text(path) + "\". " + std::strerror(error));
+  return file_error(FileAction::kCreateFolder, path, error);
 }
 
 // Makes one folder; true when it is there as a folder afterwards, made now or before.

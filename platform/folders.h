@@ -7,10 +7,10 @@
 
 namespace hranovo {
 
-// Makes the folder at path, and every missing folder above it, readable and writable by the
-// owner alone (mode 0700). A folder that is there already is left as it is, its mode too. Fails
-// with "Cannot create folder "<path>". <reason>" when a part of the path cannot be made or is not
-// a folder.
+// Makes the folder at path, and every missing folder above it, open to its owner alone. A folder
+// that is there already is left as it is, its permissions too. Fails with
+// file_error(kCreateFolder, path, …), the reason of the step that failed, when a part of the path
+// cannot be made or is not a folder. The program's one way to make folders.
 Status make_private_folder(const std::string& path);
 
 }  // namespace hranovo

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/folders.h"
+#include "platform/fileerror.h"
 #include "platform/places.h"
 
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
+#include <cerrno>
 
 #include <cstdlib>
 #include <filesystem>
@@ -42,7 +45,7 @@ TEST(FoldersTest, AFileInTheWayIsReported) {
   for (const std::string& path : {scratch.file("file"), scratch.file("file/below")}) {
     const Status status = make_private_folder(path);
     ASSERT_FALSE(status.ok()) << path;
-    EXPECT_EQ(status.text(), "Cannot create folder \"" + path + "\". Not a directory");
+    EXPECT_EQ(status.text(), file_error(FileAction::kCreateFolder, path, ENOTDIR).text());
   }
   EXPECT_EQ(file_contents(scratch.file("file")), "x");
 }

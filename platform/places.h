@@ -5,8 +5,7 @@
 
 namespace hranovo {
 
-// The folder that holds the running executable, as bytes (from /proc/self/exe); empty when the
-// system does not tell.
+// The folder that holds the running executable, as bytes; empty when the system does not tell.
 std::string executable_directory();
 
 // The folder for the program's state files: $XDG_STATE_HOME/hranovo, or ~/.local/state/hranovo

@@ -7,26 +7,20 @@
 
 #include <cassert>
 #include <cerrno>
-#include <cstring>
+#include <utility>
+
+#include "platform/fileerror.h"
 
 namespace hranovo {
 
-namespace {
-
-Status file_error(const char* what, const std::string& path, int error) {
-  return Status::Error(std::string(what) + " \"" + path + "\". " + std::strerror(error));
-}
-
-}  // namespace
-
 Status RecordFile::open(const std::string& path) {
   close();
-  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0) return file_error("Cannot open file", path, errno);
+  FileDescriptor fd(::open(path.c_str(), O_RDWR | O_CLOEXEC));
+  if (!fd.valid()) return file_error(FileAction::kOpen, path, errno);
 
   struct stat st {};
   int refusal = 0;
-  if (::fstat(fd, &st) != 0) {
+  if (::fstat(fd.get(), &st) != 0) {
     refusal = errno;
   } else if (!S_ISREG(st.st_mode)) {
     // A pipe or a device opened this way may block or never end.
@@ -35,22 +29,19 @@ Status RecordFile::open(const std::string& path) {
     // An administrator may open anything for writing; the owner's bit still says read-only.
     refusal = EACCES;
   }
-  if (refusal != 0) {
-    ::close(fd);
-    return file_error("Cannot open file", path, refusal);
-  }
-  fd_ = fd;
+  if (refusal != 0) return file_error(FileAction::kOpen, path, refusal);
+  fd_ = std::move(fd);
   path_ = path;
   return Status::Ok();
 }
 
 Status RecordFile::read(std::size_t count, std::string& bytes) {
-  assert(fd_ >= 0);
+  assert(fd_.valid());
   char buffer[1 << 16];
   while (count > 0) {
-    const ssize_t got = ::read(fd_, buffer, count < sizeof buffer ? count : sizeof buffer);
+    const ssize_t got = ::read(fd_.get(), buffer, count < sizeof buffer ? count : sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return file_error("Cannot read file", path_, errno);
+    if (got < 0) return file_error(FileAction::kRead, path_, errno);
     if (got == 0) break;
     bytes.append(buffer, static_cast<std::size_t>(got));
     count -= static_cast<std::size_t>(got);
@@ -58,9 +49,6 @@ Status RecordFile::read(std::size_t count, std::string& bytes) {
   return Status::Ok();
 }
 
-void RecordFile::close() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
-}
+void RecordFile::close() { fd_.reset(); }
 
 }  // namespace hranovo

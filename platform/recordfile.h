@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/descriptor_posix.h"
 #include "platform/status.h"
 
 namespace hranovo {
@@ -19,21 +20,20 @@ class RecordFile {
   ~RecordFile() { close(); }
 
   // Opens the existing regular file at path for reading and writing. Fails, with
-  // "Cannot open file "<path>". <reason>", when it is missing, is not a regular file, cannot be
-  // opened for writing, or has no owner write bit: such a file is read-only whoever runs the
-  // program.
+  // file_error(kOpen, path, …), when it is missing, is not a regular file, cannot be opened for
+  // writing, or is marked read-only: such a file is read-only whoever runs the program.
   Status open(const std::string& path);
 
   // Appends up to count further bytes of the file to bytes; fewer only at the end of the file.
-  // On a read error bytes keeps what was read before it, and the error reads
-  // "Cannot read file "<path>". <reason>".
+  // On a read error bytes keeps what was read before it, and the error is
+  // file_error(kRead, path, …).
   // REQUIRES: the file is open.
   Status read(std::size_t count, std::string& bytes);
 
   void close();
 
  private:
-  int fd_ = -1;
+  FileDescriptor fd_;
   std::string path_;
 };
 

@@ -16,22 +16,36 @@ namespace {
 
 constexpr std::array<int, 3> kEndSignals{SIGTERM, SIGINT, SIGHUP};
 
-// One file to remove. The handler reads it at any moment: name is complete before dir is set, and
-// dir is cleared before name is used again.
+// One file to remove. The handler reads it at any moment: dir and name are complete before armed
+// is set, and armed is cleared before they are used again.
 struct Pending {
-  std::atomic<int> dir{-1};
-  char name[NAME_MAX + 1] = {};
+  std::atomic<bool> armed{false};
+  int dir = AT_FDCWD;
+  char name[PATH_MAX] = {};
 };
 
 std::array<Pending, 4> pending;
-static_assert(std::atomic<int>::is_always_lock_free, "read by a signal handler");
+static_assert(std::atomic<bool>::is_always_lock_free, "read by a signal handler");
 
 extern "C" void remove_pending_and_exit(int signal_number) {
   // Only async-signal-safe calls from here on.
-  for (Pending& file : pending) {
-    if (const int dir = file.dir.load(); dir >= 0) ::unlinkat(dir, file.name, 0);
+  for (const Pending& file : pending) {
+    if (file.armed.load()) ::unlinkat(file.dir, file.name, 0);
   }
   ::_exit(128 + signal_number);
+}
+
+// The slot that now names name in dir, or -1.
+int arm(int dir, const std::string& name) {
+  if (name.size() >= PATH_MAX) return -1;
+  for (std::size_t i = 0; i < pending.size(); ++i) {
+    if (pending[i].armed.load()) continue;
+    pending[i].dir = dir;
+    std::memcpy(pending[i].name, name.c_str(), name.size() + 1);
+    pending[i].armed.store(true);
+    return static_cast<int>(i);
+  }
+  return -1;
 }
 
 }  // namespace
@@ -50,19 +64,13 @@ void exit_on_end_signals() {
   }
 }
 
-RemovedAtSignalExit::RemovedAtSignalExit(int dir, const std::string& name) {
-  if (dir < 0 || name.size() > NAME_MAX) return;
-  for (std::size_t i = 0; i < pending.size(); ++i) {
-    if (pending[i].dir.load() >= 0) continue;
-    std::memcpy(pending[i].name, name.c_str(), name.size() + 1);
-    pending[i].dir.store(dir);
-    slot_ = static_cast<int>(i);
-    return;
-  }
-}
+RemovedAtSignalExit::RemovedAtSignalExit(int dir, const std::string& name)
+    : slot_(dir < 0 ? -1 : arm(dir, name)) {}
+
+RemovedAtSignalExit::RemovedAtSignalExit(const std::string& path) : slot_(arm(AT_FDCWD, path)) {}
 
 RemovedAtSignalExit::~RemovedAtSignalExit() {
-  if (slot_ >= 0) pending[static_cast<std::size_t>(slot_)].dir.store(-1);
+  if (slot_ >= 0) pending[static_cast<std::size_t>(slot_)].armed.store(false);
 }
 
 }  // namespace hranovo

@@ -12,13 +12,14 @@ namespace hranovo {
 // command-line tool; the window saves first and handles these signals itself.
 void exit_on_end_signals();
 
-// While it lives, the file name in the folder open as the descriptor dir is removed should
-// exit_on_end_signals end the process. The folder must stay open meanwhile. A few can live at one
-// time, on the one thread that writes files; a name that finds no room, or that is longer than a
-// file name can be, is simply not removed.
+// While it lives, the file name in the folder open as the descriptor dir, or the file at path, is
+// removed should exit_on_end_signals end the process. The folder must stay open meanwhile. A few
+// can live at one time, on the one thread that writes files; a name that finds no room, or that is
+// longer than a path can be, is simply not removed.
 class RemovedAtSignalExit {
  public:
   RemovedAtSignalExit(int dir, const std::string& name);
+  explicit RemovedAtSignalExit(const std::string& path);
   ~RemovedAtSignalExit();
   RemovedAtSignalExit(const RemovedAtSignalExit&) = delete;
   RemovedAtSignalExit& operator=(const RemovedAtSignalExit&) = delete;

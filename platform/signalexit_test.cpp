@@ -40,7 +40,7 @@ TEST(SignalExit, AnEndSignalRemovesTheNamedFilesAndEndsWith128PlusItsNumber) {
       const int folder = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
       { const RemovedAtSignalExit ended(folder, "kept"); }
       const RemovedAtSignalExit pending(folder, "removed");
-      const RemovedAtSignalExit also(folder, "also removed");
+      const RemovedAtSignalExit also(dir.file("also removed"));
       ::raise(signal_number);
     });
     ASSERT_TRUE(WIFEXITED(status)) << signal_number;

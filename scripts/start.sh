@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Installs what the window and the command-line tool need, builds just those two in build/, and
-# starts the window with the border in the user's data folder. The build's own output goes to
+# start.sh [ARGUMENTS]: installs what the window and the command-line tool need, builds just
+# those two in build/, and starts the window with ARGUMENTS (see build/app/hranovo --help); with
+# none, with the border in the user's data folder (--user-data). The build's own output goes to
 # build/start.log, shown only when the build fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,8 +20,13 @@ echo "Building hranovo and hranovo-cli in build/ (log: $log)"
   exit 1
 }
 
-# The folder that hranovo --user-data uses.
-data_home=${XDG_DATA_HOME-}
-[[ "$data_home" == /* ]] || data_home=$HOME/.local/share
-echo "Starting Hranovo; the border is kept in ${data_home%/}/hranovo/zapiscl6.v6m"
-exec build/app/hranovo --user-data
+if [ $# -eq 0 ]; then
+  # The folder that hranovo --user-data uses.
+  data_home=${XDG_DATA_HOME-}
+  [[ "$data_home" == /* ]] || data_home=$HOME/.local/share
+  echo "Starting Hranovo; the border is kept in ${data_home%/}/hranovo/zapiscl6.v6m"
+  set -- --user-data
+else
+  echo "Starting Hranovo as build/app/hranovo $*"
+fi
+exec build/app/hranovo "$@"

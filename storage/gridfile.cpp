@@ -88,9 +88,10 @@ Loaded loaddata(const std::string& gridfilename, Grid& cells, ListFileSession& l
     loaded.error = read;
   } else if (!converted.ok()) {
     loaded.error = converted;
-  } else if (Status saved = listfile.save(loaded.list); !saved.ok()) {
-    loaded.error = std::move(saved);
+  } else if (const SaveOutcome saved = listfile.save(loaded.list); !saved.ok()) {
+    loaded.error = Status::Error(saved.text());
   } else {
+    if (!saved.text().empty()) loaded.messages.push_back(saved.text());  // the copy that holds it
     remove_file(gridfilename);
   }
   return loaded;

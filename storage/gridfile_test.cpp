@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/fileerror.h"
 #include "storage/startup.h"
 #include "tests/support/fixtures.h"
 
@@ -338,7 +339,9 @@ TEST_F(GridFileOnDisk, FailedSaveKeepsGridFileForNextStart) {
 
   const Loaded loaded = convert();
   const std::string& error = loaded.error.text();
-  EXPECT_EQ(error.rfind("Cannot create file \"" + paths_.listfilename + "\". ", 0), 0u) << error;
+  EXPECT_TRUE(error.starts_with(
+      file_error(FileAction::kCreate, paths_.listfilename, std::string_view()).text()))
+      << error;
   EXPECT_EQ(contents(paths_.gridfilename), source.bytes());
   EXPECT_EQ(loaded.list, (BorderList{kStart, "JN99JN"}));
 

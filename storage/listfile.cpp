@@ -140,8 +140,7 @@ bool list_fits(const BorderList& list) {
 
 Status check_list_fits(const BorderList& list, const std::string& listfilename) {
   if (list_fits(list)) return Status::Ok();
-  return Status::Error("Cannot create file \"" + path_text(listfilename) + "\". " +
-                       std::strerror(EFBIG));
+  return file_error(FileAction::kCreate, listfilename, EFBIG);
 }
 
 Status savedata(const BorderList& list, const std::string& listfilename) {
@@ -164,17 +163,21 @@ Loaded load_list_bytes(std::string_view bytes) {
   return refused(Status::Error(std::strerror(EFBIG)));
 }
 
-Loaded loaddata2(const std::string& listfilename, FileIdentity* loaded) {
+Loaded loaddata2(const std::string& listfilename, FileSnapshot* loaded) {
   const auto cannot_open = [&](int error) {
-    return Status::Error("Cannot open file \"" + path_text(listfilename) + "\". " +
-                         std::strerror(error));
+    return file_error(FileAction::kOpen, listfilename, error);
   };
   if (link_refused_to_superuser(listfilename)) return refused(cannot_open(EACCES));
   std::string bytes;
-  if (Status status = read_whole_file(listfilename, bytes, kMaxListFileBytes, loaded); !status.ok())
+  FileIdentity read;
+  if (Status status = read_whole_file(listfilename, bytes, kMaxListFileBytes, &read); !status.ok())
     return refused(std::move(status));
   Loaded list = load_list_bytes(bytes);
-  if (!list.error.ok()) list.error = cannot_open(EFBIG);
+  if (!list.error.ok()) {
+    list.error = cannot_open(EFBIG);
+  } else if (loaded != nullptr) {
+    *loaded = {read, std::move(bytes)};
+  }
   return list;
 }
 

@@ -53,8 +53,8 @@ struct Loaded {
 // list is then not usable. The file cannot be read, is beyond the limits ("File too large") or is
 // a link that the superuser would have to follow and that is not its own ("Permission denied"):
 // the error, with the start locator alone, not usable, so that the unread file is never
-// overwritten. loaded, when given, gets the identity of the file as it was read.
-Loaded loaddata2(const std::string& listfilename, FileIdentity* loaded = nullptr);
+// overwritten. loaded, when given, gets the file as it was read, when it could be read.
+Loaded loaddata2(const std::string& listfilename, FileSnapshot* loaded = nullptr);
 
 // loaddata2 on the file's bytes. Bytes beyond the limits are refused before any line is made, with
 // the error "File too large" and no message.

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/fileerror.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "tests/support/fixtures.h"
@@ -227,7 +229,7 @@ TEST_F(ListFileTest, FaultyFileIsLeftAsItWas) {
 TEST_F(ListFileTest, UnreadableFileGivesTheStartNotUsable) {
   std::filesystem::create_directory(path_);
   const Loaded loaded = loaddata2(path_);
-  EXPECT_EQ(loaded.error.text(), "Cannot open file \"" + path_ + "\". Is a directory");
+  EXPECT_EQ(loaded.error.text(), file_error(FileAction::kOpen, path_, EISDIR).text());
   EXPECT_EQ(loaded.list, (BorderList{"JN99JM"}));
   EXPECT_TRUE(loaded.messages.empty());
   EXPECT_FALSE(loaded.usable) << "so that the unread file is never replaced by a save";
@@ -238,7 +240,7 @@ TEST_F(ListFileTest, FailedSaveKeepsTheOldFileAndTheList) {
   const std::string blocked = path_ + "/zapiscl6.v6m";  // parent is a regular file
   const BorderList list{"JN99JM", "JN99JN"};
   const Status status = savedata(list, blocked);
-  EXPECT_EQ(status.text(), "Cannot create file \"" + blocked + "\". Not a directory");
+  EXPECT_EQ(status.text(), file_error(FileAction::kCreate, blocked, ENOTDIR).text());
   EXPECT_EQ(contents(), "JN99JM\r\n");
   EXPECT_EQ(list, (BorderList{"JN99JM", "JN99JN"}));
 }

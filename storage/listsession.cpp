@@ -2,9 +2,11 @@
 #include "storage/listsession.h"
 
 #include <cerrno>
-#include <cstring>
 #include <utility>
 
+#include "platform/fileerror.h"
+#include "platform/filekind.h"
+#include "platform/folders.h"
 #include "platform/places.h"
 #include "storage/listfile.h"
 
@@ -12,22 +14,30 @@ namespace hranovo {
 
 namespace {
 
-// A name beside base + suffix that nothing holds yet: the suffix, or it with "-2", "-3", ….
-std::string free_name(const std::string& base, const std::string& suffix) {
-  std::string name = base + suffix;
-  for (int n = 2; name_taken_by_non_directory(name) || directory_exists(name); ++n)
-    name = base + "-" + std::to_string(n) + suffix;
-  return name;
+// Writes text to a new file named base + suffix, or, when something holds that name, base + "-2"
+// + suffix, "-3", …: each name is taken only when it is free at that very moment. Sets path.
+WriteResult write_copy(const std::string& base, const std::string& suffix, const std::string& text,
+                       const FileIdentity& permissions_of, std::string& path) {
+  for (int n = 1;; ++n) {
+    path = n == 1 ? base + suffix : base + "-" + std::to_string(n) + suffix;
+    WriteResult result = write_new_file(path, text, permissions_of);
+    if (result.outcome != WriteResult::Outcome::kNameTaken) return result;
+  }
 }
 
-// Takes lock on the list file's lock file; where none can be made, goes on without.
-Status take_lock(FileLock& lock, const std::string& listfilename) {
+// Takes lock on the list file's lock file. Fails with lock_held_error; sets warning where no
+// lock can be had.
+Status take_lock(FileLock& lock, const std::string& listfilename, std::string* warning) {
   Status error = Status::Ok();
   switch (lock.take(lock_file_for(listfilename), error)) {
     case FileLock::Outcome::kHeld:
       return lock_held_error(listfilename);
-    case FileLock::Outcome::kFailed:
-      return error;
+    case FileLock::Outcome::kUnavailable:
+      if (warning != nullptr)
+        *warning = error.text() + ". Hranovo běží bez zámku: jiný Hranovo na souboru \"" +
+                   path_text(listfilename) +
+                   "\" se nepozná, změny jiných programů se ale nepřepíšou.";
+      break;
     case FileLock::Outcome::kTaken:
     case FileLock::Outcome::kNoLockFile:
       break;
@@ -37,7 +47,9 @@ Status take_lock(FileLock& lock, const std::string& listfilename) {
 
 }  // namespace
 
-std::string lock_file_for(const std::string& listfilename) { return listfilename + ".lock"; }
+std::string lock_file_for(const std::string& listfilename) {
+  return resolved_path(listfilename) + ".lock";
+}
 
 Status lock_held_error(const std::string& listfilename) {
   return Status::Error("Soubor \"" + path_text(listfilename) + "\" už má otevřený jiný Hranovo.");
@@ -45,13 +57,19 @@ Status lock_held_error(const std::string& listfilename) {
 
 Status save_list_locked(const BorderList& list, const std::string& listfilename) {
   FileLock lock;
-  if (Status locked = take_lock(lock, listfilename); !locked.ok()) return locked;
+  if (Status locked = take_lock(lock, listfilename, nullptr); !locked.ok()) return locked;
   return savedata(list, listfilename);
+}
+
+SaveOutcome SaveOutcome::SavedElsewhere(const std::string& changed, const std::string& copy) {
+  return {Kind::kSavedElsewhere, "Soubor \"" + path_text(changed) +
+                                     "\" mezitím změnil jiný program. Hranice je uložena do \"" +
+                                     path_text(copy) + "\"."};
 }
 
 Status lock_against_windows(FileLock& lock, const std::string& path) {
   const std::string lock_file = lock_file_for(path);
-  if (!name_taken_by_non_directory(lock_file)) return Status::Ok();
+  if (file_kind(lock_file) != FileKind::kRegularFile) return Status::Ok();
   // Only a held lock says that a window has the file; any other outcome leaves the write to go on.
   Status ignored = Status::Ok();
   if (lock.take(lock_file, ignored) == FileLock::Outcome::kHeld) return lock_held_error(path);
@@ -61,47 +79,45 @@ Status lock_against_windows(FileLock& lock, const std::string& path) {
 ListFileSession::ListFileSession(std::string listfilename)
     : listfilename_(std::move(listfilename)), save_path_(listfilename_) {}
 
-Status ListFileSession::lock() { return take_lock(lock_, listfilename_); }
+Status ListFileSession::lock() { return take_lock(lock_, listfilename_, &lock_warning_); }
 
 Loaded ListFileSession::load() {
-  FileIdentity identity;
-  Loaded loaded = loaddata2(listfilename_, &identity);
-  if (loaded.error.ok()) known_ = identity;
+  FileSnapshot read;
+  Loaded loaded = loaddata2(listfilename_, &read);
+  if (loaded.error.ok()) known_ = std::move(read);
   return loaded;
 }
 
-Status ListFileSession::save(const BorderList& list) {
+SaveOutcome ListFileSession::save(const BorderList& list) {
   if (Status fits = check_list_fits(list, save_path_); !fits.ok()) return fits;
-  const std::string text = format_list(list);
-  if (save_path_ != listfilename_) return write_file_atomically(save_path_, text);
-
-  bool changed = false;
-  FileIdentity written;
-  if (Status status = replace_file_if_unchanged(listfilename_, text, known_, written, changed);
-      !status.ok() || !changed) {
-    if (written.exists) known_ = written;
-    return status;
+  std::string text = format_list(list);
+  const WriteResult result = replace_file_if_unchanged(save_path_, text, known_);
+  if (result.outcome != WriteResult::Outcome::kChanged) {
+    if (result.written.exists) known_ = {result.written, std::move(text)};
+    return result.error;
   }
 
-  const std::string copy = free_name(listfilename_ + ".conflict-" + local_timestamp(), "");
-  if (Status status = write_file_atomically(copy, text); !status.ok()) return status;
-  save_path_ = copy;
-  return Status::Error("Soubor \"" + path_text(listfilename_) +
-                       "\" mezitím změnil jiný program. Hranice je uložena do \"" +
-                       path_text(copy) + "\".");
+  std::string copy;
+  const WriteResult made =
+      write_copy(listfilename_ + ".conflict-" + local_timestamp(), "", text, known_.identity, copy);
+  if (!made.written.exists) return made.error;
+  const std::string changed = std::exchange(save_path_, copy);
+  known_ = {made.written, std::move(text)};
+  if (made.outcome != WriteResult::Outcome::kWritten) return made.error;
+  return SaveOutcome::SavedElsewhere(changed, copy);
 }
 
-Status ListFileSession::save_rescue_copy(const BorderList& list, std::string& path) {
+Status ListFileSession::save_rescue_copy(const BorderList& list, std::string& path) const {
   path.clear();
   const std::string folder = state_directory();
-  if (folder.empty()) return Status::Error("Cannot create file \"~/.local/state/hranovo\"");
-  if (!make_directories(folder))
-    return Status::Error("Cannot create file \"" + path_text(folder) + "\". " +
-                         std::strerror(errno));
-  const std::string copy = free_name(folder + "/zapiscl6-" + local_timestamp(), ".v6m");
-  if (Status status = write_file_atomically(copy, format_list(list)); !status.ok()) return status;
-  path = copy;
-  return Status::Ok();
+  if (folder.empty())
+    return file_error(FileAction::kCreateFolder, "~/.local/state/hranovo", ENOENT);
+  if (Status made = make_private_folder(folder); !made.ok()) return made;
+  std::string copy;
+  const WriteResult made = write_copy(folder + "/zapiscl6-" + local_timestamp(), ".v6m",
+                                      format_list(list), known_.identity, copy);
+  if (made.outcome == WriteResult::Outcome::kWritten) path = copy;
+  return made.error;
 }
 
 }  // namespace hranovo

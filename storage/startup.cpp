@@ -2,8 +2,8 @@
 #include "storage/startup.h"
 
 #include <cerrno>
-#include <cstring>
 
+#include "platform/filekind.h"
 #include "platform/files.h"
 #include "storage/gridfile.h"
 #include "storage/listfile.h"
@@ -17,18 +17,24 @@ FilePaths file_paths_in(const std::string& directory) {
 }
 
 Loaded fill_border_list(const FilePaths& paths, Grid& cells, ListFileSession& listfile) {
-  if (directory_exists(paths.listfilename)) {
+  const FileKind list_file = file_kind(paths.listfilename);
+  if (list_file == FileKind::kDirectory) {
     // No border can ever be saved there: the same end as for a list file that cannot be read.
     Loaded refused;
     refused.usable = false;
-    refused.error = Status::Error("Cannot open file \"" + path_text(paths.listfilename) + "\". " +
-                                  std::strerror(EISDIR));
+    refused.error = file_error(FileAction::kOpen, paths.listfilename, EISDIR);
     return refused;
   }
-  if (name_taken_by_non_directory(paths.listfilename)) return listfile.load();
-  if (file_exists(paths.gridfilename)) return loaddata(paths.gridfilename, cells, listfile);
+  if (list_file != FileKind::kMissing) return listfile.load();
+  if (file_kind(paths.gridfilename) == FileKind::kRegularFile)
+    return loaddata(paths.gridfilename, cells, listfile);
   Loaded start;  // the start locator alone, which the new list file holds
-  start.error = listfile.save(start.list);
+  const SaveOutcome saved = listfile.save(start.list);
+  if (!saved.ok()) {
+    start.error = Status::Error(saved.text());
+  } else if (!saved.text().empty()) {
+    start.messages.push_back(saved.text());
+  }
   return start;
 }
 

@@ -5,10 +5,12 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "platform/fileerror.h"
 #include "tests/support/fixtures.h"
 
 namespace hranovo {
@@ -73,7 +75,7 @@ TEST_F(StartupFiles, ADirectoryAsTheListFileEndsWithoutWritingAnything) {
     ListFileSession listfile(paths.listfilename);
     const Loaded loaded = fill_border_list(paths, *cells_, listfile);
     EXPECT_EQ(loaded.error.text(),
-              "Cannot open file \"" + paths.listfilename + "\". Is a directory");
+              file_error(FileAction::kOpen, paths.listfilename, EISDIR).text());
     EXPECT_FALSE(loaded.usable);
     EXPECT_EQ(loaded.list, (BorderList{"JN99JM"}));
     EXPECT_TRUE(fs::is_empty(paths.listfilename));

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "grid/grid.h"
+#include "platform/filekind.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "storage/gridfile.h"
@@ -55,7 +56,7 @@ TEST(TruncatedGridFile, FailsAtStartUpKeepsTheFileAndWritesNoListFile) {
     EXPECT_EQ(loaded.error.text(), "Read beyond end of file") << length;
     EXPECT_EQ(loaded.list, BorderList{std::string(kStartLocator)}) << length;
     EXPECT_TRUE(loaded.messages.empty()) << length;
-    EXPECT_FALSE(file_exists(paths.listfilename)) << length;
+    EXPECT_EQ(file_kind(paths.listfilename), FileKind::kMissing) << length;
     EXPECT_EQ(file_contents(paths.gridfilename), file.substr(0, length)) << length;
 
     // The whole records before the cut replaced their cells; the one cut short did not.
@@ -86,7 +87,7 @@ TEST(RandomGridFile, ConvertsOnceAndTheNextStartLeavesItsListFileAlone) {
   EXPECT_GT(list.size(), 1u);
   for (const std::string& entry : list)
     ASSERT_EQ(entry.size(), 6u) << testing::PrintToString(entry);
-  EXPECT_FALSE(file_exists(paths.gridfilename));
+  EXPECT_EQ(file_kind(paths.gridfilename), FileKind::kMissing);
   const std::string list_file = file_contents(paths.listfilename);
   EXPECT_EQ(list_file, format_list(list));
 

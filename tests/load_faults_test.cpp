@@ -13,6 +13,7 @@
 #include <string>
 
 #include "grid/grid.h"
+#include "platform/fileerror.h"
 #include "platform/files.h"
 #include "storage/listfile.h"
 #include "tests/support/fixtures.h"
@@ -57,23 +58,23 @@ TEST(ListFileThatCannotBeLoaded, RestoresTheStartAsksToEndAndLeavesTheFileAlone)
   const struct {
     const char* name;
     std::function<void(const std::string& path)> make;
-    std::string reason;
+    int reason;
   } cases[] = {
-      {"removed after the existence test", [](const std::string&) {}, "No such file or directory"},
+      {"removed after the existence test", [](const std::string&) {}, ENOENT},
       {"no read permission",
        [](const std::string& path) {
          write_file(path, "JN99JM\r\n");
          ASSERT_EQ(::chmod(path.c_str(), 0), 0);
        },
-       "Permission denied"},
+       EACCES},
       {"far too large",
        [](const std::string& path) {
          write_file(path, "JN99JM\r\n");
          fs::resize_file(path, 200'000'000);  // sparse: costs no disk
        },
-       "File too large"},
+       EFBIG},
       {"endless, growing as it is read",
-       [](const std::string& path) { fs::create_symlink("/dev/zero", path); }, "File too large"},
+       [](const std::string& path) { fs::create_symlink("/dev/zero", path); }, EFBIG},
   };
   for (const auto& c : cases) {
     ScratchDir dir;
@@ -90,7 +91,7 @@ TEST(ListFileThatCannotBeLoaded, RestoresTheStartAsksToEndAndLeavesTheFileAlone)
       ASSERT_TRUE(user.ok()) << std::strerror(errno);
       loaded = loaddata2(path);
     }
-    EXPECT_EQ(loaded.error.text(), "Cannot open file \"" + path + "\". " + c.reason) << c.name;
+    EXPECT_EQ(loaded.error.text(), file_error(FileAction::kOpen, path, c.reason).text()) << c.name;
     EXPECT_EQ(loaded.list, BorderList{"JN99JM"}) << c.name;
     EXPECT_TRUE(loaded.messages.empty()) << c.name;
     EXPECT_FALSE(loaded.usable) << c.name << ": the unread file must not be replaced";
@@ -130,7 +131,7 @@ TEST(ListFileSizeLimit, TheLargestFileLoadsWholeAndOneByteMoreIsRefused) {
 
   write_file(path, bytes + "J");
   const Loaded refused = loaddata2(path);
-  EXPECT_EQ(refused.error.text(), "Cannot open file \"" + path + "\". File too large");
+  EXPECT_EQ(refused.error.text(), file_error(FileAction::kOpen, path, EFBIG).text());
   EXPECT_EQ(refused.list, BorderList{"JN99JM"});
 }
 
@@ -167,7 +168,7 @@ TEST(ListFileSizeLimit, WhatLoadsAndIsSavedLoadsAgain) {
     write_file(path, c.bytes);
     const Loaded loaded = loaddata2(path);
     if (!c.loads) {
-      EXPECT_EQ(loaded.error.text(), "Cannot open file \"" + path + "\". File too large");
+      EXPECT_EQ(loaded.error.text(), file_error(FileAction::kOpen, path, EFBIG).text());
       EXPECT_FALSE(loaded.usable);
       continue;
     }
@@ -188,7 +189,7 @@ TEST(ListFileSizeLimit, ASaveBeyondTheLimitsFailsAndKeepsTheFile) {
   EXPECT_EQ(std::filesystem::file_size(path), kMaxListFileBytes);
 
   list.emplace_back(kStartLocator);  // the click past the limit
-  EXPECT_EQ(savedata(list, path).text(), "Cannot create file \"" + path + "\". File too large");
+  EXPECT_EQ(savedata(list, path).text(), file_error(FileAction::kCreate, path, EFBIG).text());
   EXPECT_EQ(std::filesystem::file_size(path), kMaxListFileBytes);
   EXPECT_EQ(dir.names().size(), 1u);
 

@@ -7,11 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <cstdlib>
 #include <new>
 #include <string>
 #include <string_view>
 
+#include "platform/fileerror.h"
 #include "storage/listfile.h"
 #include "tests/support/fixtures.h"
 
@@ -78,7 +81,7 @@ TEST(ListFileLoadMemory, NoFileMakesTheLoadHoldMuchMoreThanTheLargestList) {
       EXPECT_TRUE(loaded.error.ok());
       EXPECT_EQ(loaded.list.size(), kMaxListLines);
     } else {
-      EXPECT_EQ(loaded.error.text(), "Cannot open file \"" + path + "\". File too large");
+      EXPECT_EQ(loaded.error.text(), file_error(FileAction::kOpen, path, EFBIG).text());
       EXPECT_EQ(loaded.list, BorderList{"JN99JM"});
     }
   }

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "grid/grid.h"
+#include "platform/fileerror.h"
 #include "platform/files.h"
 #include "storage/listfile.h"
 #include "tests/support/fixtures.h"
@@ -181,7 +182,7 @@ TEST(SaveOverSomethingElse, PipesAndDevicesAreLeftAloneAlsoThroughALink) {
     const Names names = dir.names();
 
     EXPECT_EQ(savedata({"JN99JM"}, c.path).text(),
-              "Cannot create file \"" + c.path + "\". Invalid argument")
+              file_error(FileAction::kCreate, c.path, EINVAL).text())
         << c.name;
     EXPECT_EQ(kind_at(c.path), path_kind) << c.name;
     EXPECT_EQ(kind_at(c.target), target_kind) << c.name;
@@ -246,7 +247,7 @@ TEST_F(SmallFilesystemTest, SaveOnAWriteProtectedMediumKeepsTheOldFile) {
   ASSERT_EQ(::mount(nullptr, mount_point_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0)
       << std::strerror(errno);
   EXPECT_EQ(savedata({"JN99JM", "JN99JN"}, path_).text(),
-            "Cannot create file \"" + path_ + "\". Read-only file system");
+            file_error(FileAction::kCreate, path_, EROFS).text());
   EXPECT_EQ(file_contents(path_), "JN99JM\r\n");
   EXPECT_EQ(names(), Names{"zapiscl6.v6m"});
 }

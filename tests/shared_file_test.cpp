@@ -22,8 +22,11 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
+#include "platform/fileerror.h"
 #include "platform/files.h"
 #include "storage/listfile.h"
 #include "storage/listsession.h"
@@ -73,7 +76,42 @@ std::optional<std::string> as_other_user(const std::function<std::string()>& bod
   });
 }
 
+// Installs a seccomp filter in this process, for good.
+template <std::size_t N>
+bool install_filter(sock_filter (&filter)[N]) {
+  const sock_fprog program{static_cast<unsigned short>(N), filter};
+  return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+         ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
 std::string contents(const std::string& path) { return file_contents(path); }
+
+// The content of the file at path, or what else stands there, without opening a pipe.
+std::string what_stands_at(const std::string& path) {
+  if (fs::is_directory(path)) return "(folder)";
+  if (fs::is_fifo(path)) return "(pipe)";
+  return contents(path);
+}
+
+unsigned mode_of(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// The border after a conflict: session loaded a list file that was then replaced, and its save
+// went to a copy, whose path is returned.
+std::string save_into_a_copy(ListFileSession& session, const ScratchDir& dir, BorderList& list) {
+  const std::string& path = session.listfilename();
+  write_file(path, "JN99JM\r\n");
+  Loaded loaded = session.load();
+  EXPECT_TRUE(loaded.error.ok());
+  list = std::move(loaded.list);
+  write_file(dir.file("theirs"), "JN99JM\r\nJN99IM\r\n");
+  fs::rename(dir.file("theirs"), path);
+  list.emplace_back("JN99JN");
+  EXPECT_EQ(session.save(list).kind(), SaveOutcome::Kind::kSavedElsewhere);
+  return session.save_path();
+}
 
 TEST(ListFileLock, IsHeldByOneProcessAndFreedWhenItIsKilled) {
   ScratchDir dir;
@@ -112,6 +150,162 @@ TEST(ListFileLock, IsHeldByOneProcessAndFreedWhenItIsKilled) {
   EXPECT_EQ(contents(path), "JN99JM\r\n");
 }
 
+TEST(ListFileLock, ItsFileGoesWithItsHolderAndTwoNeverHoldIt) {
+  ScratchDir dir;
+  ASSERT_TRUE(dir.ok());
+  const std::string path = dir.file("zapiscl6.v6m");
+  const std::string lock = lock_file_for(path);
+  {
+    ListFileSession window(path);
+    ASSERT_TRUE(window.lock().ok());
+    EXPECT_TRUE(fs::exists(lock));
+  }
+  EXPECT_FALSE(fs::exists(lock)) << "the window's lock file stays";
+  EXPECT_TRUE(save_list_locked({"JN99JM"}, path).ok());
+  EXPECT_EQ(dir.names(), std::set<std::string>{"zapiscl6.v6m"}) << "a tool's lock file stays";
+
+  // Two processes take the lock, note that they hold it and let go, again and again: each
+  // removes the lock file as it lets go, while the other may just have opened it.
+  const std::string holding = dir.file("holding");
+  const auto race = [&] {
+    int taken = 0;
+    for (int round = 0; round < 3000; ++round) {
+      FileLock held;
+      Status error = Status::Ok();
+      if (held.take(lock, error) != FileLock::Outcome::kTaken) continue;
+      const int mark = ::open(holding.c_str(), O_CREAT | O_EXCL | O_WRONLY, 0600);
+      if (mark < 0) _exit(2);  // the other holds it too
+      ::close(mark);
+      ::unlink(holding.c_str());
+      ++taken;
+    }
+    _exit(taken > 0 ? 0 : 3);
+  };
+  pid_t racers[2];
+  for (pid_t& racer : racers) {
+    racer = ::fork();
+    ASSERT_GE(racer, 0);
+    if (racer == 0) race();
+  }
+  for (pid_t racer : racers) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(racer, &status, 0), racer);
+    EXPECT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: both held the lock at once";
+  }
+  EXPECT_EQ(dir.names(), std::set<std::string>{"zapiscl6.v6m"});
+}
+
+TEST(ListFileLock, EveryNameOfTheFileSharesItsLock) {
+  ScratchDir dir;
+  ASSERT_TRUE(dir.ok());
+  const std::string path = dir.file("zapiscl6.v6m");
+  write_file(path, "JN99JM\r\n");
+  fs::create_symlink(path, dir.file("alias.v6m"));
+  fs::create_symlink(dir.path(), dir.file("same folder"));
+  ListFileSession window(path);
+  ASSERT_TRUE(window.lock().ok());
+  for (const std::string& name : {dir.file("alias.v6m"), dir.file("same folder/zapiscl6.v6m")}) {
+    EXPECT_EQ(save_list_locked({"JN99JM", "JN99JN"}, name).text(), lock_held_error(name).text());
+    ListFileSession second(name);
+    EXPECT_EQ(second.lock().text(), lock_held_error(name).text());
+  }
+  EXPECT_EQ(contents(path), "JN99JM\r\n");
+}
+
+// Saves of a run that has no lock: whole, and nothing left beside the list file but what was.
+void expect_saves_without_lock(ListFileSession& session, const ScratchDir& dir) {
+  write_file(session.listfilename(), "JN99JM\r\n");
+  const std::set<std::string> before = dir.names();
+  Loaded loaded = session.load();
+  ASSERT_TRUE(loaded.error.ok());
+  BorderList& list = loaded.list;
+  for (int i = 0; i < 20; ++i) {
+    list.emplace_back(i % 2 == 0 ? "JN99JN" : "JN99JM");
+    const SaveOutcome saved = session.save(list);
+    ASSERT_EQ(saved.kind(), SaveOutcome::Kind::kSaved) << saved.text();
+  }
+  EXPECT_EQ(contents(session.listfilename()), format_list(list));
+  EXPECT_EQ(dir.names(), before) << "no temporary file left";
+}
+
+TEST(ListFileLock, WhereNoLockCanBeHadTheRunGoesOnAndSaysSo) {
+  const struct {
+    const char* what;
+    std::function<void(const std::string& lock)> plant;
+    int reason;
+  } cases[] = {
+      {"a link planted at its name",
+       [](const std::string& lock) { fs::create_symlink("/etc/passwd", lock); }, ELOOP},
+      {"a folder planted at its name", [](const std::string& lock) { fs::create_directory(lock); },
+       EISDIR},
+      {"a pipe planted at its name",
+       [](const std::string& lock) { ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0); }, EINVAL},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    ASSERT_TRUE(dir.ok());
+    const std::string path = dir.file("zapiscl6.v6m");
+    const std::string lock = lock_file_for(path);
+    c.plant(lock);
+    ListFileSession session(path);
+    ASSERT_TRUE(session.lock().ok());
+    EXPECT_TRUE(session.lock_warning().starts_with(
+        file_error(FileAction::kOpen, lock, c.reason).text() + ". Hranovo běží bez zámku"))
+        << session.lock_warning();
+    expect_saves_without_lock(session, dir);
+  }
+}
+
+TEST(ListFileLock, AnotherUsersLockFileIsNoFolderWithoutLocks) {
+  if (other_user() == nullptr) GTEST_SKIP() << "needs root and the user nobody to be refused";
+  ScratchDir dir;
+  ASSERT_TRUE(dir.ok());
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+  const std::string path = dir.file("zapiscl6.v6m");
+  write_file(lock_file_for(path), "");
+  ASSERT_EQ(::chmod(lock_file_for(path).c_str(), 0), 0);  // root's, opened by nobody
+  const auto warning = as_other_user([&] {
+    ListFileSession session(path);
+    return session.lock().ok() ? session.lock_warning() : "refused";
+  });
+  ASSERT_TRUE(warning.has_value());
+  EXPECT_TRUE(
+      warning->starts_with(file_error(FileAction::kOpen, lock_file_for(path), EACCES).text()))
+      << *warning;
+}
+
+// Makes flock() fail with ENOLCK in this process, as on a network share without a lock manager.
+bool refuse_locks() {
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_flock, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOLCK),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  return install_filter(filter);
+}
+
+TEST(ListFileLock, ASystemWithoutLocksRunsWithoutAndLeavesNothingBehind) {
+  ScratchDir dir;
+  ASSERT_TRUE(dir.ok());
+  const std::string path = dir.file("zapiscl6.v6m");
+  const auto result = in_child([&]() -> std::string {
+    if (!refuse_locks()) return std::string("no seccomp filter: ") + std::strerror(errno);
+    ListFileSession session(path);
+    if (!session.lock().ok()) return "refused";
+    expect_saves_without_lock(session, dir);
+    return ::testing::Test::HasFailure() ? "saves failed" : session.lock_warning();
+  });
+  ASSERT_TRUE(result.has_value());
+  if (result->starts_with("no seccomp filter")) GTEST_SKIP() << *result;
+  EXPECT_TRUE(
+      result->starts_with(file_error(FileAction::kOpen, lock_file_for(path), ENOLCK).text()))
+      << *result;
+  EXPECT_EQ(dir.names(), std::set<std::string>{"zapiscl6.v6m"});
+}
+
 // Another program's change between this run's load and its save.
 struct Change {
   const char* what;
@@ -141,12 +335,39 @@ TEST(ListFileConflict, AChangedFileIsKeptAndTheBorderGoesToACopyFromThenOn) {
          fs::remove(path);
          fs::create_symlink(dir.file("system"), path);
        }},
+      // What a cache of a network share shows: the file's size and time as they were.
+      {"edited, its size and time kept",
+       [](const ScratchDir&, const std::string& path) {
+         struct stat before {};
+         ASSERT_EQ(::stat(path.c_str(), &before), 0);
+         write_file(path, "JN99JM\r\nJN99IN\r\n");
+         const timespec kept[2] = {before.st_atim, before.st_mtim};
+         ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), kept, 0), 0);
+       }},
+      // Nothing a save could replace: before, the save failed and the border could only be lost.
+      {"replaced by a file that no one may write",
+       [](const ScratchDir& dir, const std::string& path) {
+         write_file(dir.file("other"), "JN99JM\r\n");
+         ASSERT_EQ(::chmod(dir.file("other").c_str(), 0444), 0);
+         fs::rename(dir.file("other"), path);
+       }},
+      {"a pipe put in its place",
+       [](const ScratchDir&, const std::string& path) {
+         fs::remove(path);
+         ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+       }},
+      {"a folder put in its place",
+       [](const ScratchDir&, const std::string& path) {
+         fs::remove(path);
+         fs::create_directory(path);
+       }},
   };
   for (const Change& change : changes) {
     SCOPED_TRACE(change.what);
     ScratchDir dir;
     const std::string path = dir.file("zapiscl6.v6m");
     write_file(path, "JN99JM\r\nJN99JN\r\n");
+    ASSERT_EQ(::chmod(path.c_str(), 0600), 0);  // the user's alone, and so are its copies
     ListFileSession session(path);
     ASSERT_TRUE(session.lock().ok());
     Loaded loaded = session.load();
@@ -155,21 +376,23 @@ TEST(ListFileConflict, AChangedFileIsKeptAndTheBorderGoesToACopyFromThenOn) {
     list.emplace_back("JN99JO");
 
     change.make(dir, path);
-    const std::string theirs = contents(path);
-    const Status status = session.save(list);
+    const std::string theirs = what_stands_at(path);
+    const SaveOutcome saved = session.save(list);
     const std::string copy = session.save_path();
     ASSERT_NE(copy, path);
     EXPECT_TRUE(fs::path(copy).filename().string().starts_with("zapiscl6.v6m.conflict-")) << copy;
-    EXPECT_EQ(status.text(), "Soubor \"" + path +
-                                 "\" mezitím změnil jiný program. Hranice je uložena do \"" + copy +
-                                 "\".");
+    EXPECT_EQ(saved.kind(), SaveOutcome::Kind::kSavedElsewhere);
+    EXPECT_EQ(saved.text(), "Soubor \"" + path +
+                                "\" mezitím změnil jiný program. Hranice je uložena do \"" + copy +
+                                "\".");
     EXPECT_EQ(contents(copy), "JN99JM\r\nJN99JN\r\nJN99JO\r\n");
-    EXPECT_EQ(contents(path), theirs);
+    EXPECT_EQ(mode_of(copy), 0600u);
+    EXPECT_EQ(what_stands_at(path), theirs);
 
     list.emplace_back("JN99JP");
-    EXPECT_TRUE(session.save(list).ok());
+    EXPECT_EQ(session.save(list).kind(), SaveOutcome::Kind::kSaved);
     EXPECT_EQ(contents(copy), format_list(list));
-    EXPECT_EQ(contents(path), theirs);
+    EXPECT_EQ(what_stands_at(path), theirs);
     if (fs::exists(dir.file("system"))) {
       EXPECT_EQ(contents(dir.file("system")), "root:x:0:0\n");
     }
@@ -190,8 +413,111 @@ TEST(ListFileConflict, OwnSavesAndARemovedFileAreNoConflict) {
   // A file that came where none was is another program's.
   ListFileSession late(dir.file("late.v6m"));
   write_file(dir.file("late.v6m"), "theirs");
-  EXPECT_FALSE(late.save({"JN99JM"}).ok());
+  EXPECT_EQ(late.save({"JN99JM"}).kind(), SaveOutcome::Kind::kSavedElsewhere);
   EXPECT_EQ(contents(dir.file("late.v6m")), "theirs");
+}
+
+TEST(ListFileConflict, TheCopyIsGuardedAsTheListFileIs) {
+  const Change changes[] = {
+      {"the copy edited",
+       [](const ScratchDir&, const std::string& copy) {
+         write_file(copy, "JN99JM\r\nJN99IM\r\n");
+       }},
+      {"a link to another file put in the copy's place",
+       [](const ScratchDir& dir, const std::string& copy) {
+         write_file(dir.file("system"), "root:x:0:0\n");
+         fs::remove(copy);
+         fs::create_symlink(dir.file("system"), copy);
+       }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    ScratchDir dir;
+    ListFileSession session(dir.file("zapiscl6.v6m"));
+    BorderList list;
+    const std::string copy = save_into_a_copy(session, dir, list);
+    change.make(dir, copy);
+    const std::string theirs = what_stands_at(copy);
+
+    list.emplace_back("JN99JO");
+    const SaveOutcome saved = session.save(list);
+    EXPECT_EQ(saved.kind(), SaveOutcome::Kind::kSavedElsewhere);
+    const std::string second = session.save_path();
+    EXPECT_NE(second, copy);
+    EXPECT_EQ(saved.text(), "Soubor \"" + copy +
+                                "\" mezitím změnil jiný program. Hranice je uložena do \"" +
+                                second + "\".");
+    EXPECT_EQ(contents(second), format_list(list));
+    EXPECT_EQ(what_stands_at(copy), theirs);
+    if (fs::exists(dir.file("system"))) {
+      EXPECT_EQ(contents(dir.file("system")), "root:x:0:0\n");
+    }
+  }
+}
+
+TEST(NewCopies, TakeOnlyNamesThatNothingHolds) {
+  ScratchDir dir;
+  ASSERT_TRUE(dir.ok());
+  write_file(dir.file("file"), "theirs");
+  fs::create_directory(dir.file("folder"));
+  fs::create_symlink(dir.file("nowhere"), dir.file("dangling"));
+  for (const char* name : {"file", "folder", "dangling"}) {
+    SCOPED_TRACE(name);
+    const std::set<std::string> before = dir.names();
+    EXPECT_EQ(write_new_file(dir.file(name), "ours", {}).outcome, WriteResult::Outcome::kNameTaken);
+    EXPECT_EQ(dir.names(), before) << "no temporary file left, no link followed";
+  }
+  EXPECT_EQ(contents(dir.file("file")), "theirs");
+
+  // Windows ending at one moment, as at a shutdown, each write a rescue copy in the same second.
+  ScratchDir state;
+  ASSERT_TRUE(state.ok());
+  ASSERT_EQ(::setenv("XDG_STATE_HOME", state.path().c_str(), 1), 0);
+  constexpr int kWindows = 8;
+  std::vector<pid_t> windows;
+  int start[2];
+  ASSERT_EQ(::pipe(start), 0);
+  for (int i = 0; i < kWindows; ++i) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(start[1]);
+      char go;
+      if (::read(start[0], &go, 1) != 0) _exit(3);
+      std::string path;
+      ListFileSession session(dir.file("zapiscl6.v6m"));
+      _exit(session.save_rescue_copy(chain_east(1 + i), path).ok() ? 0 : 1);
+    }
+    windows.push_back(child);
+  }
+  ::close(start[0]);
+  ::close(start[1]);  // all start at once
+  for (pid_t window : windows) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(window, &status, 0), window);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  ::unsetenv("XDG_STATE_HOME");
+  std::set<std::string> borders;
+  for (const auto& entry : fs::directory_iterator(state.file("hranovo")))
+    borders.insert(contents(entry.path()));
+  std::set<std::string> expected;
+  for (int i = 0; i < kWindows; ++i) expected.insert(format_list(chain_east(1 + i)));
+  EXPECT_EQ(borders, expected) << "every border whole in a copy of its own";
+}
+
+TEST(RescueCopy, AFolderThatCannotBeMadeTellsWhy) {
+  if (other_user() == nullptr) GTEST_SKIP() << "needs root and the user nobody to lack a right";
+  ScratchDir dir;
+  ASSERT_TRUE(dir.ok());
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);  // nobody may look in but not write
+  const auto result = as_other_user([&]() -> std::string {
+    if (::setenv("XDG_STATE_HOME", dir.path().c_str(), 1) != 0) return "no environment";
+    std::string path;
+    return ListFileSession(dir.file("zapiscl6.v6m")).save_rescue_copy({"JN99JM"}, path).text();
+  });
+  ASSERT_TRUE(result.has_value());
+  EXPECT_EQ(*result, file_error(FileAction::kCreateFolder, dir.file("hranovo"), EACCES).text());
 }
 
 TEST(SuperuserAndLinks, NoLinkOfAnotherUserIsFollowed) {
@@ -219,10 +545,10 @@ TEST(SuperuserAndLinks, NoLinkOfAnotherUserIsFollowed) {
     ASSERT_EQ(::lchown(link.c_str(), c.link_owner, 0), 0);
 
     const Loaded loaded = loaddata2(link);
-    EXPECT_EQ(loaded.error.text(), "Cannot open file \"" + link + "\". Permission denied");
+    EXPECT_EQ(loaded.error.text(), file_error(FileAction::kOpen, link, EACCES).text());
     EXPECT_FALSE(loaded.usable);
     EXPECT_EQ(savedata({"JN99JM", "JN99JN"}, link).text(),
-              "Cannot create file \"" + link + "\". Permission denied");
+              file_error(FileAction::kCreate, link, EACCES).text());
     EXPECT_EQ(contents(target), "JN99JM\r\n");
     EXPECT_TRUE(fs::is_symlink(link));
   }
@@ -249,9 +575,9 @@ TEST(AnotherUsersFile, IsReplacedOnlyWithTheUsersOwnPermissionAndKeepsItsOwner) 
     mode_t mode;
     std::string error;  // of nobody's save
   } cases[] = {
-      {"root's file, 0644", 0644, "Cannot create file \"" + path + "\". Permission denied"},
+      {"root's file, 0644", 0644, file_error(FileAction::kCreate, path, EACCES).text()},
       {"root's file that nobody may write, 0666, whose owner nobody cannot keep", 0666,
-       "Cannot create file \"" + path + "\". Operation not permitted"},
+       file_error(FileAction::kCreate, path, EPERM).text()},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -289,9 +615,7 @@ bool fail_fsync_of(int fd) {
       BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EIO),
       BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
   };
-  const sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
-  return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
-         ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+  return install_filter(filter);
 }
 
 TEST(FolderFlush, AFailedFlushAfterTheRenameIsAFailedSave) {
@@ -308,7 +632,7 @@ TEST(FolderFlush, AFailedFlushAfterTheRenameIsAFailedSave) {
   });
   ASSERT_TRUE(result.has_value());
   if (result->starts_with("no seccomp filter")) GTEST_SKIP() << *result;
-  EXPECT_EQ(*result, "Cannot create file \"" + path + "\". Input/output error");
+  EXPECT_EQ(*result, file_error(FileAction::kCreate, path, EIO).text());
   EXPECT_EQ(dir.names(), std::set<std::string>{"zapiscl6.v6m"}) << "no temporary file left";
 }
 

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# arguments.sh HRANOVO: the window program's command line. --help and --version answer without a
-# display; any other argument but --data-dir DIR and --user-data is a usage error with status 2
-# that touches no file; --data-dir and --user-data keep the list file in the folder they name,
-# which is made private when missing, and nowhere else.
+# arguments.sh HRANOVO: the window program's command line. --help and --version (-h, -v) answer
+# without a display, and the help names every key the window answers; any other argument but
+# --data-dir DIR and --user-data is a usage error with status 2 that touches no file; --data-dir
+# and --user-data keep the list file in the folder they name, which is made private when missing,
+# and nowhere else. Without an option, a program in a folder named bin, as an install puts it,
+# keeps the list file in the user's data folder, and one anywhere else beside itself.
 set -uo pipefail
 program=$1
 . "$(dirname "$0")/testlib.sh"
@@ -21,8 +23,16 @@ for option in --data-dir --user-data --help --version; do
   grep -q "^  $option" "$work/out" || fail "--help does not list $option"
 done
 [ ! -s "$work/err" ] || fail "--help wrote to standard error: $(cat "$work/err")"
+# The keys of the window, each as the help names it.
+for key in 'arrow keys' Space Enter Backspace 'H shows or hides'; do
+  tr '\n' ' ' <"$work/out" | grep -q "$key" || fail "--help does not name the key $key"
+done
+"${no_display[@]}" "$work/bin/hranovo" -h >"$work/short" 2>"$work/err" || fail "-h: status $?"
+cmp -s "$work/out" "$work/short" || fail "-h is not --help: $(head -1 "$work/short") $(cat "$work/err")"
 "${no_display[@]}" "$work/bin/hranovo" --version >"$work/out" 2>"$work/err" || fail "--version: status $?"
 grep -qx 'hranovo [0-9]*\.[0-9]*' "$work/out" || fail "--version: $(cat "$work/out")"
+"${no_display[@]}" "$work/bin/hranovo" -v >"$work/short" 2>"$work/err" || fail "-v: status $?"
+cmp -s "$work/out" "$work/short" || fail "-v is not --version: $(cat "$work/short" "$work/err")"
 
 # Usage errors: status 2, one line naming the fault and the help, and no file made anywhere.
 usage_error() {  # usage_error WHAT ARGUMENTS...
@@ -46,9 +56,11 @@ usage_error '--data-dir is given twice' --data-dir a --data-dir=b
 usage_error '--user-data is given twice' --user-data --user-data
 usage_error '--data-dir and --user-data' --data-dir a --user-data
 usage_error 'unknown argument "--bogus"' --help --bogus
+usage_error 'unknown argument "-x"' -x
+usage_error 'unknown argument "-hv"' -hv
 
-# Starts the window offscreen with ENV-ARGS... -- ARGUMENTS..., waits for its first list file at
-# LIST, and ends it with SIGTERM.
+# Starts the window ($started_as, by default $work/bin/hranovo) offscreen with ENV-ARGS... --
+# ARGUMENTS..., waits for its first list file at LIST, and ends it with SIGTERM.
 runs_with_list_at() {  # runs_with_list_at LIST ENV-ARGS... -- ARGUMENTS...
   local list=$1
   shift
@@ -56,7 +68,7 @@ runs_with_list_at() {  # runs_with_list_at LIST ENV-ARGS... -- ARGUMENTS...
   while [ "$1" != -- ]; do environment+=("$1"); shift; done
   shift
   env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen "${environment[@]}" \
-    "$work/bin/hranovo" "$@" 2>"$work/err" &
+    "${started_as-$work/bin/hranovo}" "$@" 2>"$work/err" &
   app_pid=$!
   ends_with_test "$app_pid"
   for _ in $(seq 100); do [ -s "$list" ] && break; sleep 0.1; done
@@ -86,6 +98,20 @@ runs_with_list_at "$work/home/.local/share/hranovo/zapiscl6.v6m" XDG_DATA_HOME= 
   -- --user-data
 [ "$(mode "$work/home/.local")" = 700 ] || fail "--user-data made ~/.local with mode $(mode "$work/home/.local")"
 
+# No option: the program in $work/bin counts as installed and keeps the list file in the user's
+# data folder; a copy in a folder of its own keeps it beside itself, and so does a program reached
+# by a link in a folder named bin, which is where the link leads.
+runs_with_list_at "$work/installed/hranovo/zapiscl6.v6m" XDG_DATA_HOME="$work/installed" --
+mkdir "$work/portable" "$work/links" "$work/links/bin"
+cp "$program" "$work/portable/hranovo"
+ln -s "$work/portable/hranovo" "$work/links/bin/hranovo"
+for started_as in "$work/portable/hranovo" "$work/links/bin/hranovo"; do
+  rm -f "$work/portable/zapiscl6.v6m"
+  runs_with_list_at "$work/portable/zapiscl6.v6m" XDG_DATA_HOME="$work/portable-data" --
+  [ ! -e "$work/portable-data" ] || fail "$started_as: made the user's data folder"
+done
+unset started_as
+
 # A file where the folder should be: the error on the terminal (and in a box, which no one
 # closes here), and no list file.
 touch "$work/file"
@@ -95,4 +121,4 @@ grep -qx "hranovo: Cannot create folder \"$work/file/sub\". Not a directory" "$w
   fail "a file in the way: $(cat "$work/err")"
 [ ! -e "$work/bin/zapiscl6.v6m" ] || fail "a file in the way: a list file beside the executable"
 
-echo "ok: --help, --version, ten usage errors, --data-dir and --user-data"
+echo "ok: --help, --version, -h, -v, twelve usage errors, --data-dir, --user-data and no option"

@@ -146,12 +146,11 @@ for screen in 1024x768 1920x1080; do
     app_pid=$!
     window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Hranovo - ' | head -1) ||
       fail "no main window appeared"
-    rm "$list"
-    mkdir "$list"
+    chmod 0444 "$list"
     "$close_request" "$window" || fail "the close request could not be sent"
     check_box "$width" "$height" "error box at the close"
     check_box "$width" "$height" "question at the close"
-    rmdir "$list"
+    chmod 0644 "$list"
     "$close_request" "$window" || fail "the second close request could not be sent"
     wait_for_end "after the close"
     stop_all

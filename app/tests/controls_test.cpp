@@ -224,6 +224,7 @@ class ControlsTest : public QObject {
     QVERIFY(answer(0, QStringLiteral("Ano"), buttons, fallback, text));
   }
 
+  // Only a start that cannot go on asks to end: the program then ends with status 1.
   void requestToEndOnlyQueuesAndClosesNoWindow() {
     ClosingCounter window;
     window.show();
@@ -231,7 +232,7 @@ class ControlsTest : public QObject {
     DesktopServices().RequestEnd();
     QVERIFY(window.isVisible());                                          // nothing happened yet
     QTimer::singleShot(kDeadlineMs, [] { QCoreApplication::exit(99); });  // in case it never ends
-    QCOMPARE(QCoreApplication::exec(), 0);
+    QCOMPARE(QCoreApplication::exec(), 1);
     QCOMPARE(window.closes, 0);
   }
 
@@ -242,7 +243,7 @@ class ControlsTest : public QObject {
     const ShownBox error = shown_by([&] { services.ShowError("Cannot open file"); });
     QCOMPARE(error.text, QStringLiteral("Cannot open file."));
     QTimer::singleShot(kDeadlineMs, [] { QCoreApplication::exit(99); });
-    QCOMPARE(QCoreApplication::exec(), 0);
+    QCOMPARE(QCoreApplication::exec(), 1);
   }
 
   void bannerFont() {
@@ -488,6 +489,29 @@ class ControlsTest : public QObject {
     struct sigaction after {};
     QCOMPARE(sigaction(signalNumber, nullptr, &after), 0);
     QVERIFY(after.sa_handler == before.sa_handler);  // given back
+  }
+
+  void endSignalsIgnoredFromTheStartStayIgnored() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    struct sigaction before {};
+    QCOMPARE(sigaction(SIGHUP, &ignore, &before), 0);  // as nohup starts the program
+    {
+      EndSignals end_signals;
+      QVERIFY(end_signals.installed());
+      struct sigaction during {};
+      QCOMPARE(sigaction(SIGHUP, nullptr, &during), 0);
+      QVERIFY(during.sa_handler == SIG_IGN);
+      int received = 0;
+      connect(&end_signals, &EndSignals::received, [&received](int number) { received = number; });
+      QCOMPARE(std::raise(SIGHUP), 0);
+      QCOMPARE(std::raise(SIGTERM), 0);  // the others are still caught
+      QTRY_COMPARE(received, SIGTERM);
+    }
+    struct sigaction after {};
+    QCOMPARE(sigaction(SIGHUP, &before, &after), 0);
+    QVERIFY(after.sa_handler == SIG_IGN);
   }
 };
 

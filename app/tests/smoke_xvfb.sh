@@ -3,8 +3,8 @@
 # smoke_xvfb.sh HRANOVO CLOSE_REQUEST WINDOW_PIXEL: runs the real program on a virtual 1024 x 768
 # X display with no window manager, draws a border with the pointer, closes the window as a close
 # button does, ends a second run with SIGTERM, and checks the list file's bytes after each; a
-# third run over a faulty list file must show its boxes before the window and leave the file
-# alone. Every step waits for what it expects to see (the window mapped and placed, a cell drawn
+# third run over a faulty list file must show its boxes before the window, leave the file alone
+# and end with status 1. Every step waits for what it expects to see (the window mapped and placed, a cell drawn
 # on the screen, the file written, the program ended) instead of for a fixed time.
 # Exits 77 (skipped) when Xvfb or xdotool is missing.
 set -euo pipefail
@@ -110,12 +110,12 @@ append_cell() {
 }
 
 ended() { ! kill -0 "$app_pid" 2>/dev/null; }
-wait_for_end() {  # wait_for_end WHAT: the program must end by itself, with status 0
+wait_for_end() {  # wait_for_end WHAT [STATUS]: the program must end by itself, with STATUS (0)
   local status=0
   wait_until 10 ended || fail "$1: the program is still running"
   wait "$app_pid" || status=$?
   app_pid=
-  [ "$status" -eq 0 ] || fail "$1: exit status $status"
+  [ "$status" -eq "${2-0}" ] || fail "$1: exit status $status"
 }
 
 # 1. No file: the start locator is written at once; a chain east, saved at length 5.
@@ -165,7 +165,7 @@ for box in 1 2 3; do
   xdotool windowfocus --sync "$box_wid" key Return
   wait_until 10 box_gone "$box_wid" || fail "message box $box stays after Return"
 done
-wait_for_end "after the faulty file"
+wait_for_end "after the faulty file" 1
 [ "$(cat "$list")" = "$(printf 'jn99jm\r\n')" ] || fail "the faulty list file was written"
 
 echo "ok: border drawn, saved at length 5, on close and on SIGTERM; faulty file left alone"

@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the shell tests of the programs: a scratch folder $work, processes that end with
-# the test, the tools a test needs, and a virtual X display of its own.
+# the test, waits with a deadline, the tools a test needs, and a virtual X display of its own.
 
 work=$(mktemp -d)
 pids_to_end=()
@@ -14,6 +14,18 @@ trap end_test EXIT
 
 # ends_with_test PID: the process PID is ended, if it still runs, when the test ends.
 ends_with_test() { pids_to_end+=("$1"); }
+
+# wait_until SECONDS COMMAND...: runs COMMAND every 50 ms until it succeeds; false when it has not
+# after SECONDS seconds.
+wait_until() {
+  local tries=$(($1 * 20)) i
+  shift
+  for ((i = 0; i < tries; i++)); do
+    "$@" && return 0
+    sleep 0.05
+  done
+  return 1
+}
 
 # needs TOOL...: skips the test (exit 77) when a tool is not installed.
 needs() {

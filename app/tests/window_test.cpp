@@ -13,6 +13,7 @@
 #include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,6 +23,7 @@
 #include "borders/borderdata.h"
 #include "borders/layer.h"
 #include "grid/grid.h"
+#include "platform/fileerror.h"
 #include "services.h"
 #include "storage/listfile.h"
 #include "tests/support/fixtures.h"
@@ -71,6 +73,13 @@ class WindowTest : public QObject {
 
  private:
   QString listPath() const { return directory_->filePath(QStringLiteral("zapiscl6.v6m")); }
+
+  // Takes the list file's write permission away, or gives it back; its content stays.
+  bool makeListReadOnly(bool read_only) const {
+    return QFile::setPermissions(
+        listPath(), read_only ? QFile::ReadOwner | QFile::ReadGroup
+                              : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+  }
 
   void writeList(const QByteArray& bytes) {
     QFile file(listPath());
@@ -380,8 +389,7 @@ class WindowTest : public QObject {
     writeList(chain_east(4));
     const auto form = start();
     QVERIFY(showAndWait(*form));
-    QVERIFY(QFile::remove(listPath()));
-    QVERIFY(QDir(directory_->path()).mkdir(QStringLiteral("zapiscl6.v6m")));
+    QVERIFY(makeListReadOnly(true));
     QImage shown;
     services_.on_told = [&](const std::string&) {
       shown =
@@ -395,43 +403,46 @@ class WindowTest : public QObject {
   }
 
   void closeWritesTheList() {
-    const auto form = start();
+    auto form = start();
     QVERIFY(showAndWait(*form));
     play(*form, {{Step::Click, centre(83, 60)}});
     QCOMPARE(listBytes(), chain_east(1));
     QVERIFY(form->close());
     QCOMPARE(listBytes(), chain_east(2));
     QVERIFY(services_.errors.empty());
+    QVERIFY(QFile::exists(listPath() + QStringLiteral(".lock")));
+    form.reset();  // as main() ends
+    QVERIFY2(!QFile::exists(listPath() + QStringLiteral(".lock")), "the lock file stays");
   }
 
   void closeThatCannotWriteKeepsTheWindowOpenUnlessTheChangesAreGivenUp() {
     const auto form = start();
     QVERIFY(showAndWait(*form));
     play(*form, {{Step::Click, centre(83, 60)}});
-    QVERIFY(QFile::remove(listPath()));
-    QVERIFY(QDir(directory_->path()).mkdir(QStringLiteral("zapiscl6.v6m")));
+    QVERIFY(makeListReadOnly(true));
 
     // The error, then the question; its default keeps the window.
     QVERIFY(!form->close());
     QVERIFY(form->isVisible());
     QCOMPARE(services_.errors.size(), std::size_t{1});
-    QVERIFY2(services_.errors[0].starts_with("Cannot create file \"" + form->editor.listfilename() +
-                                             "\". "),
+    QVERIFY2(services_.errors[0].starts_with(hranovo::file_error(hranovo::FileAction::kCreate,
+                                                                 form->editor.listfilename(),
+                                                                 std::string_view())
+                                                 .text()),
              services_.errors[0].c_str());
     QCOMPARE(texts(services_.questions),
              QStringList{QString::fromUtf8(
                  "Hranici se nepodařilo uložit. Zavřít přesto a přijít o neuložené změny?")});
 
     // Every further close writes again.
-    QVERIFY(QDir(directory_->path()).rmdir(QStringLiteral("zapiscl6.v6m")));
+    QVERIFY(makeListReadOnly(false));
     QVERIFY(form->close());
     QCOMPARE(listBytes(), chain_east(2));
     QCOMPARE(services_.questions.size(), std::size_t{1});
 
     // Ano closes even though nothing could be written.
     QVERIFY(showAndWait(*form));
-    QVERIFY(QFile::remove(listPath()));
-    QVERIFY(QDir(directory_->path()).mkdir(QStringLiteral("zapiscl6.v6m")));
+    QVERIFY(makeListReadOnly(true));
     services_.answer = true;
     QVERIFY(form->close());
     QCOMPARE(services_.questions.size(), std::size_t{2});
@@ -459,9 +470,11 @@ class WindowTest : public QObject {
   void aDirectoryAsTheListFileIsReportedAndEndsWithoutWriting() {
     QVERIFY(QDir(directory_->path()).mkdir(QStringLiteral("zapiscl6.v6m")));
     const auto form = start();
-    QCOMPARE(texts(services_.errors),
-             QStringList{QString::fromStdString(
-                 "Cannot open file \"" + form->editor.listfilename() + "\". Is a directory")});
+    QCOMPARE(
+        texts(services_.errors),
+        QStringList{QString::fromStdString(
+            hranovo::file_error(hranovo::FileAction::kOpen, form->editor.listfilename(), EISDIR)
+                .text())});
     QCOMPARE(services_.end_requests, 1);
     QVERIFY(form->close());
     QVERIFY(services_.questions.empty());
@@ -494,6 +507,26 @@ class WindowTest : public QObject {
     QVERIFY(services_.errors.empty());
   }
 
+  void noLockToBeHadIsSaidOnceAndTheWindowRunsAndSaves() {
+    // Planted at the lock file's name in a shared folder: no lock can be had there.
+    QVERIFY(QDir(directory_->path()).mkdir(QStringLiteral("zapiscl6.v6m.lock")));
+    const auto form = start();
+    QVERIFY(!form->startRefused());
+    QVERIFY(services_.errors.empty());
+    QCOMPARE(services_.messages.size(), std::size_t{1});
+    QVERIFY2(services_.messages[0].starts_with(
+                 hranovo::file_error(hranovo::FileAction::kOpen, listPath().toStdString() + ".lock",
+                                     EISDIR)
+                     .text() +
+                 ". Hranovo běží bez zámku"),
+             services_.messages[0].c_str());
+    QVERIFY(showAndWait(*form));
+    play(*form, {{Step::Click, centre(83, 60)}});
+    QVERIFY(form->close());
+    QCOMPARE(listBytes(), chain_east(2));
+    QCOMPARE(services_.messages.size(), std::size_t{1});
+  }
+
   void listFileChangedMeanwhileIsKeptAndTheBorderGoesToACopy() {
     writeList(chain_east(5));
     const auto form = start();
@@ -502,9 +535,12 @@ class WindowTest : public QObject {
     const QByteArray theirs = "JN99JM\r\nJN99IM\r\n";
     writeList(theirs);  // another program's save
 
-    QVERIFY(!form->close());  // the conflict is an error: no save reached the list file
-    QCOMPARE(services_.errors.size(), std::size_t{1});
-    const std::string& error = services_.errors[0];
+    // Saved into the copy: the close ends after the box that says where, with no question.
+    QVERIFY(form->close());
+    QVERIFY(services_.errors.empty());
+    QVERIFY(services_.questions.empty());
+    QCOMPARE(services_.messages.size(), std::size_t{1});
+    const std::string& error = services_.messages[0];
     const std::string prefix = "Soubor \"" + form->editor.listfilename() +
                                "\" mezitím změnil jiný program. Hranice je uložena do \"";
     QVERIFY2(error.starts_with(prefix) && error.ends_with("\"."), error.c_str());
@@ -521,8 +557,10 @@ class WindowTest : public QObject {
 
     // From then on the copy is the file saved, and the other program's file stays.
     services_.answer = false;
+    QVERIFY(showAndWait(*form));
     play(*form, {{Step::Click, centre(88, 60)}});
     QVERIFY(form->close());
+    QCOMPARE(services_.messages.size(), std::size_t{1});
     QFile again(copy);
     QVERIFY(again.open(QIODevice::ReadOnly));
     QCOMPARE(again.readAll(), chain_east(7));
@@ -542,9 +580,11 @@ class WindowTest : public QObject {
     play(*form, {{Step::Click, centre(83, 60)}});  // one entry more, no save due yet
 
     QVERIFY(!form->close());
-    QCOMPARE(texts(services_.errors),
-             QStringList{QString::fromStdString(
-                 "Cannot create file \"" + form->editor.listfilename() + "\". File too large")});
+    QCOMPARE(
+        texts(services_.errors),
+        QStringList{QString::fromStdString(
+            hranovo::file_error(hranovo::FileAction::kCreate, form->editor.listfilename(), EFBIG)
+                .text())});
     QCOMPARE(services_.questions.size(), std::size_t{1});
     QVERIFY(form->isVisible());
     QVERIFY(listBytes() == largest);
@@ -558,8 +598,7 @@ class WindowTest : public QObject {
     const auto form = start();
     QVERIFY(showAndWait(*form));
     play(*form, {{Step::Click, centre(83, 60)}});
-    QVERIFY(QFile::remove(listPath()));
-    QVERIFY(QDir(directory_->path()).mkdir(QStringLiteral("zapiscl6.v6m")));
+    QVERIFY(makeListReadOnly(true));
     QVERIFY(!form->saveBeforeEnd().ok());
 
     std::string rescue;

@@ -334,6 +334,10 @@ class CliTest : public QObject {
                                << QByteArray();
     QTest::newRow("version") << QStringList{"--version"} << QByteArray("hranovo-cli 2.0\n")
                              << QByteArray();
+    QTest::newRow("tool help, short")
+        << QStringList{"-h"} << QByteArray("Usage: hranovo-cli ") << QByteArray();
+    QTest::newRow("version, short")
+        << QStringList{"-v"} << QByteArray("hranovo-cli 2.0\n") << QByteArray();
     for (const char* command :
          {"check", "render", "convert", "locate", "export", "trace", "compare", "area"}) {
       QTest::addRow("%s help", command)
@@ -728,9 +732,10 @@ class CliTest : public QObject {
     QVERIFY(read_file(held) != theirs);
   }
 
-  // A write that SIGTERM, SIGINT or SIGHUP ends: its temporary file is removed, the old output
-  // stays and the status is 128 + the signal's number. strace holds the write's first flush to the
-  // disk for a while, so that the signal comes while the temporary file is there.
+  // A write that SIGTERM, SIGINT or SIGHUP ends: its temporary file and a list file's lock file
+  // are removed, the old output stays and the status is 128 + the signal's number. strace holds the
+  // write's first flush to the disk for a while, so that the signal comes while the temporary file
+  // is there.
   void endSignalsDuringAWriteLeaveNoTemporaryFile_data() {
     QTest::addColumn<QStringList>("arguments");  // "@" stands for the fixture directory
     QTest::addColumn<int>("signal_number");
@@ -757,6 +762,7 @@ class CliTest : public QObject {
     write_fixture(dir, QStringLiteral("grid.csx"), grid_file({{"JN99JM", 1}}));
     const QString out = write_fixture(dir, QStringLiteral("out"), "old");
     arguments.replaceInStrings(QStringLiteral("@"), dir.path());
+    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
     // -D: the command is strace's parent's child, so processId() is the command's. Only a traced
     // call can be held; what strace prints goes to a file of its own.
@@ -778,7 +784,8 @@ class CliTest : public QObject {
     QVERIFY(process.waitForFinished(60000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 128 + signal_number);
-    QCOMPARE(temporary_files(), QStringList());
+    // Neither the temporary file nor the lock file of a list file is left.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     QCOMPARE(read_file(out), QByteArray("old"));
   }
 
@@ -871,6 +878,32 @@ class CliTest : public QObject {
     QCOMPARE(run.err, QByteArray());
   }
 
+  // A border with a gap is converted whole, and the start's messages for the file are told.
+  void convertOfABorderWithAGap() {
+    QTemporaryDir dir;
+    const QString grid_path = write_fixture(dir, QStringLiteral("mrizkalo.csx"),
+                                            grid_file({{"JN99JM", 1}, {"JN99LM", 2}}));
+    const QString list_path = dir.filePath(QStringLiteral("zapiscl6.v6m"));
+    const QByteArray expected = list_file({"JN99JM", "JN99JM", "JN99LM"});
+    const QByteArray told = QByteArray(
+        "Na řádku : 3 nenavazuje lokátor [JN99LM] na lokátor "
+        "předchozí\nCelkem chyb : 1, tento soubor nelze použít.\n");
+
+    Run run = run_cli({"convert", grid_path, list_path});
+    QCOMPARE(run.exit_code, 1);
+    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(run.err, told);
+    QCOMPARE(read_file(list_path), expected);
+    run = run_cli({"check", list_path});  // as check tells it
+    QCOMPARE(run.exit_code, 1);
+    QCOMPARE(run.out, told);
+
+    run = run_cli({"convert", grid_path, "-"});
+    QCOMPARE(run.exit_code, 1);
+    QCOMPARE(run.out, expected);
+    QCOMPARE(run.err, told);
+  }
+
   void convertWritesNoListFileThatAWindowHolds() {
     QTemporaryDir dir;
     const QString grid_path =
@@ -888,11 +921,18 @@ class CliTest : public QObject {
     QCOMPARE(run.err, QByteArray::fromStdString("hranovo-cli convert: Soubor \"" + list +
                                                 "\" už má otevřený jiný Hranovo.\n"));
     QCOMPARE(read_file(list_path), theirs);
+    // Another name of the held file shares its lock.
+    const QString alias = dir.filePath(QStringLiteral("alias.v6m"));
+    QVERIFY(QFile::link(list_path, alias));
+    run = run_cli({"trace", "--force", alias});
+    QCOMPARE(run.exit_code, 2);
+    QCOMPARE(read_file(list_path), theirs);
 
     window.release();
     run = run_cli({"convert", "--force", grid_path, list_path});
     QCOMPARE(run.exit_code, 0);
     QCOMPARE(read_file(list_path), list_file({"JN99JM", "JN99JN"}));
+    QVERIFY2(!QFile::exists(list_path + QStringLiteral(".lock")), "the tool's lock file stays");
   }
 
   void concurrentConvertsEachLeaveAWholeFile() {
@@ -916,7 +956,7 @@ class CliTest : public QObject {
       } else {
         QVERIFY(bytes == from_first || bytes == from_second);
       }
-      QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 4);  // and the lock file
+      QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 3);  // and no lock file
     }
   }
 

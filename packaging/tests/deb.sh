@@ -3,7 +3,8 @@
 # deb.sh SOURCE_DIR BUILD_DIR APP_ID: CPack's Debian package holds exactly the expected files
 # under /usr; its dependencies, computed from the binaries, name the Qt libraries and the plugins
 # loaded at run time, and each is a package that Debian has; the programs it holds run on this
-# system's libraries, and its window starts.
+# system's libraries, and its window starts; lintian finds neither errors nor warnings in it.
+# Exits 77 (skipped) at the end, after all the rest, when lintian is not installed.
 set -euo pipefail
 . "$(dirname "$0")/installed.sh"
 
@@ -47,3 +48,10 @@ kill -TERM "$app_pid"
 wait "$app_pid" || fail "the packaged window ended with status $?: $(cat "$work/err")"
 
 echo "ok: $(basename "$deb"): the expected files; Depends: $depends; Recommends: $recommends"
+
+needs lintian
+# Its notes at the level "info" are the notes of a package built without Debian's own build
+# flags and tools; errors and warnings are faults of the package.
+lintian --fail-on error,warning "$deb" >"$work/lintian" 2>&1 ||
+  fail "lintian: $(grep -v 'root privileges' "$work/lintian")"
+echo "ok: lintian finds no error and no warning"

@@ -17,8 +17,9 @@ expected_files() {
     echo "$prefix/share/applications/$id.desktop"
     echo "$prefix/share/icons/hicolor/scalable/apps/$id.svg"
     echo "$prefix/share/metainfo/$id.metainfo.xml"
-    echo "$prefix/share/man/man1/hranovo.1"
-    echo "$prefix/share/man/man1/hranovo-cli.1"
+    echo "$prefix/share/man/man1/hranovo.1.gz"
+    echo "$prefix/share/man/man1/hranovo-cli.1.gz"
+    echo "$prefix/share/doc/hranovo/changelog.gz"
     grep -v '^#' "$source/packaging/doc-files.txt" | while read -r file; do
       [ -e "$source/$file" ] && echo "$prefix/share/doc/hranovo/$(basename "$file")"
     done

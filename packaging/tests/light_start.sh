@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # light_start.sh SOURCE_DIR CLOSE_REQUEST: scripts/start.sh, run in a fresh copy of the project
 # on a virtual display, builds only hranovo and hranovo-cli, says in a few lines where the border
-# is kept, and opens the window with the border there. Exits 77 (skipped) without Xvfb or
-# xdotool.
+# is kept, and opens the window with the border there; run again with arguments, it passes them
+# to the window. Exits 77 (skipped) without Xvfb or xdotool.
 set -euo pipefail
 source=$1
 close_request=$2
@@ -48,3 +48,19 @@ built=$(cd "$work/project/build" && find . -type f -executable ! -path '*/CMakeF
 wait "$start_pid" || fail "the window ended with status $?"
 echo "ok: start.sh built hranovo and hranovo-cli alone, in $(wc -l <"$work/out") lines of output," \
   "and opened the window with the border in ~/.local/share/hranovo"
+
+# Arguments go to the window, here the folder for the border.
+(
+  cd "$work/project"
+  exec env -u XDG_DATA_HOME -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM HOME="$work/home" \
+    scripts/start.sh --data-dir "$work/elsewhere"
+) >"$work/out" 2>&1 </dev/null &
+start_pid=$!
+ends_with_test "$start_pid"
+wid=$(timeout 120 xdotool search --sync --onlyvisible --name '^Hranovo - ' | head -1) ||
+  fail "no window appeared with --data-dir"
+[ "$(cat "$work/elsewhere/zapiscl6.v6m" 2>/dev/null)" = "$(printf 'JN99JM\r\n')" ] ||
+  fail "start.sh --data-dir: no border in the folder named"
+"$close_request" "$wid" || fail "the close request"
+wait "$start_pid" || fail "the window started with --data-dir ended with status $?"
+echo "ok: start.sh --data-dir DIR opened the window with the border in DIR"
