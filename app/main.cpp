@@ -46,6 +46,13 @@ bool save_before_end(TForm1& form) {
   return false;
 }
 
+// The status of an end by a signal: 0 once the border is saved; 1 when it could not be, or when
+// start-up found the list file faulty or unreadable and the program ends as after its boxes.
+int signalled_end(TForm1& form) {
+  const bool saved = save_before_end(form);
+  return saved && !form.editor.end_requested() ? 0 : 1;
+}
+
 // Once an end signal came, every box is dismissed unread, the one shown and any that the way out
 // shows (the question after a failed save at a close, the rest of start-up's boxes): no one may be
 // there to answer, and the program must reach its normal end.
@@ -151,7 +158,7 @@ int main(int argc, char* argv[]) {
   QObject::connect(&end_signals, &EndSignals::received, &end_signals, [&](int) {
     boxes.dismissAll();
     if (started == nullptr) return;  // the end comes once start-up is over
-    QCoreApplication::exit(save_before_end(*started) ? 0 : 1);
+    QCoreApplication::exit(signalled_end(*started));
   });
   TForm1 form(*folder, QGuiApplication::primaryScreen()->size(), services);
   // Another Hranovo has the list file open: its error box has been shown, nothing was read or
@@ -160,7 +167,7 @@ int main(int argc, char* argv[]) {
   services.StartUpEnded();
   if (const std::string& warning = form.editor.lock_warning(); !warning.empty())
     std::fprintf(stderr, "hranovo: %s\n", warning.c_str());
-  if (boxes.dismissing()) return save_before_end(form) ? 0 : 1;
+  if (boxes.dismissing()) return signalled_end(form);
   started = &form;
 
   // Log-off and shutdown write the list file as closing the window does.

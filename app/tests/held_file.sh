@@ -90,11 +90,11 @@ conflict=("$folder"/zapiscl6.v6m.conflict-*)
 echo "ok: conflict copy $copy, status 0"
 
 # A faulty list file: start-up shows its faults in boxes. A signal while one is shown ends the
-# program without writing, and its lock file goes.
+# program as the boxes' end would (status 1), without writing, and its lock file goes.
 rm -r "$folder/zapiscl6.v6m" "$folder"/zapiscl6.v6m.conflict-*
 printf 'JN99JM\r\nJN99XX\r\n' >"$folder/zapiscl6.v6m"
 start "$(printf 'JN99JM\r\nJN99XX\r')"
 end_by_signal
-[ "$status" -eq 0 ] || fail "exit status $status after SIGTERM at start-up's boxes, not 0"
+[ "$status" -eq 1 ] || fail "exit status $status after SIGTERM at start-up's boxes, not 1"
 [ "$(cat "$folder/zapiscl6.v6m")" = "$(printf 'JN99JM\r\nJN99XX\r')" ] || fail "the faulty list file was written"
 echo "ok: SIGTERM while start-up shows a box"
