@@ -119,4 +119,51 @@ std::vector<std::vector<GridCorner>> cell_outlines(const std::vector<Cell>& cell
   return outlines;
 }
 
+std::vector<std::vector<std::vector<GridCorner>>> cell_polygons(const std::vector<Cell>& cells) {
+  // Twice a ring's area with y growing southwards: below 0 counter-clockwise on the map.
+  const auto clockwise_area = [](const std::vector<GridCorner>& ring) {
+    std::int64_t sum = 0;
+    for (std::size_t i = 0; i + 1 < ring.size(); ++i)
+      sum += std::int64_t{ring[i].column_line} * ring[i + 1].row_line -
+             std::int64_t{ring[i + 1].column_line} * ring[i].row_line;
+    return sum;
+  };
+  // Even-odd, for a point off every grid line.
+  const auto inside = [](double x, double y, const std::vector<GridCorner>& ring) {
+    bool in = false;
+    for (std::size_t i = 0; i + 1 < ring.size(); ++i) {
+      const GridCorner a = ring[i], b = ring[i + 1];
+      if ((a.row_line > y) != (b.row_line > y) && a.column_line > x) in = !in;
+    }
+    return in;
+  };
+  std::vector<std::vector<std::vector<GridCorner>>> polygons;
+  std::vector<std::int64_t> areas;
+  std::vector<std::vector<GridCorner>> holes;
+  for (std::vector<GridCorner>& ring : cell_outlines(cells)) {
+    const std::int64_t area = clockwise_area(ring);
+    if (area > 0) {
+      holes.push_back(std::move(ring));
+    } else {
+      areas.push_back(-area);
+      polygons.push_back({std::move(ring)});
+    }
+  }
+  for (std::vector<GridCorner>& hole : holes) {
+    // The centre of the cell right of the hole's first side lies in the hole, off every line.
+    const int dx =
+        (hole[1].column_line > hole[0].column_line) - (hole[1].column_line < hole[0].column_line);
+    const int dy = (hole[1].row_line > hole[0].row_line) - (hole[1].row_line < hole[0].row_line);
+    const double x = hole[0].column_line + 0.5 * dx - 0.5 * dy;
+    const double y = hole[0].row_line + 0.5 * dy + 0.5 * dx;
+    std::size_t around = polygons.size();
+    for (std::size_t i = 0; i < polygons.size(); ++i)
+      if (inside(x, y, polygons[i].front()) &&
+          (around == polygons.size() || areas[i] < areas[around]))
+        around = i;
+    if (around < polygons.size()) polygons[around].push_back(std::move(hole));
+  }
+  return polygons;
+}
+
 }  // namespace hranovo

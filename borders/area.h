@@ -25,10 +25,14 @@ struct GridCorner {
   friend bool operator==(GridCorner, GridCorner) = default;
 };
 
-// The outlines of a set of map cells, one closed ring for each piece whose cells join by edges,
-// counter-clockwise on the map (the cells on the left), corners where the outline turns only,
-// the first corner repeated at the end. Cells that touch only at a corner stay apart. The
-// pieces of an area have no holes, so these are all outer rings.
+// The outlines of a set of map cells, one closed ring for each piece whose cells join by edges
+// and for each hole in a piece,
+// with the cells on its left, corners where the outline turns only, the first corner repeated at
+// the end: counter-clockwise on the map round a piece, clockwise round a hole in it. Cells that
+// touch only at a corner stay apart. The area of a border has no holes; a region's may.
 std::vector<std::vector<GridCorner>> cell_outlines(const std::vector<Cell>& cells);
+
+// The outlines as polygons: each outer ring followed by the holes that lie in it.
+std::vector<std::vector<std::vector<GridCorner>>> cell_polygons(const std::vector<Cell>& cells);
 
 }  // namespace hranovo

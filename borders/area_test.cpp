@@ -95,5 +95,28 @@ TEST(CellOutlines, RunCounterClockwiseAndKeepCornerTouchingCellsApart) {
   for (const Case& c : cases) EXPECT_EQ(text_of(cell_outlines(c.cells)), c.outlines) << c.what;
 }
 
+TEST(CellPolygons, HolesGoWithThePieceAroundThem) {
+  // A 5 x 5 block with a 3 x 3 hole, a cell in the middle of the hole, and a cell far away.
+  std::vector<Cell> cells;
+  for (int column = 10; column <= 14; ++column)
+    for (int row = 10; row <= 14; ++row)
+      if (column == 10 || column == 14 || row == 10 || row == 14) cells.push_back({column, row});
+  cells.push_back({12, 12});
+  cells.push_back({40, 40});
+  std::sort(cells.begin(), cells.end());
+  std::vector<std::string> polygons;
+  for (const auto& rings : cell_polygons(cells)) {
+    std::string text;
+    for (const auto& ring : rings) text += text_of({ring});
+    polygons.push_back(text);
+  }
+  std::sort(polygons.begin(), polygons.end());
+  EXPECT_EQ(polygons, (std::vector<std::string>{
+                          "11,11 11,12 12,12 12,11 11,11 | ",
+                          "39,39 39,40 40,40 40,39 39,39 | ",
+                          "9,9 9,14 14,14 14,9 9,9 | 10,10 13,10 13,13 10,13 10,10 | ",
+                      }));
+}
+
 }  // namespace
 }  // namespace hranovo

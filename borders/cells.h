@@ -16,6 +16,9 @@ struct Cell {
   friend auto operator<=>(Cell, Cell) = default;
 };
 
+// The radius of the sphere on which distances and areas are measured: the Earth's mean radius.
+inline constexpr double kEarthRadiusKm = 6371.0088;
+
 // The cell of the start locator, JN99JM.
 inline constexpr Cell kStartCell{82, 60};
 

@@ -13,8 +13,6 @@ namespace hranovo {
 
 namespace {
 
-constexpr double kEarthRadiusKm = 6371.0088;  // the mean radius
-
 // The nearest of cells to cell, in cells, and the nearest centre in km; INT64_MAX and infinity
 // when there are none.
 struct Nearest {

@@ -7,9 +7,9 @@
 #include "borders/layer.h"
 #include "cli/command_line.h"
 #include "cli/commands.h"
-#include "cli/countries.h"
 #include "cli/io.h"
 #include "cli/png.h"
+#include "cli/regions.h"
 #include "grid/grid.h"
 #include "platform/bitmap.h"
 #include "platform/text.h"
@@ -33,13 +33,14 @@ bool on_map(Cell cell) {
   return cell.column >= 1 && cell.column <= kColumns && cell.row >= 1 && cell.row <= kRows;
 }
 
-// The map of list with the real borders over it, every missed border cell framed in orange
+// The map of list with borders over it, every missed border cell framed in orange
 // inside its square and every far cell filled magenta.
-Bitmap comparison_picture(const BorderList& list, const Comparison& result) {
+Bitmap comparison_picture(const BorderList& list, const Borders& borders,
+                          const Comparison& result) {
   const int s = kPictureCellSize;
   Bitmap map(kColumns * s + 1, kRows * s + 1);
   vykresli(map, s, list);
-  BordersLayer(builtin_borders(), s).draw(map);
+  BordersLayer(borders, s).draw(map);
   Canvas canvas(map);
   canvas.brush_color = kMissedFrame;
   for (const MissedRun& run : result.missed) {
@@ -68,7 +69,8 @@ int run_compare(const QStringList& arguments) {
       QStringLiteral("compare"),
       QStringLiteral(
           "Compares the border in FILE (its lines upper-cased, as loaded, whether or not they "
-          "pass the check) with a country's real border, cell by cell, and prints the figures "
+          "pass the check) with a country's real border, or a boundary file's, cell by cell, and "
+          "prints the figures "
           "as tab-separated lines:\n"
           "  coverage  the share of the real border's cells that FILE holds, exactly and within "
           "the tolerance\n"
@@ -83,7 +85,7 @@ int run_compare(const QStringList& arguments) {
           "missed nor far, and so do FILE's way from JN99JM to the border and back: its lines "
           "before the first and after the last within the tolerance of the border.\n\n"
           "Exit status: 0 identical within the tolerance, 1 different, 2 on error."));
-  const QCommandLineOption country = country_option();
+  const RegionOptions region(QStringLiteral("layer"), QStringLiteral("CZ"));
   const QCommandLineOption tolerance(
       QStringList{QStringLiteral("t"), QStringLiteral("tolerance")},
       QStringLiteral("The tolerance in cells, 0 to 144 (default 1)."), QStringLiteral("T"),
@@ -94,14 +96,12 @@ int run_compare(const QStringList& arguments) {
                      "missed border cells framed in orange and the far cells filled magenta.")
           .arg(kPictureCellSize),
       QStringLiteral("OUT.png"));
-  for (const QCommandLineOption& option : {country, tolerance, png})
-    command_line.parser().addOption(option);
+  region.add_to(command_line.parser());
+  for (const QCommandLineOption& option : {tolerance, png}) command_line.parser().addOption(option);
   command_line.add_argument(QStringLiteral("FILE"),
                             QStringLiteral("The list file, or - for standard input."));
   if (const auto status = command_line.parse(arguments, 1, 1)) return *status;
 
-  const Country* chosen = chosen_country(command_line, country);
-  if (chosen == nullptr) return kExitError;
   if (command_line.parser().isSet(png) && command_line.parser().value(png) == kStandardStream)
     return command_line.usage_error(
         QStringLiteral("--png needs a file: standard output carries the figures"));
@@ -110,6 +110,11 @@ int run_compare(const QStringList& arguments) {
   if (!is_number || cells < 0 || cells > kColumns)
     return command_line.usage_error(
         QStringLiteral("The tolerance must be a number from 0 to %1").arg(kColumns));
+
+  ChosenRegion chosen;
+  if (const auto status = choose_region(command_line, region, chosen)) return *status;
+  const Country country = chosen.as_country();
+  if (country.rings.empty()) return command_line.error(kNoBorderOnTheMap);
 
   const QString in_path = command_line.positional().at(0);
   std::optional<Output> picture_out;
@@ -125,12 +130,15 @@ int run_compare(const QStringList& arguments) {
   BorderList list;
   if (const Status read = read_border(in_path, list); !read.ok())
     return command_line.error(read.text());
-  const Comparison result = compare_border(list, *chosen, cells);
+  const Comparison result = compare_border(list, country, cells);
 
   if (picture_out) {
     std::string picture;
     try {
-      picture = encode_png(comparison_picture(list, result), {});
+      // The built-in borders for a country, as render --borders draws them; a boundary's own.
+      const Borders drawn =
+          command_line.parser().isSet(region.boundary) ? Borders{{country}} : builtin_borders();
+      picture = encode_png(comparison_picture(list, drawn, result), {});
     } catch (const std::bad_alloc&) {
       return command_line.error("Not enough memory for the picture");
     }

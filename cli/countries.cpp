@@ -12,13 +12,6 @@ QString country_list() {
   return countries.join(QStringLiteral(", "));
 }
 
-QCommandLineOption country_option() {
-  return QCommandLineOption(
-      QStringList{QStringLiteral("c"), QStringLiteral("country")},
-      QStringLiteral("The country by its code (default CZ): %1.").arg(country_list()),
-      QStringLiteral("CC"), QStringLiteral("CZ"));
-}
-
 const Country* chosen_country(CommandLine& command_line, const QCommandLineOption& option) {
   const QString code = command_line.parser().value(option);
   const Country* country = builtin_borders().find(code.toUpper().toStdString());

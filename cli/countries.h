@@ -12,9 +12,6 @@ namespace hranovo::cli {
 // "AT Austria, BY Belarus, ...": the countries whose borders the program knows.
 QString country_list();
 
-// The --country option, CZ by default.
-QCommandLineOption country_option();
-
 // The country that the option names, upper-cased; nullptr after a usage error for an unknown
 // one, which has been reported.
 const Country* chosen_country(CommandLine& command_line, const QCommandLineOption& option);

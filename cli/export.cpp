@@ -18,10 +18,15 @@ int run_export(const QStringList& arguments) {
           "by blanks, and each cell once as a polygon with its exact corners and the properties "
           "\"locator\", \"column\" and \"row\". Longitude comes before latitude, in degrees "
           "rounded to 7 decimals (about 1 cm).\n\n"
-          "The format follows OUT's name: .geojson or .json for GeoJSON, .kml for KML, GeoJSON "
-          "for any other name and for standard output; --format chooses it for any name but "
-          "one that asks for the other format. KML puts the layers in the folders \"line\" and "
-          "\"cells\", styled as the window draws them.\n\n"
+          "The format follows OUT's extension: .geojson or .json for GeoJSON, .kml for KML, "
+          ".csv for CSV, .gpkg for GeoPackage, .shp for a Shapefile, .fgb for FlatGeobuf; "
+          "GeoJSON for a name without an extension and for standard output. --format chooses "
+          "it for any other extension and for none, but not against the one the extension "
+          "names. KML puts the layers in the folders \"line\" and \"cells\", styled as the "
+          "window draws them; a GeoPackage holds them as the layers \"line\" and \"cells\"; "
+          "a Shapefile and a FlatGeobuf file hold one layer, which --layer chooses, and a "
+          "Shapefile's .shx, .dbf, .prj and .cpg are written beside it. CSV gives the cells, "
+          "each with its centre: locator, column, row, longitude, latitude.\n\n"
           "Each line is placed by its first six characters, as the program places it; they must "
           "form a locator such as JN99JM (field letters A to R, digits, sub-square letters A to "
           "X). A line that does not names no place on the Earth: the export then stops with an "
@@ -31,7 +36,7 @@ int run_export(const QStringList& arguments) {
           "it is; a folder is an error.\n\n"
           "Exit status: 0, or 2 on error."));
   const QCommandLineOption format(QStringList{QStringLiteral("f"), QStringLiteral("format")},
-                                  QStringLiteral("geojson (RFC 7946) or kml (KML 2.2)."),
+                                  QStringLiteral("%1.").arg(geodata_format_names()),
                                   QStringLiteral("format"));
   const QCommandLineOption layer(
       QStringList{QStringLiteral("l"), QStringLiteral("layer")},
@@ -53,7 +58,8 @@ int run_export(const QStringList& arguments) {
   const std::optional<qsizetype> chosen =
       choose_format(formats, command_line.parser().value(format), out.path, problem);
   if (!chosen) return command_line.usage_error(problem);
-  const bool kml = formats[*chosen].name == QLatin1String("kml");
+  const QString format_name = formats[*chosen].name;
+  const OgrFormat* ogr = ogr_format(format_name);
 
   const QString layer_name = command_line.parser().value(layer).toLower();
   GeoLayers layers;
@@ -66,6 +72,11 @@ int run_export(const QStringList& arguments) {
         QStringLiteral("Unknown layer \"%1\"").arg(command_line.parser().value(layer)));
   }
 
+  if (ogr != nullptr) {
+    if (const auto problem = ogr_output_problem(*ogr, out, layers))
+      return command_line.usage_error(*problem);
+    if (!have_gdal()) return command_line.error(missing_gdal(ogr->title));
+  }
   if (const Status checked = check_output(out); !checked.ok())
     return command_line.error(checked.text());
   if (const Status apart = check_not_input(in_path, out.path, "FILE and OUT"); !apart.ok())
@@ -81,9 +92,16 @@ int run_export(const QStringList& arguments) {
 
   const QString name =
       in_path == kStandardStream ? QStringLiteral("border") : QFileInfo(in_path).fileName();
-  const QByteArray data = kml ? to_kml(geography, layers, name) : to_geojson(geography, layers);
-  if (const Status written = write_output(out, data); !written.ok())
-    return command_line.error(written.text());
+  Status written = Status::Ok();
+  if (ogr != nullptr)
+    written = write_ogr_output(out, *ogr, border_layers(geography, layers));
+  else if (format_name == QLatin1String("kml"))
+    written = write_output(out, to_kml(geography, layers, name));
+  else if (format_name == QLatin1String("csv"))
+    written = write_output(out, cells_to_csv(geography.cells));
+  else
+    written = write_output(out, to_geojson(geography, layers));
+  if (!written.ok()) return command_line.error(written.text());
   return kExitOk;
 }
 

@@ -20,11 +20,6 @@ namespace hranovo::cli {
 
 namespace {
 
-struct Position {
-  double longitude = 0;
-  double latitude = 0;
-};
-
 // Degrees to 7 decimals, about a centimetre on the ground: the corners and centres of cells are
 // multiples of 1/48 degree, which no shorter form of a double spells out.
 double rounded(double degrees) { return std::round(degrees * 1e7) / 1e7; }
@@ -165,8 +160,8 @@ void start_kml_folder(QXmlStreamWriter& xml, const QString& name) {
 Position corner_position(const GridCorner& corner) {
   const GeoBox west_of = cell_box(std::max(corner.column_line, 1), 1);
   const GeoBox north_of = cell_box(1, std::max(corner.row_line, 1));
-  return {corner.column_line == 0 ? west_of.west : west_of.east,
-          corner.row_line == 0 ? north_of.north : north_of.south};
+  return position_of(corner.column_line == 0 ? west_of.west : west_of.east,
+                     corner.row_line == 0 ? north_of.north : north_of.south);
 }
 
 std::vector<Position> outline_positions(const std::vector<GridCorner>& outline) {
@@ -196,8 +191,55 @@ Status place_border(const BorderList& list, BorderGeography& geography) {
 }
 
 QList<OutputFormat> geodata_formats() {
-  return {{QStringLiteral("geojson"), {QStringLiteral("geojson"), QStringLiteral("json")}},
-          {QStringLiteral("kml"), {QStringLiteral("kml")}}};
+  QList<OutputFormat> formats{
+      {QStringLiteral("geojson"), {QStringLiteral("geojson"), QStringLiteral("json")}},
+      {QStringLiteral("kml"), {QStringLiteral("kml")}},
+      {QStringLiteral("csv"), {QStringLiteral("csv")}}};
+  for (const OgrFormat& format : ogr_formats())
+    formats.append(
+        {QString::fromStdString(format.name), {QString::fromStdString(format.extension)}});
+  return formats;
+}
+
+QString geodata_format_names() {
+  QStringList names{QStringLiteral("geojson (RFC 7946)"), QStringLiteral("kml (KML 2.2)"),
+                    QStringLiteral("csv (the cells)")};
+  if (have_gdal()) {
+    for (const OgrFormat& format : ogr_formats()) names << QString::fromStdString(format.name);
+  }
+  return names.join(QStringLiteral(", "));
+}
+
+const OgrFormat* ogr_format(const QString& name) {
+  for (const OgrFormat& format : ogr_formats())
+    if (name == QLatin1String(format.name.c_str())) return &format;
+  return nullptr;
+}
+
+std::optional<QString> ogr_output_problem(const OgrFormat& format, const Output& out,
+                                          GeoLayers layers) {
+  if (format.one_layer && layers.line && layers.cells)
+    return QStringLiteral("%1 holds one layer: choose it with the layer option")
+        .arg(QString::fromStdString(format.title));
+  if (format.driver == "ESRI Shapefile" &&
+      !out.path.endsWith(QLatin1String(".shp"), Qt::CaseInsensitive))
+    return QStringLiteral("A Shapefile is several files: OUT's name must end in .shp");
+  return std::nullopt;
+}
+
+Status write_ogr_output(const Output& out, const OgrFormat& format,
+                        const std::vector<Layer>& layers) {
+  std::vector<DatasetFile> files;
+  if (const Status written = write_dataset(format, layers, files); !written.ok()) return written;
+  // The companions of OUT share its name up to the extension.
+  const QString base = out.path.left(out.path.lastIndexOf(u'.') + 1);
+  for (const DatasetFile& file : files) {
+    const Output target{
+        file.extension.empty() ? out.path : base + QString::fromStdString(file.extension),
+        OutputKind::kData};
+    if (const Status written = write_output(target, file.bytes); !written.ok()) return written;
+  }
+  return Status::Ok();
 }
 
 QByteArray to_geojson(const BorderGeography& geography, GeoLayers layers) {
@@ -298,20 +340,23 @@ QByteArray to_kml(const BorderGeography& geography, GeoLayers layers, const QStr
   return bytes;
 }
 
-QByteArray area_to_geojson(const std::vector<std::vector<GridCorner>>& outlines,
-                           std::size_t cells) {
-  QJsonArray polygons;
-  for (const std::vector<GridCorner>& outline : outlines) {
-    QJsonArray ring;
-    for (const Position& position : outline_positions(outline))
-      ring.append(json_position(position));
-    polygons.append(QJsonArray{ring});
+QByteArray area_to_geojson(const AreaPolygons& polygons, std::size_t cells) {
+  QJsonArray parts;
+  for (const auto& rings : polygons) {
+    QJsonArray part;
+    for (const std::vector<GridCorner>& outline : rings) {
+      QJsonArray ring;
+      for (const Position& position : outline_positions(outline))
+        ring.append(json_position(position));
+      part.append(ring);
+    }
+    parts.append(part);
   }
   const QJsonObject geometry =
-      polygons.size() == 1 ? QJsonObject{{QStringLiteral("type"), QStringLiteral("Polygon")},
-                                         {QStringLiteral("coordinates"), polygons.first()}}
-                           : QJsonObject{{QStringLiteral("type"), QStringLiteral("MultiPolygon")},
-                                         {QStringLiteral("coordinates"), polygons}};
+      parts.size() == 1 ? QJsonObject{{QStringLiteral("type"), QStringLiteral("Polygon")},
+                                      {QStringLiteral("coordinates"), parts.first()}}
+                        : QJsonObject{{QStringLiteral("type"), QStringLiteral("MultiPolygon")},
+                                      {QStringLiteral("coordinates"), parts}};
   const QJsonObject feature{{QStringLiteral("type"), QStringLiteral("Feature")},
                             {QStringLiteral("properties"),
                              QJsonObject{{QStringLiteral("cells"), static_cast<qint64>(cells)}}},
@@ -322,8 +367,7 @@ QByteArray area_to_geojson(const std::vector<std::vector<GridCorner>>& outlines,
          '\n';
 }
 
-QByteArray area_to_kml(const std::vector<std::vector<GridCorner>>& outlines, std::size_t cells,
-                       const QString& name) {
+QByteArray area_to_kml(const AreaPolygons& polygons, std::size_t cells, const QString& name) {
   QByteArray bytes;
   QXmlStreamWriter xml(&bytes);
   begin_kml_document(xml, name);
@@ -332,21 +376,93 @@ QByteArray area_to_kml(const std::vector<std::vector<GridCorner>>& outlines, std
   xml.writeStartElement(QStringLiteral("ExtendedData"));
   write_kml_data(xml, QStringLiteral("cells"), QString::number(cells));
   xml.writeEndElement();
-  if (outlines.size() != 1) xml.writeStartElement(QStringLiteral("MultiGeometry"));
-  for (const std::vector<GridCorner>& outline : outlines) {
+  if (polygons.size() != 1) xml.writeStartElement(QStringLiteral("MultiGeometry"));
+  for (const auto& rings : polygons) {
     xml.writeStartElement(QStringLiteral("Polygon"));
-    xml.writeStartElement(QStringLiteral("outerBoundaryIs"));
-    xml.writeStartElement(QStringLiteral("LinearRing"));
-    xml.writeTextElement(QStringLiteral("coordinates"),
-                         kml_coordinates(outline_positions(outline)));
-    xml.writeEndElement();
-    xml.writeEndElement();
+    for (std::size_t i = 0; i < rings.size(); ++i) {
+      xml.writeStartElement(i == 0 ? QStringLiteral("outerBoundaryIs")
+                                   : QStringLiteral("innerBoundaryIs"));
+      xml.writeStartElement(QStringLiteral("LinearRing"));
+      xml.writeTextElement(QStringLiteral("coordinates"),
+                           kml_coordinates(outline_positions(rings[i])));
+      xml.writeEndElement();
+      xml.writeEndElement();
+    }
     xml.writeEndElement();
   }
-  if (outlines.size() != 1) xml.writeEndElement();
+  if (polygons.size() != 1) xml.writeEndElement();
   xml.writeEndElement();
   xml.writeEndDocument();
   return bytes;
+}
+
+QByteArray cells_to_csv(const std::vector<PlacedCell>& cells) {
+  QByteArray text = "locator,column,row,longitude,latitude\r\n";
+  for (const PlacedCell& cell : cells) {
+    const GeoPoint centre = cell_centre(cell.column, cell.row);
+    const Position position = position_of(centre.longitude, centre.latitude);
+    text += QByteArray::fromStdString(cp1250_to_utf8(cell.locator)) + ',' +
+            QByteArray::number(cell.column) + ',' + QByteArray::number(cell.row) + ',' +
+            QByteArray::number(position.longitude, 'f', 7) + ',' +
+            QByteArray::number(position.latitude, 'f', 7) + "\r\n";
+  }
+  return text;
+}
+
+namespace {
+
+std::vector<Position> ring_positions(const PlacedCell& cell) {
+  const auto ring = cell_ring(cell);
+  return {ring.begin(), ring.end()};
+}
+
+Layer cells_layer(const std::vector<PlacedCell>& cells) {
+  Layer layer{
+      "cells", GeometryType::kPolygon, {{"locator", false}, {"column", true}, {"row", true}}, {}};
+  for (const PlacedCell& cell : cells)
+    layer.features.push_back(
+        {{{ring_positions(cell)}},
+         {cp1250_to_utf8(cell.locator), std::int64_t{cell.column}, std::int64_t{cell.row}}});
+  return layer;
+}
+
+}  // namespace
+
+std::vector<Layer> border_layers(const BorderGeography& geography, GeoLayers layers) {
+  std::vector<Layer> result;
+  if (layers.line) {
+    Layer line{"line", GeometryType::kLineString, {{"locators", false}}, {}};
+    if (!geography.entries.empty())
+      line.features.push_back(
+          {{{line_through_centres(geography)}}, {locators_of(geography).toStdString()}});
+    result.push_back(std::move(line));
+  }
+  if (layers.cells) result.push_back(cells_layer(geography.cells));
+  return result;
+}
+
+std::vector<Layer> area_layers(const AreaPolygons& polygons, const std::vector<PlacedCell>& cells,
+                               GeoLayers layers) {
+  std::vector<Layer> result;
+  if (layers.line) {
+    Layer area{"area", GeometryType::kMultiPolygon, {{"cells", true}}, {}};
+    Feature feature{{}, {std::int64_t(cells.size())}};
+    for (const auto& rings : polygons) {
+      std::vector<std::vector<Position>> part;
+      for (const std::vector<GridCorner>& ring : rings) part.push_back(outline_positions(ring));
+      feature.parts.push_back(std::move(part));
+    }
+    if (!feature.parts.empty()) area.features.push_back(std::move(feature));
+    result.push_back(std::move(area));
+  }
+  if (layers.cells) result.push_back(cells_layer(cells));
+  return result;
+}
+
+std::vector<PlacedCell> placed_cells(const std::vector<Cell>& cells) {
+  std::vector<PlacedCell> placed;
+  for (const Cell cell : cells) placed.push_back({locator_of(cell), cell.column, cell.row});
+  return placed;
 }
 
 }  // namespace hranovo::cli

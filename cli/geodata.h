@@ -4,11 +4,13 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "borders/area.h"
 #include "cli/io.h"
+#include "cli/ogr.h"
 #include "platform/status.h"
 #include "storage/borderlist.h"
 
@@ -46,8 +48,25 @@ struct GeoLayers {
 // degrees rounded to 7 decimals; rings run counter-clockwise.
 QByteArray to_geojson(const BorderGeography& geography, GeoLayers layers);
 
-// GeoJSON (.geojson, .json) and KML (.kml), the formats of geodata outputs, GeoJSON first.
+// The formats of geodata outputs, GeoJSON (.geojson, .json) first, then KML (.kml), CSV (.csv)
+// and GDAL's (ogr_formats), whether or not this build has GDAL.
 QList<OutputFormat> geodata_formats();
+
+// What --format takes in this build, for the help.
+QString geodata_format_names();
+
+// The OGR format of that --format name, or nullptr for one of the formats written here.
+const OgrFormat* ogr_format(const QString& name);
+
+// Why format cannot hold the layers at out, for a usage error: a second layer, or a Shapefile's
+// name without .shp.
+std::optional<QString> ogr_output_problem(const OgrFormat& format, const Output& out,
+                                          GeoLayers layers);
+
+// Writes the layers as a dataset of format to out, each of its companion files beside OUT (its
+// name with the companion's extension), every file by the rule of write_output.
+Status write_ogr_output(const Output& out, const OgrFormat& format,
+                        const std::vector<Layer>& layers);
 
 // KML 2.2 with the same content: a Document named name, with a Folder "line" holding the
 // Placemark of the LineString (red, as in the window) and a Folder "cells" holding one Placemark
@@ -55,13 +74,32 @@ QList<OutputFormat> geodata_formats();
 // colours: money green, the border's last cell red. The properties are typed ExtendedData.
 QByteArray to_kml(const BorderGeography& geography, GeoLayers layers, const QString& name);
 
-// The outlines of an area, each a closed ring of grid corners counter-clockwise on the map, as
-// one RFC 7946 Feature in a FeatureCollection: a Polygon for one ring, a MultiPolygon of one
-// Polygon a ring for more (property "cells": the area's number of cells).
-QByteArray area_to_geojson(const std::vector<std::vector<GridCorner>>& outlines, std::size_t cells);
+// An area as polygons of grid corners: each an outer ring counter-clockwise on the map, then its
+// holes, as cell_polygons gives them.
+using AreaPolygons = std::vector<std::vector<std::vector<GridCorner>>>;
+
+// An area as one RFC 7946 Feature in a FeatureCollection: a Polygon for one polygon, else a
+// MultiPolygon (property "cells": the area's number of cells), positions rounded as in
+// to_geojson.
+QByteArray area_to_geojson(const AreaPolygons& polygons, std::size_t cells);
 
 // The same as KML 2.2: a Document named name with one Placemark, a Polygon or a MultiGeometry.
-QByteArray area_to_kml(const std::vector<std::vector<GridCorner>>& outlines, std::size_t cells,
-                       const QString& name);
+QByteArray area_to_kml(const AreaPolygons& polygons, std::size_t cells, const QString& name);
+
+// Cells as CSV (RFC 4180): the header "locator,column,row,longitude,latitude", then a line for
+// each cell with its centre, rounded as in to_geojson.
+QByteArray cells_to_csv(const std::vector<PlacedCell>& cells);
+
+// The layers of an export for OGR: "line" (a LineString, field "locators") and "cells" (a
+// Polygon each, fields "locator", "column" and "row"), positions as in to_geojson.
+std::vector<Layer> border_layers(const BorderGeography& geography, GeoLayers layers);
+
+// The layers of an area for OGR: "area" (layers.line: one MultiPolygon, field "cells") and
+// "cells" (layers.cells), as border_layers has them.
+std::vector<Layer> area_layers(const AreaPolygons& polygons, const std::vector<PlacedCell>& cells,
+                               GeoLayers layers);
+
+// Map cells with their locators.
+std::vector<PlacedCell> placed_cells(const std::vector<Cell>& cells);
 
 }  // namespace hranovo::cli

@@ -154,7 +154,12 @@ std::optional<qsizetype> choose_format(const QList<OutputFormat>& formats, const
   for (qsizetype i = 0; i < formats.size() && !extension.isEmpty(); ++i) {
     if (formats[i].extensions.contains(extension)) by_name = i;
   }
-  if (given.isEmpty()) return by_name < 0 ? 0 : by_name;
+  if (given.isEmpty()) {
+    if (by_name >= 0 || extension.isEmpty()) return by_name < 0 ? 0 : by_name;
+    problem = QStringLiteral("No format is known for the extension of \"%1\": --format names one")
+                  .arg(out);
+    return std::nullopt;
+  }
 
   for (qsizetype i = 0; i < formats.size(); ++i) {
     if (formats[i].name.compare(given, Qt::CaseInsensitive) != 0) continue;

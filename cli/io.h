@@ -81,8 +81,9 @@ struct OutputFormat {
 };
 
 // The format for an output named out: the one that given (a --format value, empty when not
-// given) names, or else the one that out's extension names, or else formats.front(). nullopt
-// with problem set when given names no format or one that out's extension contradicts.
+// given) names, or else the one that out's extension names, or else, for a name without an
+// extension, formats.front(). nullopt with problem set when given names no format or one that
+// out's extension contradicts, or when nothing is given and no format claims the extension.
 std::optional<qsizetype> choose_format(const QList<OutputFormat>& formats, const QString& given,
                                        const QString& out, QString& problem);
 

@@ -16,8 +16,9 @@ int run_locate(const QStringList& arguments) {
       QStringLiteral(
           "Prints one line for each LOCATOR: the locator, its column and row as the program "
           "computes them (also outside the map's 144 x 120 cells), and the latitude and "
-          "longitude of its cell's centre in degrees with 6 decimals, separated by tabs:\n"
-          "  JN99JM<TAB>82<TAB>60<TAB>49.520833<TAB>18.791667\n\n"
+          "longitude of its cell's centre in degrees with 7 decimals, as every output has them, "
+          "separated by tabs:\n"
+          "  JN99JM<TAB>82<TAB>60<TAB>49.5208333<TAB>18.7916667\n\n"
           "A locator is six characters: two field letters A to R, two digits and two sub-square "
           "letters A to X. Small letters count as capitals, as in the list file. Anything else "
           "is a usage error, and then nothing is printed.\n\n"
@@ -43,8 +44,8 @@ int run_locate(const QStringList& arguments) {
                      .arg(QString::fromStdString(locator))
                      .arg(column)
                      .arg(row)
-                     .arg(centre.latitude, 0, 'f', 6)
-                     .arg(centre.longitude, 0, 'f', 6)
+                     .arg(centre.latitude, 0, 'f', 7)
+                     .arg(centre.longitude, 0, 'f', 7)
                      .toStdString());
   }
   return kExitOk;

@@ -27,10 +27,10 @@ constexpr std::array kCommands{
     Command{"render", "draws the map of a list file's border as PNG", run_render},
     Command{"convert", "converts a grid file into a list file", run_convert},
     Command{"locate", "gives the column, row and place of locators", run_locate},
-    Command{"export", "writes a list file's border as GeoJSON or KML", run_export},
-    Command{"trace", "writes a country's real border as a list file", run_trace},
+    Command{"export", "writes a list file's border as GeoJSON, KML or a GIS format", run_export},
+    Command{"trace", "writes a country's or a region's real border as a list file", run_trace},
     Command{"compare", "compares a list file's border with a country's real border", run_compare},
-    Command{"area", "gives the cells on and inside a closed border", run_area},
+    Command{"area", "gives the cells on and inside a closed border, or of a region", run_area},
 };
 
 QString tool_description() {
@@ -58,7 +58,9 @@ QString tool_description() {
   text += QStringLiteral(
               "\n\nThe real borders of trace, compare and render --borders come from the Digital "
               "Chart of the World (DCW-GMT 2.1.1, LGPL-3.0-or-later) and are built into the "
-              "program. Countries: %1.")
+              "program. Countries: %1. In place of a country, trace, compare and area take the "
+              "polygons of a GIS file (--boundary), and export and area write the formats of GIS "
+              "programs, where the program is built with GDAL.")
               .arg(country_list());
   return text;
 }

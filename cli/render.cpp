@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QFileInfo>
 #include <new>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "borders/borderdata.h"
 #include "borders/layer.h"
@@ -30,6 +33,30 @@ QString world_file_for(const QString& picture) {
   if (suffix.isEmpty()) return picture + QStringLiteral(".wld");
   return stem + u'.' + suffix.front() + suffix.back() + u'w';
 }
+
+// The name of the .prj beside picture: map.png gives map.prj.
+QString projection_file_for(const QString& picture) {
+  const QString suffix = QFileInfo(picture).suffix();
+  return picture.left(picture.size() - suffix.size() - (suffix.isEmpty() ? 0 : 1)) +
+         QStringLiteral(".prj");
+}
+
+// WGS 84 as the .prj beside a world file has it (ESRI's WKT), which programs that read world
+// files take for the picture's CRS.
+constexpr char kWgs84Prj[] =
+    "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,"
+    "298.257223563]],PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]\n";
+
+// The same for GDAL, which reads a picture's CRS from PICTURE.aux.xml, not from a .prj:
+// EPSG:4326 with longitude first, as the world file has it.
+constexpr char kWgs84AuxXml[] =
+    "<PAMDataset>\n"
+    "  <SRS dataAxisToSRSAxisMapping=\"2,1\">GEOGCS[\"WGS 84\",DATUM[\"WGS_1984\",SPHEROID[\"WGS "
+    "84\",6378137,298.257223563,AUTHORITY[\"EPSG\",\"7030\"]],AUTHORITY[\"EPSG\",\"6326\"]],"
+    "PRIMEM[\"Greenwich\",0,AUTHORITY[\"EPSG\",\"8901\"]],UNIT[\"degree\",0.0174532925199433,"
+    "AUTHORITY[\"EPSG\",\"9122\"]],AXIS[\"Latitude\",NORTH],AXIS[\"Longitude\",EAST],"
+    "AUTHORITY[\"EPSG\",\"4326\"]]</SRS>\n"
+    "</PAMDataset>\n";
 
 // The six lines of a world file that put the map of cellsize on longitude and latitude: the
 // grid lines are one pixel wide, so the centre of pixel (0, 0) lies on the map's north-west
@@ -68,7 +95,8 @@ int run_render(const QStringList& arguments) {
       QStringList{QStringLiteral("w"), QStringLiteral("world-file")},
       QStringLiteral("Also writes the world file OUT.pgw beside OUT.png, which places the map on "
                      "WGS 84 longitude and latitude in degrees (12 E to 24 E, 52 N to 47 N) for "
-                     "GIS programs."));
+                     "GIS programs, and the CRS, WGS 84, as OUT.prj and as OUT.png.aux.xml, which "
+                     "GDAL reads."));
   command_line.parser().addOption(cell_size);
   const QCommandLineOption borders(
       QStringList{QStringLiteral("borders")},
@@ -91,22 +119,27 @@ int run_render(const QStringList& arguments) {
 
   const QString in_path = command_line.positional().at(0);
   const Output picture{command_line.positional().at(1), OutputKind::kPicture};
-  std::optional<Output> world;
+  // The world file, then the CRS as OUT.prj and as OUT.png.aux.xml.
+  std::vector<std::pair<Output, std::string>> beside;
   if (command_line.parser().isSet(world_file)) {
     // A world file lies beside a picture file; a stream or a device has no place beside it.
     if (picture.path == kStandardStream || file_kind(local_path(picture.path)) == FileKind::kOther)
       return command_line.usage_error(
           QStringLiteral("--world-file needs OUT.png to be a file, not a stream or a device"));
-    world = Output{world_file_for(picture.path), OutputKind::kData};
+    beside = {{Output{world_file_for(picture.path), OutputKind::kData}, world_file_text(cellsize)},
+              {Output{projection_file_for(picture.path), OutputKind::kData}, kWgs84Prj},
+              {Output{picture.path + QStringLiteral(".aux.xml"), OutputKind::kData}, kWgs84AuxXml}};
   }
   if (const Status checked = check_output(picture); !checked.ok())
     return command_line.error(checked.text());
   if (const Status apart = check_not_input(in_path, picture.path, "FILE and OUT.png"); !apart.ok())
     return command_line.error(apart.text());
-  if (world) {
-    if (const Status checked = check_output(*world); !checked.ok())
+  for (const auto& [output, text] : beside) {
+    if (const Status checked = check_output(output); !checked.ok())
       return command_line.error(checked.text());
-    if (const Status apart = check_not_input(in_path, world->path, "FILE and OUT.pgw"); !apart.ok())
+    if (const Status apart = check_not_input(
+            in_path, output.path, "FILE and " + QFileInfo(output.path).fileName().toStdString());
+        !apart.ok())
       return command_line.error(apart.text());
   }
 
@@ -133,8 +166,8 @@ int run_render(const QStringList& arguments) {
 
   if (const Status written = write_output(picture, png); !written.ok())
     return command_line.error(written.text());
-  if (world) {
-    if (const Status written = write_output(*world, world_file_text(cellsize)); !written.ok())
+  for (const auto& [output, text] : beside) {
+    if (const Status written = write_output(output, text); !written.ok())
       return command_line.error(written.text());
   }
   return kExitOk;

@@ -12,6 +12,7 @@ window_packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-qpa-plugins libxkbcommon-dev libpng-dev
   libqt6svg6 qt6-wayland fonts-liberation
+  libgdal-dev
 )
 # The tests, benchmarks, sanitizer and fuzz builds, the Debian package and the checks of the
 # packaging (CPack runs file on the binaries to compute the package's dependencies; man reads the

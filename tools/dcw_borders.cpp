@@ -14,7 +14,8 @@
 
 #include <netcdf.h>
 
-#include <cmath>
+#include "borders/region.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -25,21 +26,6 @@
 #include <vector>
 
 namespace {
-
-constexpr double kUnitsPerDegree = 36000.0;  // tenths of an arc-second
-constexpr double kWest = 12.0;
-constexpr double kNorth = 52.0;
-constexpr double kWidth = 12.0 * kUnitsPerDegree;
-constexpr double kHeight = 5.0 * kUnitsPerDegree;
-
-// A ring's vertex; edge says that the segment from it to the next vertex runs along the clip.
-struct Vertex {
-  double x = 0;
-  double y = 0;
-  bool edge = false;
-};
-
-using Ring = std::vector<Vertex>;
 
 [[noreturn]] void fail(const std::string& text) {
   std::cerr << "dcw-borders: " << text << "\n";
@@ -78,83 +64,6 @@ Scaled read_scaled(int file, const std::string& name) {
   values.min = attribute(file, variable, "min", name);
   values.scale = attribute(file, variable, "scale", name);
   return values;
-}
-
-// One pass of Sutherland-Hodgman: keeps the part of ring where inside(v) holds. The points that
-// the cut makes get the coordinate of the cut line exactly.
-template <typename Inside, typename Cut>
-Ring clip(const Ring& ring, Inside inside, Cut cut) {
-  Ring out;
-  for (std::size_t i = 0; i < ring.size(); ++i) {
-    const Vertex& from = ring[i];
-    const Vertex& to = ring[(i + 1) % ring.size()];
-    const bool from_in = inside(from);
-    const bool to_in = inside(to);
-    if (from_in) out.push_back(from);
-    if (from_in && !to_in) {
-      Vertex leaving = cut(from, to);
-      leaving.edge = true;  // up to where the ring comes back in, along the cut line
-      out.push_back(leaving);
-    } else if (!from_in && to_in) {
-      Vertex entering = cut(from, to);
-      entering.edge = from.edge;
-      out.push_back(entering);
-    }
-  }
-  return out;
-}
-
-Vertex cut_at_x(const Vertex& a, const Vertex& b, double x) {
-  const double t = (x - a.x) / (b.x - a.x);
-  return Vertex{x, a.y + t * (b.y - a.y), false};
-}
-
-Vertex cut_at_y(const Vertex& a, const Vertex& b, double y) {
-  const double t = (y - a.y) / (b.y - a.y);
-  return Vertex{a.x + t * (b.x - a.x), y, false};
-}
-
-Ring clip_to_map(Ring ring) {
-  ring = clip(
-      ring, [](const Vertex& v) { return v.x >= 0; },
-      [](const Vertex& a, const Vertex& b) { return cut_at_x(a, b, 0); });
-  ring = clip(
-      ring, [](const Vertex& v) { return v.x <= kWidth; },
-      [](const Vertex& a, const Vertex& b) { return cut_at_x(a, b, kWidth); });
-  ring = clip(
-      ring, [](const Vertex& v) { return v.y >= 0; },
-      [](const Vertex& a, const Vertex& b) { return cut_at_y(a, b, 0); });
-  ring = clip(
-      ring, [](const Vertex& v) { return v.y <= kHeight; },
-      [](const Vertex& a, const Vertex& b) { return cut_at_y(a, b, kHeight); });
-  return ring;
-}
-
-// The ring on the integer lattice, without repeated points: a point equal to the one after it
-// goes, and the later one keeps its mark, since the segment from the earlier had no length.
-Ring to_lattice(const Ring& ring) {
-  Ring points;
-  for (const Vertex& v : ring) points.push_back({std::round(v.x), std::round(v.y), v.edge});
-  bool changed = true;
-  while (changed && points.size() > 1) {
-    changed = false;
-    for (std::size_t i = 0; i < points.size() && points.size() > 1; ++i) {
-      const Vertex& next = points[(i + 1) % points.size()];
-      if (points[i].x == next.x && points[i].y == next.y) {
-        points.erase(points.begin() + static_cast<std::ptrdiff_t>(i));
-        changed = true;
-        break;
-      }
-    }
-  }
-  return points;
-}
-
-bool has_border(const Ring& ring) {
-  if (ring.size() < 3) return false;
-  for (const Vertex& v : ring)
-    if (!v.edge) return true;
-  return false;
 }
 
 std::map<std::string, std::string> read_names(const std::string& path) {
@@ -197,14 +106,14 @@ int main(int argc, char* argv[]) {
     if (lon.raw.size() != lat.raw.size())
       fail(code + ": longitudes and latitudes differ in number");
 
-    std::vector<Ring> rings;
-    Ring ring;
+    std::vector<hranovo::BorderRing> rings;
+    std::vector<hranovo::PlanePoint> ring;
     auto finish = [&] {
       if (!ring.empty() && ring.front().x == ring.back().x && ring.front().y == ring.back().y)
         ring.pop_back();
       if (!ring.empty()) {
-        Ring kept = to_lattice(clip_to_map(ring));
-        if (has_border(kept)) rings.push_back(std::move(kept));
+        hranovo::BorderRing kept = hranovo::clip_to_map(ring);
+        if (!kept.points.empty() && hranovo::has_border(kept)) rings.push_back(std::move(kept));
       }
       ring.clear();
     };
@@ -213,19 +122,18 @@ int main(int argc, char* argv[]) {
         finish();
         continue;
       }
-      ring.push_back({(lon.degrees(i) - kWest) * kUnitsPerDegree,
-                      (kNorth - lat.degrees(i)) * kUnitsPerDegree});
+      ring.push_back(hranovo::plane_point_of(lon.degrees(i), lat.degrees(i)));
     }
     finish();
     if (rings.empty()) continue;
 
     ++countries;
     body << "country " << code << " " << name << "\n";
-    for (const Ring& kept : rings) {
-      body << "ring " << kept.size() << "\n";
-      for (const Vertex& v : kept) {
-        body << static_cast<std::int64_t>(v.x) << " " << static_cast<std::int64_t>(v.y);
-        body << (v.edge ? " e\n" : "\n");
+    for (const hranovo::BorderRing& kept : rings) {
+      body << "ring " << kept.points.size() << "\n";
+      for (std::size_t i = 0; i < kept.points.size(); ++i) {
+        body << kept.points[i].x << " " << kept.points[i].y;
+        body << (kept.along_edge[i] ? " e\n" : "\n");
       }
     }
   }

@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -20,8 +21,10 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "borders/borderdata.h"
+#include "borders/cells.h"
 #include "borders/layer.h"
 #include "grid/grid.h"
 #include "platform/bitmap.h"
@@ -311,6 +314,97 @@ QString lost_in_round_trip(const QJsonArray& original, const QJsonArray& back) {
   return {};
 }
 
+// ---- GIS files made by the tests with GDAL's own programs.
+
+// Why the formats that hranovo-cli writes and reads through GDAL cannot be tested here: a build
+// without GDAL, or GDAL's programs missing; nothing when they can.
+QString without_gis_formats() {
+  if (!HRANOVO_CLI_GDAL) return QStringLiteral("hranovo-cli is built without GDAL (libgdal-dev)");
+  return without_gdal();
+}
+
+// A ring as GeoJSON positions, closed: lattice units (tenths of an arc-second from 12° E, 52° N)
+// in degrees, with digits enough to come back to the same units.
+QString geojson_ring(const std::vector<std::pair<double, double>>& units) {
+  QStringList positions;
+  for (const auto& [x, y] : units)
+    positions << QStringLiteral("[%1,%2]")
+                     .arg(12 + x / 36000, 0, 'f', 10)
+                     .arg(52 - y / 36000, 0, 'f', 10);
+  positions << positions.front();
+  return u'[' + positions.join(u',') + u']';
+}
+
+// A GeoJSON feature of polygons, each a list of rings in lattice units, with a property "name".
+QString geojson_feature(
+    const QString& name,
+    const std::vector<std::vector<std::vector<std::pair<double, double>>>>& polygons) {
+  QStringList parts;
+  for (const auto& polygon : polygons) {
+    QStringList rings;
+    for (const auto& ring : polygon) rings << geojson_ring(ring);
+    parts << u'[' + rings.join(u',') + u']';
+  }
+  return QStringLiteral(
+             "{\"type\":\"Feature\",\"properties\":{\"name\":\"%1\"},\"geometry\":{\"type\":"
+             "\"MultiPolygon\",\"coordinates\":[%2]}}")
+      .arg(name, parts.join(u','));
+}
+
+QByteArray geojson_collection(const QStringList& features) {
+  return (QStringLiteral("{\"type\":\"FeatureCollection\",\"features\":[") + features.join(u',') +
+          QStringLiteral("]}"))
+      .toUtf8();
+}
+
+// A built-in country's rings as one feature.
+QString country_feature(const char* code) {
+  std::vector<std::vector<std::pair<double, double>>> rings;
+  for (const hranovo::BorderRing& ring : hranovo::builtin_borders().find(code)->rings) {
+    rings.emplace_back();
+    for (const hranovo::LatticePoint point : ring.points)
+      rings.back().emplace_back(point.x, point.y);
+  }
+  // Each ring a polygon of its own: the built-in countries' rings do not nest.
+  std::vector<std::vector<std::vector<std::pair<double, double>>>> polygons;
+  for (auto& ring : rings) polygons.push_back({std::move(ring)});
+  return geojson_feature(QString::fromLatin1(code), polygons);
+}
+
+// A rectangle in lattice units from cell coordinates (columns and rows from 0, fractions
+// allowed).
+std::vector<std::pair<double, double>> cell_rectangle(double left, double top, double right,
+                                                      double bottom) {
+  const double w = hranovo::kUnitsPerColumn, h = hranovo::kUnitsPerRow;
+  return {
+      {left * w, top * h}, {left * w, bottom * h}, {right * w, bottom * h}, {right * w, top * h}};
+}
+
+// Writes geojson into dir and converts it with ogr2ogr into name, with the further arguments
+// (a driver, a CRS); returns the new file's path.
+QString ogr_file(const QTemporaryDir& dir, const QByteArray& geojson, const QString& name,
+                 const QStringList& arguments = {}) {
+  const QString source = write_fixture(dir, name + QStringLiteral(".source.geojson"), geojson);
+  const QString path = dir.filePath(name);
+  run_gdal(QStringLiteral("ogr2ogr"), arguments + QStringList{path, source});
+  return path;
+}
+
+// The locators of an area's text output, as a set.
+QSet<QByteArray> locator_set(const QByteArray& lines) {
+  QSet<QByteArray> set;
+  for (const QByteArray& line : lines.split('\n'))
+    if (!line.isEmpty()) set.insert(line);
+  return set;
+}
+
+QSet<QByteArray> locators_of_cells(const std::set<std::pair<int, int>>& cells) {
+  QSet<QByteArray> set;
+  for (const auto& [column, row] : cells)
+    set.insert(QByteArray::fromStdString(hranovo::locator_of({column, row})));
+  return set;
+}
+
 // A border that visits JN99KM and comes back, so the cell JN99JM occurs twice.
 const QByteArray kThereAndBack = list_file({"JN99JM", "JN99KM", "jn99jm"});
 
@@ -377,6 +471,40 @@ class CliTest : public QObject {
         << QStringList{"locate"} << QByteArray() << QByteArray("Missing arguments");
     QTest::newRow("export format") << QStringList{"export", "--format", "gpx", "a", "b"}
                                    << QByteArray() << QByteArray("Unknown format \"gpx\"");
+    QTest::newRow("export to an extension no format claims")
+        << QStringList{"export", "a", "b.txt"} << QByteArray()
+        << QByteArray("No format is known for the extension of \"b.txt\": --format names one");
+    QTest::newRow("area to an extension no format claims")
+        << QStringList{"area", "a", "b.gpx"} << QByteArray()
+        << QByteArray("No format is known for the extension of \"b.gpx\"");
+    QTest::newRow("export of two layers as a Shapefile")
+        << QStringList{"export", "a", "b.shp"} << QByteArray()
+        << QByteArray("A Shapefile holds one layer: choose it with the layer option");
+    QTest::newRow("area of two layers as FlatGeobuf")
+        << QStringList{"area", "a", "b.fgb"} << QByteArray()
+        << QByteArray("A FlatGeobuf file holds one layer");
+    QTest::newRow("export of a Shapefile to standard output")
+        << QStringList{"export", "--layer", "cells", "--format", "shp", "a", "-"} << QByteArray()
+        << QByteArray("A Shapefile is several files: OUT's name must end in .shp");
+    QTest::newRow("area rule") << QStringList{"area", "--country", "CZ", "--cells", "most"}
+                               << QByteArray() << QByteArray("Unknown rule \"most\"");
+    QTest::newRow("area rule of a list file")
+        << QStringList{"area", "--cells", "half", "a"} << QByteArray()
+        << QByteArray("--cells needs --country or --boundary");
+    QTest::newRow("area of a region and a file")
+        << QStringList{"area", "--country", "CZ", "a", "b"} << QByteArray()
+        << QByteArray("Too many arguments: a region has no FILE");
+    QTest::newRow("area of nothing") << QStringList{"area"} << QByteArray()
+                                     << QByteArray("FILE, --country or --boundary is needed");
+    QTest::newRow("trace of a country and a boundary")
+        << QStringList{"trace", "--country", "SK", "--boundary", "b.gpkg", "-"} << QByteArray()
+        << QByteArray("--country and --boundary exclude each other");
+    QTest::newRow("compare with a layer but no boundary")
+        << QStringList{"compare", "--layer", "x", "a"} << QByteArray()
+        << QByteArray("--layer needs --boundary");
+    QTest::newRow("trace with a bad feature id")
+        << QStringList{"trace", "--boundary", "b.gpkg", "--fid", "one", "-"} << QByteArray()
+        << QByteArray("--fid must be a number");
     QTest::newRow("trace unknown country") << QStringList{"trace", "--country", "XY", "-"}
                                            << QByteArray() << QByteArray("Unknown country \"XY\"");
     QTest::newRow("trace without output")
@@ -504,12 +632,13 @@ class CliTest : public QObject {
         << QByteArray("render: FILE and OUT.png are the same file");
     QTest::newRow("render's world file over its list file")
         << QStringList{"render", "--world-file", "@/map.pgw", "@/map.png"}
-        << QByteArray("render: FILE and OUT.pgw are the same file");
+        << QByteArray("render: FILE and map.pgw are the same file");
     QTest::newRow("export over its list file")
-        << QStringList{"export", "@/list.v6m", "@/alias.v6m"}
+        << QStringList{"export", "--format", "geojson", "@/list.v6m", "@/alias.v6m"}
         << QByteArray("export: FILE and OUT are the same file");
-    QTest::newRow("area over its list file") << QStringList{"area", "@/list.v6m", "@/list.v6m"}
-                                             << QByteArray("area: FILE and OUT are the same file");
+    QTest::newRow("area over its list file")
+        << QStringList{"area", "--format", "text", "@/list.v6m", "@/list.v6m"}
+        << QByteArray("area: FILE and OUT are the same file");
     QTest::newRow("compare's picture over its list file")
         << QStringList{"compare", "--png", "@/list.v6m", "@/list.v6m"}
         << QByteArray("compare: FILE and OUT.png are the same file");
@@ -691,8 +820,10 @@ class CliTest : public QObject {
     QTest::newRow("render") << QStringList{"render", "IN", "@"} << QStringLiteral("render");
     QTest::newRow("render's world file")
         << QStringList{"render", "--world-file", "IN", "@.png"} << QStringLiteral("render");
-    QTest::newRow("export") << QStringList{"export", "IN", "@"} << QStringLiteral("export");
-    QTest::newRow("area") << QStringList{"area", "IN", "@"} << QStringLiteral("area");
+    QTest::newRow("export") << QStringList{"export", "--format", "geojson", "IN", "@"}
+                            << QStringLiteral("export");
+    QTest::newRow("area") << QStringList{"area", "--format", "text", "IN", "@"}
+                          << QStringLiteral("area");
     QTest::newRow("compare's picture")
         << QStringList{"compare", "--png", "@", "IN"} << QStringLiteral("compare");
     QTest::newRow("trace") << QStringList{"trace", "--force", "@"} << QStringLiteral("trace");
@@ -1006,24 +1137,24 @@ class CliTest : public QObject {
     QTest::addColumn<QByteArray>("line");
 
     QTest::newRow("north-west corner")
-        << "JO61AX" << QByteArray("JO61AX\t1\t1\t51.979167\t12.041667");
+        << "JO61AX" << QByteArray("JO61AX\t1\t1\t51.9791667\t12.0416667");
     QTest::newRow("north-east corner")
-        << "KO11XX" << QByteArray("KO11XX\t144\t1\t51.979167\t23.958333");
+        << "KO11XX" << QByteArray("KO11XX\t144\t1\t51.9791667\t23.9583333");
     QTest::newRow("south-west corner")
-        << "JN67AA" << QByteArray("JN67AA\t1\t120\t47.020833\t12.041667");
+        << "JN67AA" << QByteArray("JN67AA\t1\t120\t47.0208333\t12.0416667");
     QTest::newRow("south-east corner")
-        << "KN17XA" << QByteArray("KN17XA\t144\t120\t47.020833\t23.958333");
-    QTest::newRow("start") << "JN99JM" << QByteArray("JN99JM\t82\t60\t49.520833\t18.791667");
+        << "KN17XA" << QByteArray("KN17XA\t144\t120\t47.0208333\t23.9583333");
+    QTest::newRow("start") << "JN99JM" << QByteArray("JN99JM\t82\t60\t49.5208333\t18.7916667");
     QTest::newRow("small letters")
-        << "jn99Jm" << QByteArray("JN99JM\t82\t60\t49.520833\t18.791667");
+        << "jn99Jm" << QByteArray("JN99JM\t82\t60\t49.5208333\t18.7916667");
     QTest::newRow("north of the grid")
-        << "JO72AX" << QByteArray("JO72AX\t25\t-23\t52.979167\t14.041667");
+        << "JO72AX" << QByteArray("JO72AX\t25\t-23\t52.9791667\t14.0416667");
     QTest::newRow("south-east of the grid")
-        << "KN20AA" << QByteArray("KN20AA\t145\t288\t40.020833\t24.041667");
+        << "KN20AA" << QByteArray("KN20AA\t145\t288\t40.0208333\t24.0416667");
     QTest::newRow("south-west of the world")
-        << "AA00AA" << QByteArray("AA00AA\t-2303\t3408\t-89.979167\t-179.958333");
+        << "AA00AA" << QByteArray("AA00AA\t-2303\t3408\t-89.9791667\t-179.9583333");
     QTest::newRow("north-east of the world")
-        << "RR99XX" << QByteArray("RR99XX\t2016\t-911\t89.979167\t179.958333");
+        << "RR99XX" << QByteArray("RR99XX\t2016\t-911\t89.9791667\t179.9583333");
   }
 
   void locate() {
@@ -1038,9 +1169,9 @@ class CliTest : public QObject {
   void locateKeepsTheOrderOfItsArguments() {
     const Run run = run_cli({"locate", "KN17XA", "JO61AX", "KN17XA"});
     QCOMPARE(run.exit_code, 0);
-    QCOMPARE(run.out, QByteArray("KN17XA\t144\t120\t47.020833\t23.958333\n"
-                                 "JO61AX\t1\t1\t51.979167\t12.041667\n"
-                                 "KN17XA\t144\t120\t47.020833\t23.958333\n"));
+    QCOMPARE(run.out, QByteArray("KN17XA\t144\t120\t47.0208333\t23.9583333\n"
+                                 "JO61AX\t1\t1\t51.9791667\t12.0416667\n"
+                                 "KN17XA\t144\t120\t47.0208333\t23.9583333\n"));
   }
 
   void locateRejectsWhatIsNoLocator_data() {
@@ -1291,9 +1422,9 @@ class CliTest : public QObject {
     QTest::newRow("a square as GeoJSON")
         << QStringList{"--format", "geojson"} << square << 0
         << QByteArray(
-               "{\"features\":[{\"geometry\":{\"coordinates\":[[[18.75,49.541666666666664],[18.75,"
-               "49.458333333333336],[18.916666666666668,49.458333333333336],[18.916666666666668,"
-               "49.541666666666664],[18.75,49.541666666666664]]],\"type\":\"Polygon\"},"
+               "{\"features\":[{\"geometry\":{\"coordinates\":[[[18.75,49.5416667],[18.75,"
+               "49.4583333],[18.9166667,49.4583333],[18.9166667,49.5416667],[18.75,49.5416667]]],"
+               "\"type\":\"Polygon\"},"
                "\"properties\":{\"cells\":4},\"type\":\"Feature\"}],\"type\":"
                "\"FeatureCollection\"}\n");
     QTest::newRow("not closed") << QStringList{} << list_file({"JN99JM", "JN99KM", "JN99LM"}) << 1
@@ -1328,7 +1459,7 @@ class CliTest : public QObject {
 
     const QList<std::pair<const char*, QStringList>> commands{
         {"render", {"render", "@/list.v6m"}},
-        {"export", {"export", "@/list.v6m"}},
+        {"export", {"export", "--format", "geojson", "@/list.v6m"}},
         {"convert", {"convert", "@/grid.csx"}}};
     for (const auto& [name, command] : commands) {
       const bool list_file_output = QByteArray(name) == "convert";
@@ -1452,12 +1583,16 @@ class CliTest : public QObject {
     QTest::addColumn<int>("cellsize");
     QTest::addColumn<QString>("picture");
     QTest::addColumn<QString>("world");
+    QTest::addColumn<QString>("projection");
     QTest::newRow("map.png, 5") << 5 << "map.png"
-                                << "map.pgw";
+                                << "map.pgw"
+                                << "map.prj";
     QTest::newRow("map.PNG, 1") << 1 << "map.PNG"
-                                << "map.PGw";
+                                << "map.PGw"
+                                << "map.prj";
     QTest::newRow("map, 64") << 64 << "map"
-                             << "map.wld";
+                             << "map.wld"
+                             << "map.prj";
   }
 
   void renderWorldFile() {
@@ -1474,6 +1609,11 @@ class CliTest : public QObject {
     QCOMPARE(lines.size(), 7);  // six numbers, each ending its line
     const double expected[] = {1.0 / (12 * cellsize), 0, 0, -1.0 / (24 * cellsize), 12, 52};
     for (int i = 0; i < 6; ++i) QCOMPARE(lines[i].toDouble(), expected[i]);
+    // The CRS beside it: WGS 84, as a .prj and for GDAL.
+    QFETCH(QString, projection);
+    QVERIFY(read_file(dir.filePath(projection)).startsWith("GEOGCS[\"GCS_WGS_1984\""));
+    QVERIFY(read_file(dir.filePath(picture) + QStringLiteral(".aux.xml"))
+                .contains("AUTHORITY[\"EPSG\",\"4326\"]]</SRS>"));
   }
 
   // The corners that GDAL reads from the picture and its world file are the map's, within half
@@ -1486,6 +1626,8 @@ class CliTest : public QObject {
     QCOMPARE(run_cli({"render", "--world-file", in, png}).exit_code, 0);
     const QJsonObject info = QJsonDocument::fromJson(run_gdal("gdalinfo", {"-json", png})).object();
     QCOMPARE(info[u"size"].toArray(), (QJsonArray{721, 601}));
+    QVERIFY(
+        info[u"coordinateSystem"][u"wkt"].toString().contains(QLatin1String("ID[\"EPSG\",4326]")));
     const QJsonObject corners = info[u"cornerCoordinates"].toObject();
     const double half_pixel_x = 0.5 / 60;  // 1/12 degree over 5 pixels, halved
     const double half_pixel_y = 0.25 / 60;
@@ -1512,7 +1654,9 @@ class CliTest : public QObject {
     QTest::newRow(".KML") << QStringList{} << "b.KML" << QByteArray("<?xml");
     QTest::newRow(".geojson") << QStringList{} << "b.geojson" << QByteArray("{");
     QTest::newRow(".json") << QStringList{} << "b.json" << QByteArray("{");
-    QTest::newRow("other name") << QStringList{} << "b.txt" << QByteArray("{");
+    QTest::newRow(".csv") << QStringList{} << "b.csv" << QByteArray("locator,column,row,");
+    QTest::newRow("--format geojson, other name")
+        << QStringList{"--format", "geojson"} << "b.txt" << QByteArray("{");
     QTest::newRow("no extension") << QStringList{} << "b" << QByteArray("{");
     QTest::newRow("--format kml, other name")
         << QStringList{"--format", "kml"} << "b.txt" << QByteArray("<?xml");
@@ -1658,6 +1802,338 @@ class CliTest : public QObject {
         QVERIFY2(lost.isEmpty(), qPrintable(QStringLiteral("%1 %2: %3").arg(driver, layer, lost)));
       }
     }
+  }
+
+  // A built-in country written as a polygon file and read back with --boundary is the same
+  // border: the same trace, the same cells by every rule, the same comparison.
+  void boundaryOfACountryIsTheCountry_data() {
+    QTest::addColumn<QString>("country");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("ogr2ogr");
+    QTest::newRow("CZ, GeoPackage") << "CZ"
+                                    << "cz.gpkg" << QStringList{};
+    QTest::newRow("SK, Shapefile") << "SK"
+                                   << "sk.shp" << QStringList{};
+    QTest::newRow("CZ, FlatGeobuf") << "CZ"
+                                    << "cz.fgb" << QStringList{};
+    QTest::newRow("CZ, KML") << "CZ"
+                             << "cz.kml" << QStringList{"-f", "KML"};
+    QTest::newRow("CZ, GeoPackage in ETRS89-LAEA (projected)")
+        << "CZ"
+        << "cz.gpkg" << QStringList{"-t_srs", "EPSG:3035"};
+    QTest::newRow("SK, GML in UTM 34N (projected)")
+        << "SK"
+        << "sk.gml" << QStringList{"-t_srs", "EPSG:32634"};
+  }
+
+  void boundaryOfACountryIsTheCountry() {
+    SKIP_IF(without_gis_formats());
+    QFETCH(QString, country);
+    QFETCH(QString, name);
+    QFETCH(QStringList, ogr2ogr);
+    QTemporaryDir dir;
+    const QString file = ogr_file(
+        dir, geojson_collection({country_feature(country.toLatin1().constData())}), name, ogr2ogr);
+
+    const Run by_country = run_cli({"trace", "--country", country, "-"});
+    const Run by_file = run_cli({"trace", "--boundary", file, "-"});
+    QCOMPARE(by_file.exit_code, 0);
+    QCOMPARE(by_file.err, QByteArray());
+    QCOMPARE(by_file.out, by_country.out);
+    for (const char* rule : {"any", "centre", "half"}) {
+      const Run area_by_country = run_cli({"area", "--country", country, "--cells", rule});
+      const Run area_by_file = run_cli({"area", "--boundary", file, "--cells", rule});
+      QCOMPARE(area_by_file.exit_code, 0);
+      QCOMPARE(area_by_file.out, area_by_country.out);
+      QVERIFY(!area_by_file.out.isEmpty());
+    }
+    const QString list = write_fixture(dir, QStringLiteral("list.v6m"), by_country.out);
+    const Run compared = run_cli({"compare", "--boundary", file, list});
+    QCOMPARE(compared.exit_code, 0);
+    QCOMPARE(compared.out, run_cli({"compare", "--country", country, list}).out);
+  }
+
+  // A file that declares no CRS is taken as WGS 84, and says so.
+  void boundaryWithoutACrs() {
+    SKIP_IF(without_gis_formats());
+    QTemporaryDir dir;
+    // A Shapefile without its .prj declares no CRS.
+    const QString file = ogr_file(dir, geojson_collection({country_feature("SK")}),
+                                  QStringLiteral("sk-without-crs.shp"));
+    QVERIFY(QFile::remove(dir.filePath(QStringLiteral("sk-without-crs.prj"))));
+    const Run run = run_cli({"trace", "--boundary", file, "-"});
+    QCOMPARE(run.exit_code, 0);
+    QCOMPARE(run.out, run_cli({"trace", "--country", "SK", "-"}).out);
+    QCOMPARE(run.err, "hranovo-cli: \"" + QFile::encodeName(file) +
+                          "\" declares no CRS: taken as WGS 84 longitude and latitude\n");
+  }
+
+  // Two polygons, the first with a hole: the cells by each rule, worked out by hand. The outer
+  // ring lies 0.4 of a cell into columns and rows 11 and 20; the hole covers cell (15, 15) and
+  // 0.6 of each cell beside it; the second polygon covers 3/4 of its rim cells.
+  void areaOfAMultiPolygonWithAHole_data() {
+    QTest::addColumn<QString>("rule");
+    QTest::addColumn<QSet<QByteArray>>("cells");
+    std::set<std::pair<int, int>> second;
+    for (int column = 51; column <= 53; ++column)
+      for (int row = 61; row <= 62; ++row) second.insert({column, row});
+    std::set<std::pair<int, int>> any = second, centre = second;
+    for (int column = 11; column <= 20; ++column) {
+      for (int row = 11; row <= 20; ++row) {
+        if (column != 15 || row != 15) any.insert({column, row});
+        const bool rim = column == 11 || column == 20 || row == 11 || row == 20;
+        const bool hole = column >= 14 && column <= 16 && row >= 14 && row <= 16;
+        if (!rim && !hole) centre.insert({column, row});
+      }
+    }
+    std::set<std::pair<int, int>> half = centre;
+    half.insert({{14, 14}, {14, 16}, {16, 14}, {16, 16}});
+    QTest::newRow("any") << "any" << locators_of_cells(any);
+    QTest::newRow("centre") << "centre" << locators_of_cells(centre);
+    QTest::newRow("half") << "half" << locators_of_cells(half);
+  }
+
+  void areaOfAMultiPolygonWithAHole() {
+    SKIP_IF(without_gis_formats());
+    QFETCH(QString, rule);
+    QFETCH(QSet<QByteArray>, cells);
+    QTemporaryDir dir;
+    const QString file = ogr_file(
+        dir,
+        geojson_collection({geojson_feature(
+            QStringLiteral("holed"),
+            {{cell_rectangle(10.6, 10.6, 19.4, 19.4), cell_rectangle(13.4, 13.4, 15.6, 15.6)},
+             {cell_rectangle(50.25, 60.25, 52.75, 61.75)}})}),
+        QStringLiteral("holed.gpkg"));
+    const Run run = run_cli({"area", "--boundary", file, "--cells", rule, "-"});
+    QCOMPARE(run.exit_code, 0);
+    QCOMPARE(locator_set(run.out), cells);
+    QVERIFY2(run.err.startsWith("hranovo-cli area: " + QByteArray::number(cells.size()) +
+                                " cells (" + rule.toLatin1() + "), "),
+             run.err.constData());
+
+    // The hole stays a hole in the area's polygons.
+    const Run geojson =
+        run_cli({"area", "--boundary", file, "--cells", rule, "--format", "geojson"});
+    const QJsonObject geometry = features_of(geojson.out)[0][u"geometry"].toObject();
+    QCOMPARE(geometry[u"type"].toString(), QStringLiteral("MultiPolygon"));
+    const QJsonArray parts = geometry[u"coordinates"].toArray();
+    QCOMPARE(parts.size(), 2);
+    qsizetype rings = 0;
+    for (const QJsonValue& part : parts) rings += part.toArray().size();
+    QCOMPARE(rings, qsizetype{3});
+  }
+
+  // The chosen features are united: two that share an edge are one region.
+  void boundaryFeaturesAreUnited_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("same_as");  // the single feature file that gives the same trace
+    QTest::newRow("both") << QStringList{} << "whole";
+    QTest::newRow("--where") << QStringList{"--where", "name = 'west'"} << "west";
+    QTest::newRow("--fid") << QStringList{"--fid", "2"} << "east";
+    QTest::newRow("--layer") << QStringList{"--layer", "halves"} << "whole";
+  }
+
+  void boundaryFeaturesAreUnited() {
+    SKIP_IF(without_gis_formats());
+    QFETCH(QStringList, options);
+    QFETCH(QString, same_as);
+    QTemporaryDir dir;
+    // West and east halves of a region round the start cell (column 82, row 60).
+    const auto west = cell_rectangle(70.3, 50.3, 81.6, 70.8);
+    const auto east = cell_rectangle(81.6, 50.3, 95.2, 70.8);
+    const QString halves =
+        ogr_file(dir,
+                 geojson_collection({geojson_feature(QStringLiteral("west"), {{west}}),
+                                     geojson_feature(QStringLiteral("east"), {{east}})}),
+                 QStringLiteral("halves.gpkg"), {"-nln", "halves"});
+    const QMap<QString, std::vector<std::pair<double, double>>> singles{
+        {"whole", cell_rectangle(70.3, 50.3, 95.2, 70.8)}, {"west", west}, {"east", east}};
+    const QString single =
+        ogr_file(dir, geojson_collection({geojson_feature(same_as, {{singles[same_as]}})}),
+                 same_as + QStringLiteral(".gpkg"));
+    const Run run =
+        run_cli(QStringList{"trace", "--boundary", halves} + options + QStringList{"-"});
+    QCOMPARE(run.exit_code, 0);
+    QCOMPARE(run.out, run_cli({"trace", "--boundary", single, "-"}).out);
+  }
+
+  void boundaryErrors_data() {
+    QTest::addColumn<QStringList>("options");  // "@" is the fixture folder
+    QTest::addColumn<QByteArray>("error");
+    QTest::newRow("no polygon") << QStringList{"--boundary", "@/points.gpkg"}
+                                << QByteArray("No polygon among the chosen features of");
+    QTest::newRow("unknown layer") << QStringList{"--boundary", "@/region.gpkg", "--layer", "roads"}
+                                   << QByteArray("has no layer \"roads\"");
+    QTest::newRow("bad filter") << QStringList{"--boundary", "@/region.gpkg", "--where", "name =="}
+                                << QByteArray("Bad filter \"name ==\"");
+    QTest::newRow("filter choosing nothing")
+        << QStringList{"--boundary", "@/region.gpkg", "--where", "name = 'none'"}
+        << QByteArray("No polygon among the chosen features of");
+    QTest::newRow("no such feature") << QStringList{"--boundary", "@/region.gpkg", "--fid", "99"}
+                                     << QByteArray("has no feature 99");
+    QTest::newRow("not vector data")
+        << QStringList{"--boundary", "@/list.v6m"} << QByteArray("as vector data");
+    QTest::newRow("missing file") << QStringList{"--boundary", "@/missing.gpkg"}
+                                  << QByteArray("Cannot read \"@/missing.gpkg\" as vector data");
+    QTest::newRow("off the map") << QStringList{"--boundary", "@/far.gpkg"}
+                                 << QByteArray("The region has no border on the map");
+  }
+
+  void boundaryErrors() {
+    SKIP_IF(without_gis_formats());
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, error);
+    QTemporaryDir dir;
+    write_fixture(dir, QStringLiteral("list.v6m"), kThereAndBack);
+    ogr_file(dir,
+             R"({"type":"FeatureCollection","features":[{"type":"Feature","properties":{},)"
+             R"("geometry":{"type":"Point","coordinates":[15,50]}}]})",
+             QStringLiteral("points.gpkg"));
+    ogr_file(dir,
+             geojson_collection(
+                 {geojson_feature(QStringLiteral("region"), {{cell_rectangle(10, 10, 20, 20)}})}),
+             QStringLiteral("region.gpkg"));
+    ogr_file(dir,
+             geojson_collection(
+                 {geojson_feature(QStringLiteral("far"), {{cell_rectangle(-30, -30, -20, -20)}})}),
+             QStringLiteral("far.gpkg"));
+    options.replaceInStrings(QStringLiteral("@"), dir.path());
+    error.replace("@", dir.path().toUtf8());
+    for (const QStringList& command :
+         {QStringList{"trace"} + options + QStringList{"-"},
+          QStringList{"compare"} + options + QStringList{dir.filePath("list.v6m")}}) {
+      const QString problem = error_problem(run_cli(command), error);
+      QVERIFY2(problem.isEmpty(), qPrintable(command.join(u' ') + QStringLiteral(": ") + problem));
+    }
+  }
+
+  // Every GIS output that GDAL writes opens in GDAL with its layers, features and typed fields,
+  // and a round trip through GeoPackage and GeoJSON keeps every feature with every field.
+  void gisOutputsRoundTrip_data() {
+    QTest::addColumn<QStringList>("command");  // "@" is the fixture folder
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("layers");  // as ogrinfo lists them, each "name count fields"
+    QTest::newRow("export, GeoPackage")
+        << QStringList{"export", "@/list.v6m"} << "b.gpkg"
+        << QStringList{"line 1 locators:String",
+                       "cells 2 locator:String column:Integer row:Integer"};
+    QTest::newRow("export, Shapefile of the cells")
+        << QStringList{"export", "--layer", "cells", "@/list.v6m"} << "b.shp"
+        << QStringList{"b 2 locator:String column:Integer row:Integer"};
+    QTest::newRow("export, Shapefile of the line")
+        << QStringList{"export", "--layer", "line", "@/list.v6m"} << "b.shp"
+        << QStringList{"b 1 locators:String"};
+    QTest::newRow("export, FlatGeobuf of the cells")
+        << QStringList{"export", "--layer", "cells", "@/list.v6m"} << "b.fgb"
+        << QStringList{"cells 2 locator:String column:Integer row:Integer"};
+    QTest::newRow("export, CSV")
+        << QStringList{"export", "@/list.v6m"} << "b.csv"
+        << QStringList{
+               "b 2 locator:String column:String row:String longitude:String latitude:String"};
+    QTest::newRow("area, GeoPackage")
+        << QStringList{"area", "--country", "SK", "--cells", "half"} << "a.gpkg"
+        << QStringList{"area 1 cells:Integer",
+                       "cells 1721 locator:String column:Integer row:Integer"};
+    QTest::newRow("area, Shapefile of the polygons")
+        << QStringList{"area", "--out-layer", "area", "@/square.v6m"} << "a.shp"
+        << QStringList{"a 1 cells:Integer"};
+    QTest::newRow("area, FlatGeobuf of the cells")
+        << QStringList{"area", "--out-layer", "cells", "@/square.v6m"} << "a.fgb"
+        << QStringList{"cells 4 locator:String column:Integer row:Integer"};
+  }
+
+  void gisOutputsRoundTrip() {
+    SKIP_IF(without_gis_formats());
+    QFETCH(QStringList, command);
+    QFETCH(QString, name);
+    QFETCH(QStringList, layers);
+    QTemporaryDir dir;
+    write_fixture(dir, QStringLiteral("list.v6m"), kThereAndBack);
+    write_fixture(dir, QStringLiteral("square.v6m"),
+                  list_file({"JN99JM", "JN99JL", "JN99KL", "JN99KM"}));
+    command.replaceInStrings(QStringLiteral("@"), dir.path());
+    const QString out = dir.filePath(name);
+    const Run run = run_cli(command + QStringList{out});
+    QCOMPARE(run.exit_code, 0);
+
+    // ogrinfo's summary of each layer: its name, feature count and fields with their types.
+    const QString summary = QString::fromUtf8(run_gdal("ogrinfo", {"-al", "-so", out}));
+    QStringList found;
+    for (const QString& block : summary.split(QStringLiteral("Layer name: ")).mid(1)) {
+      QString layer = block.section(u'\n', 0, 0);
+      const QRegularExpression count(QStringLiteral("Feature Count: (\\d+)"));
+      layer += u' ' + count.match(block).captured(1);
+      const QRegularExpression field(QStringLiteral("\n(\\w+): (\\w+) \\("));
+      for (auto match = field.globalMatch(block); match.hasNext();) {
+        const auto next = match.next();
+        layer += u' ' + next.captured(1) + u':' + next.captured(2);
+      }
+      found << layer;
+    }
+    QCOMPARE(found, layers);
+    if (!name.endsWith(QLatin1String(".csv"))) {
+      QVERIFY2(summary.contains(QLatin1String("ID[\"EPSG\",4326]")), qPrintable(summary));
+    }
+    if (name.endsWith(QLatin1String(".shp"))) {
+      for (const char* companion : {".shx", ".dbf", ".prj", ".cpg"})
+        QVERIFY(QFile::exists(out.left(out.size() - 4) + QLatin1String(companion)));
+    }
+
+    const auto as_geojson = [&dir](const QString& source, const QString& layer) {
+      const QString json = dir.filePath(QStringLiteral("layer.json"));
+      QFile::remove(json);
+      run_gdal("ogr2ogr", {"-f", "GeoJSON", json, source, layer});
+      return features_of(read_file(json));
+    };
+    for (const auto& [driver, target] : QList<std::pair<QString, QString>>{
+             {"GPKG", dir.filePath("back.gpkg")}, {"GeoJSON", dir.filePath("back.geojson")}}) {
+      if (driver == u"GeoJSON" && layers.size() > 1) continue;  // GeoJSON holds one layer
+      run_gdal("ogr2ogr", {"-f", driver, target, out});
+      for (const QString& layer : layers) {
+        const QString layer_name = layer.section(u' ', 0, 0);
+        const QJsonArray original = as_geojson(out, layer_name);
+        QCOMPARE(original.size(), layer.section(u' ', 1, 1).toInt());
+        const QString lost = lost_in_round_trip(original, as_geojson(target, layer_name));
+        QVERIFY2(lost.isEmpty(), qPrintable(QStringLiteral("%1 %2: %3").arg(driver, layer, lost)));
+      }
+    }
+  }
+
+  // GeoJSON is one layer to GDAL, named as the file, and its numbers stay numbers.
+  void gdalSeesTheGeoJsonExportAsOneLayer() {
+    SKIP_IF(without_gis_formats());
+    QTemporaryDir dir;
+    const QString in = write_fixture(dir, QStringLiteral("list.v6m"), kThereAndBack);
+    const QString out = dir.filePath(QStringLiteral("b.geojson"));
+    QCOMPARE(run_cli({"export", in, out}).exit_code, 0);
+    const QString summary = QString::fromUtf8(run_gdal("ogrinfo", {"-al", "-so", out}));
+    QCOMPARE(summary.count(QStringLiteral("Layer name: ")), 1);
+    QVERIFY2(summary.contains(QLatin1String("Feature Count: 3")), qPrintable(summary));
+    QVERIFY2(summary.contains(QLatin1String("column: Integer")), qPrintable(summary));
+  }
+
+  // A build without GDAL keeps every other format and says what a GDAL one needs.
+  void gisFormatsNeedGdal_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("error");
+    QTest::newRow("export to GeoPackage")
+        << QStringList{"export", "-", "b.gpkg"}
+        << QByteArray("export: GeoPackage needs GDAL, which this build of hranovo-cli lacks");
+    QTest::newRow("area to a Shapefile")
+        << QStringList{"area", "--country", "CZ", "--out-layer", "cells", "b.shp"}
+        << QByteArray("area: A Shapefile needs GDAL, which this build of hranovo-cli lacks");
+    QTest::newRow("trace of a boundary")
+        << QStringList{"trace", "--boundary", "b.gpkg", "-"}
+        << QByteArray("trace: --boundary needs GDAL, which this build of hranovo-cli lacks");
+  }
+
+  void gisFormatsNeedGdal() {
+    if (HRANOVO_CLI_GDAL) QSKIP("hranovo-cli is built with GDAL");
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, error);
+    const QString problem = error_problem(run_cli(arguments, kThereAndBack), error);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
   }
 
   void lostStandardOutputNamesTheCommand() {

@@ -37,6 +37,12 @@ for program in hranovo hranovo-cli; do
   ! ldd "$work/root/usr/bin/$program" | grep 'not found' || fail "$program: libraries missing"
   "$work/root/usr/bin/$program" --version | grep -qx "$program [0-9.]*" || fail "$program --version"
 done
+# GDAL is the command-line tool's alone: the window never loads it, and the package depends on
+# it where the tool was built with it.
+! ldd "$work/root/usr/bin/hranovo" | grep -q libgdal || fail "hranovo links GDAL"
+if ldd "$work/root/usr/bin/hranovo-cli" | grep -q libgdal; then
+  names "$depends" | grep -q '^libgdal' || fail "Depends lacks libgdal: $depends"
+fi
 # The packaged window starts: its start-up writes the first list file, and a signal ends it.
 QT_QPA_PLATFORM=offscreen "$work/root/usr/bin/hranovo" --data-dir "$work/data" 2>"$work/err" &
 app_pid=$!

@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/regions.h"
+
+#include "cli/countries.h"
+#include "cli/io.h"
+#include "cli/ogr.h"
+
+namespace hranovo::cli {
+
+RegionOptions::RegionOptions(const QString& layer_option, const QString& country_default)
+    : country(QStringList{QStringLiteral("c"), QStringLiteral("country")},
+              (country_default.isEmpty() ? QStringLiteral("The country by its code: %1.")
+                                         : QStringLiteral("The country by its code (default ") +
+                                               country_default + QStringLiteral("): %1."))
+                  .arg(country_list()),
+              QStringLiteral("CC"), country_default),
+      boundary(QStringList{QStringLiteral("boundary")},
+               QStringLiteral("In place of a country, the polygons of a vector file that GDAL "
+                              "reads (GeoPackage, Shapefile, GeoJSON, KML, FlatGeobuf, GML, ...), "
+                              "united, in any CRS it declares (none: WGS 84)."),
+               QStringLiteral("FILE")),
+      layer(QStringList{layer_option},
+            QStringLiteral("The layer of the boundary file (default: its first)."),
+            QStringLiteral("NAME")),
+      where(QStringList{QStringLiteral("where")},
+            QStringLiteral("Only the boundary file's features that this OGR attribute filter "
+                           "chooses."),
+            QStringLiteral("EXPR")),
+      fid(QStringList{QStringLiteral("fid")},
+          QStringLiteral("Only the boundary file's feature with this id."), QStringLiteral("N")) {}
+
+void RegionOptions::add_to(QCommandLineParser& parser) const {
+  for (const QCommandLineOption& option : {country, boundary, layer, where, fid})
+    parser.addOption(option);
+}
+
+bool RegionOptions::given(const QCommandLineParser& parser) const {
+  return parser.isSet(country) || parser.isSet(boundary);
+}
+
+std::optional<int> choose_region(CommandLine& command_line, const RegionOptions& options,
+                                 ChosenRegion& chosen) {
+  const QCommandLineParser& parser = command_line.parser();
+  if (!parser.isSet(options.boundary)) {
+    for (const QCommandLineOption* file_option : {&options.layer, &options.where, &options.fid})
+      if (parser.isSet(*file_option))
+        return command_line.usage_error(
+            QStringLiteral("--%1 needs --boundary").arg(file_option->names().constLast()));
+    const Country* country = chosen_country(command_line, options.country);
+    if (country == nullptr) return kExitError;
+    chosen.country = country;
+    chosen.region = region_of_country(*country);
+    return std::nullopt;
+  }
+  if (parser.isSet(options.country))
+    return command_line.usage_error(QStringLiteral("--country and --boundary exclude each other"));
+
+  BoundaryChoice choice;
+  choice.path = local_path(parser.value(options.boundary));
+  choice.layer = parser.value(options.layer).toStdString();
+  choice.where = parser.value(options.where).toStdString();
+  if (parser.isSet(options.fid)) {
+    bool is_number = false;
+    choice.fid = parser.value(options.fid).toLongLong(&is_number);
+    if (!is_number) return command_line.usage_error(QStringLiteral("--fid must be a number"));
+  }
+  Boundary boundary;
+  if (const Status read = read_boundary(choice, boundary); !read.ok())
+    return command_line.error(read.text());
+  if (boundary.without_crs)
+    print_error(std::string(kToolName) + ": \"" + choice.path +
+                "\" declares no CRS: taken as WGS 84 longitude and latitude\n");
+  chosen.region = region_of_polygons(boundary.polygons);
+  chosen.name = boundary.name;
+  return std::nullopt;
+}
+
+}  // namespace hranovo::cli
