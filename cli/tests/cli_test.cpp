@@ -1933,9 +1933,14 @@ class CliTest : public QObject {
         geojson_collection(
             {geojson_feature(QStringLiteral("all"), {{cell_rectangle(-1, -1, 145, 121)}})}),
         QStringLiteral("all.gpkg"));
-    const QString problem = error_problem(run_cli({"borders", "--boundary", whole_map, "-"}),
-                                          "The region has no border on the map");
+    QString problem = error_problem(run_cli({"borders", "--boundary", whole_map, "-"}),
+                                    "The region has no border on the map");
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    const QByteArray before = read_file(whole_map);
+    problem = error_problem(run_cli({"borders", "--boundary", whole_map, whole_map}),
+                            "FILE and OUT are the same file");
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QCOMPARE(read_file(whole_map), before);
   }
 
   // Two polygons, the first with a hole: the cells by each rule, worked out by hand. The outer
