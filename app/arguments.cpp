@@ -5,7 +5,20 @@
 
 namespace {
 
-constexpr std::string_view kDataDir = "--data-dir";
+// An option that takes a value, as "--name VALUE" or "--name=VALUE", and what its value is.
+struct ValueOption {
+  std::string_view name;
+  std::string_view value;  // for the errors of a missing one
+  std::string_view empty;  // ... and of an empty one
+  std::optional<std::string> Arguments::*field;
+};
+
+constexpr ValueOption kValueOptions[] = {
+    {"--data-dir", "a folder", "an empty name", &Arguments::data_dir},
+    {"--borders", "a file", "an empty name", &Arguments::borders},
+    {"--layer", "a layer's name", "an empty one", &Arguments::layer},
+    {"--where", "a filter", "an empty one", &Arguments::where},
+};
 
 }  // namespace
 
@@ -20,6 +33,11 @@ Arguments parse_arguments(int argc, const char* const* argv) {
   };
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
+    const ValueOption* valued = nullptr;
+    for (const ValueOption& option : kValueOptions)
+      if (argument == option.name ||
+          (argument.starts_with(option.name) && argument[option.name.size()] == '='))
+        valued = &option;
     if (argument == "--help" || argument == "-h") {
       help = true;
     } else if (argument == "--version" || argument == "-v") {
@@ -27,21 +45,27 @@ Arguments parse_arguments(int argc, const char* const* argv) {
     } else if (argument == "--user-data") {
       if (parsed.user_data) return fail("--user-data is given twice");
       parsed.user_data = true;
-    } else if (argument == kDataDir || argument.starts_with("--data-dir=")) {
-      if (parsed.data_dir) return fail("--data-dir is given twice");
-      if (argument == kDataDir) {
-        if (i + 1 == argc) return fail("--data-dir needs a folder");
-        parsed.data_dir = argv[++i];
+    } else if (valued != nullptr) {
+      const std::string name(valued->name);
+      std::optional<std::string>& field = parsed.*(valued->field);
+      if (field) return fail(name + " is given twice");
+      if (argument == valued->name) {
+        if (i + 1 == argc) return fail(name + " needs " + std::string(valued->value));
+        field = argv[++i];
       } else {
-        parsed.data_dir = argument.substr(kDataDir.size() + 1);
+        field = argument.substr(valued->name.size() + 1);
       }
-      if (parsed.data_dir->empty()) return fail("--data-dir needs a folder, not an empty name");
+      if (field->empty())
+        return fail(name + " needs " + std::string(valued->value) + ", not " +
+                    std::string(valued->empty));
     } else {
       return fail("unknown argument \"" + std::string(argument) + "\"");
     }
   }
   if (parsed.data_dir && parsed.user_data)
     return fail("--data-dir and --user-data name two places; give one of them");
+  if (!parsed.borders && (parsed.layer || parsed.where))
+    return fail(std::string(parsed.layer ? "--layer" : "--where") + " needs --borders");
   if (help)
     parsed.action = Arguments::Action::kHelp;
   else if (version)
@@ -51,6 +75,7 @@ Arguments parse_arguments(int argc, const char* const* argv) {
 
 std::string help_text() {
   return "Usage: hranovo [--data-dir DIR | --user-data]\n"
+         "  or:  hranovo [OPTION]... --borders FILE [--layer NAME] [--where EXPR]\n"
          "\n"
          "Opens the window in which the border of a republic is drawn as a chain of\n"
          "six-character Maidenhead locators on a map of 144 x 120 cells, from 12 E to 24 E\n"
@@ -73,16 +98,25 @@ std::string help_text() {
          "  --data-dir DIR  keep the files in the folder DIR, made (mode 0700) if missing\n"
          "  --user-data     keep them in $XDG_DATA_HOME/hranovo, by default\n"
          "                  ~/.local/share/hranovo\n"
+         "  --borders FILE  show on H the borders of FILE in place of the built-in\n"
+         "                  country borders: a vector file that GDAL reads (GeoPackage,\n"
+         "                  Shapefile, GeoJSON, KML, ...), whose polygons\n"
+         "                  \"hranovo-cli borders\" beside this program reads\n"
+         "  --layer NAME    the layer of FILE to read (default: its first)\n"
+         "  --where EXPR    only the features of FILE that this OGR attribute filter\n"
+         "                  chooses\n"
          "  --help, -h      show this help and end\n"
          "  --version, -v   show the version and end\n"
          "\n"
          "The window needs a display. For a picture of a border without one, use\n"
          "\"hranovo-cli render\"; hranovo-cli also checks, converts and exports border files.\n"
          "\n"
-         "Exit status: 2 for a wrong argument; 1 when the window cannot be shown, the\n"
-         "folder for the files cannot be made, another Hranovo holds the list file, the list\n"
-         "file is faulty or cannot be read (a folder in its place among others), or a save on\n"
-         "a signal to end failed; 0 otherwise.\n";
+         "Exit status: 2 for a wrong argument, or for a FILE of --borders that gives no\n"
+         "borders (said on standard error and in an error box, before the window shows);\n"
+         "1 when the window cannot be shown, the folder for the files cannot be made,\n"
+         "another Hranovo holds the list file, the list file is faulty or cannot be read\n"
+         "(a folder in its place among others), or a save on a signal to end failed; 0\n"
+         "otherwise.\n";
 }
 
 bool is_install_folder(std::string_view folder) {

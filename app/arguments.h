@@ -10,13 +10,18 @@
 //                            user's data folder when hranovo is installed (is_install_folder)
 //   hranovo --data-dir DIR   ... in DIR (also --data-dir=DIR)
 //   hranovo --user-data      ... in the user's data folder
+//   hranovo --borders FILE   ... and H shows the borders of FILE in place of the built-in ones,
+//                            --layer NAME and --where EXPR choosing among its features
 //   hranovo --help, --version (also -h, -v)
-// Paths are kept as the bytes they were given in.
+// An option with a value also takes it after "=". Paths are kept as the bytes they were given in.
 struct Arguments {
   enum class Action { kRun, kHelp, kVersion, kUsageError };
   Action action = Action::kRun;
   std::optional<std::string> data_dir;  // --data-dir
   bool user_data = false;               // --user-data
+  std::optional<std::string> borders;   // --borders
+  std::optional<std::string> layer;     // --layer
+  std::optional<std::string> where;     // --where
   std::string error;                    // for kUsageError: what was wrong, one line
 };
 

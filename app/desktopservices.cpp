@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text.h"
+
 namespace {
 
 // Keeps a dialog centred on the primary screen while it is shown: placed by its own size as it
@@ -60,11 +62,12 @@ class ScreenCentring final : public QObject {
   bool moved_by_frame_ = false;
 };
 
-// Writes "hranovo: <text>" on standard error as one line.
+// Writes "hranovo: <text>" on standard error as one line; any other control character, such as
+// one in a path, is shown escaped, so that nothing in the text can steer the terminal.
 void tell_on_stderr(std::string text) {
   std::replace_if(
       text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
-  std::fprintf(stderr, "hranovo: %s\n", text.c_str());
+  std::fprintf(stderr, "hranovo: %s\n", hranovo::escape_controls(text).c_str());
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "appicon.h"
 #include "apptitle.h"
 #include "arguments.h"
+#include "bordersfile.h"
 #include "desktopservices.h"
 #include "displaycheck.h"
 #include "endsignals.h"
@@ -146,6 +147,18 @@ int main(int argc, char* argv[]) {
   QApplication::setWindowIcon(application_icon());
 
   DesktopServices services;
+  // The borders of --borders are read before anything else, so that a file that gives none ends
+  // the program as a wrong argument does, having made and read nothing else.
+  std::optional<hranovo::Borders> borders;
+  if (arguments.borders) {
+    borders.emplace();
+    if (const hranovo::Status read = read_borders_file(arguments, executable_folder(), *borders);
+        !read.ok()) {
+      std::fprintf(stderr, "hranovo: %s\n", read.text().c_str());
+      services.ShowError(read.text());
+      return 2;
+    }
+  }
   const std::optional<std::string> folder = data_folder(arguments, services);
   if (!folder) return 1;
   // End signals write the list file as closing the window does. Set up before start-up, so that a
@@ -161,6 +174,7 @@ int main(int argc, char* argv[]) {
     QCoreApplication::exit(signalled_end(*started));
   });
   TForm1 form(*folder, QGuiApplication::primaryScreen()->size(), services);
+  if (borders) form.editor.set_borders(std::move(*borders));
   // Another Hranovo has the list file open: its error box has been shown, nothing was read or
   // written, and the program ends with status 1 without showing the window.
   if (form.startRefused()) return 1;

@@ -160,6 +160,21 @@ Status parse_borders(std::string_view bytes, Borders& borders) {
   return status;
 }
 
+std::string format_borders(const Borders& borders) {
+  std::string text = "hranovo-borders 1\n";
+  for (const Country& country : borders.countries) {
+    text += "country " + country.code + " " + country.name + "\n";
+    for (const BorderRing& ring : country.rings) {
+      text += "ring " + std::to_string(ring.points.size()) + "\n";
+      for (std::size_t i = 0; i < ring.points.size(); ++i) {
+        text += std::to_string(ring.points[i].x) + " " + std::to_string(ring.points[i].y);
+        text += ring.along_edge[i] ? " e\n" : "\n";
+      }
+    }
+  }
+  return text + "end\n";
+}
+
 const Borders& builtin_borders() {
   static const Borders borders = [] {
     Borders parsed;

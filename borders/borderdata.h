@@ -57,6 +57,11 @@ struct Borders {
 // left empty and the error begins with "line N: ".
 Status parse_borders(std::string_view bytes, Borders& borders);
 
+// borders in the form that parse_borders reads, without comments.
+// REQUIRES: borders is as parse_borders leaves it: a country at least, each with a ring of at
+// least three points within the map, codes ascending, names printable ASCII between blanks.
+std::string format_borders(const Borders& borders);
+
 // The borders embedded in the program, parsed once.
 const Borders& builtin_borders();
 

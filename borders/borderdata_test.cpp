@@ -155,6 +155,34 @@ TEST(ParseBorders, EverySingleByteChangeInASmallFileIsCaughtOrHarmless) {
   }
 }
 
+// What format_borders writes parse_borders reads back as it was: the embedded file's borders, and
+// its body byte for byte, comments left out.
+TEST(FormatBorders, ParsesBackToTheSameBorders) {
+  const std::string text = format_borders(builtin_borders());
+  Borders parsed;
+  ASSERT_TRUE(parse_borders(text, parsed).ok());
+  ASSERT_EQ(parsed.countries.size(), builtin_borders().countries.size());
+  for (std::size_t i = 0; i < parsed.countries.size(); ++i) {
+    const Country& got = parsed.countries[i];
+    const Country& want = builtin_borders().countries[i];
+    EXPECT_EQ(got.code, want.code);
+    EXPECT_EQ(got.name, want.name);
+    ASSERT_EQ(got.rings.size(), want.rings.size());
+    for (std::size_t r = 0; r < got.rings.size(); ++r) {
+      EXPECT_EQ(got.rings[r].points, want.rings[r].points);
+      EXPECT_EQ(got.rings[r].along_edge, want.rings[r].along_edge);
+    }
+  }
+  std::string uncommented;
+  const std::string_view embedded = embedded_borders_file();
+  for (std::size_t start = 0; start < embedded.size();) {
+    const std::size_t end = embedded.find('\n', start) + 1;
+    if (embedded[start] != '#') uncommented += embedded.substr(start, end - start);
+    start = end;
+  }
+  EXPECT_EQ(text, uncommented);
+}
+
 TEST(BuiltinBorders, HoldTheCountriesOfTheMap) {
   std::string codes;
   for (const Country& country : builtin_borders().countries) codes += country.code + " ";

@@ -3,6 +3,7 @@
 
 #include <cassert>
 #include <cstdlib>
+#include <utility>
 
 #include "grid/grid.h"
 
@@ -67,8 +68,14 @@ void BordersLayer::draw(Bitmap& map) const {
   for (const std::uint32_t offset : pixels_) data[offset] = blue;
 }
 
+void MapWithBorders::set_borders(Borders borders) {
+  borders_ = std::move(borders);
+  layer_.reset();
+}
+
 const Bitmap& MapWithBorders::over(const Bitmap& map, int cellsize) {
-  if (!layer_ || layer_->cellsize() != cellsize) layer_.emplace(builtin_borders(), cellsize);
+  if (!layer_ || layer_->cellsize() != cellsize)
+    layer_.emplace(borders_ ? *borders_ : builtin_borders(), cellsize);
   copy_ = map;
   layer_->draw(*copy_);
   return *copy_;

@@ -33,16 +33,21 @@ class BordersLayer {
   std::vector<std::uint32_t> pixels_;  // offsets into the map's pixels, each once
 };
 
-// The finished map with the built-in borders over it, in a copy of its own: the map's bitmap
-// is never drawn into, so turning the layer off shows the map exactly as it was drawn.
+// The finished map with the real borders over it, the built-in ones unless others are given, in
+// a copy of its own: the map's bitmap is never drawn into, so turning the layer off shows the map
+// exactly as it was drawn.
 class MapWithBorders {
  public:
+  // borders are shown from the next call of over on, in place of the built-in ones.
+  void set_borders(Borders borders);
+
   // The copy of map with the layer for cellsize over it, valid until the next call. The layer is
   // worked out on the first call for a cell size, and the copy's memory is kept between calls.
   // REQUIRES: map is 144 * cellsize + 1 by 120 * cellsize + 1 pixels
   const Bitmap& over(const Bitmap& map, int cellsize);
 
  private:
+  std::optional<Borders> borders_;  // set_borders's; the built-in ones when empty
   std::optional<BordersLayer> layer_;
   std::optional<Bitmap> copy_;
 };

@@ -86,5 +86,24 @@ TEST(BordersLayer, OverAMapChangesOnlyItsOwnPixelsToBlue) {
   }
 }
 
+// The map with the borders over it shows the built-in borders until others are set, and then
+// those alone, at every cell size.
+TEST(MapWithBorders, ShowsTheBordersSetInPlaceOfTheBuiltInOnes) {
+  for (const int cellsize : {3, 8}) {
+    Bitmap map(144 * cellsize + 1, 120 * cellsize + 1);
+    vykresli(map, cellsize, BorderList{"JN99JM"});
+    const auto layer_over_map = [&map, cellsize](const Borders& borders) {
+      Bitmap picture = map;
+      BordersLayer(borders, cellsize).draw(picture);
+      return picture;
+    };
+    MapWithBorders shown;
+    EXPECT_TRUE(same_pixels(shown.over(map, cellsize), layer_over_map(builtin_borders())));
+    shown.set_borders(one_ring());
+    EXPECT_TRUE(same_pixels(shown.over(map, cellsize), layer_over_map(one_ring())));
+    EXPECT_FALSE(same_pixels(shown.over(map, cellsize), layer_over_map(builtin_borders())));
+  }
+}
+
 }  // namespace
 }  // namespace hranovo

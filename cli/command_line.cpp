@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 
 #include "cli/io.h"
+#include "platform/text.h"
 
 namespace hranovo::cli {
 
@@ -11,7 +12,8 @@ int report_error(const QString& command, std::string_view text) {
   std::string line = kToolName;
   if (!command.isEmpty()) line += ' ' + command.toStdString();
   line += ": ";
-  line += text;
+  // Paths and a file's lines reach errors: nothing in them may steer the terminal.
+  line += escape_controls(text);
   line += '\n';
   print_error(line);
   return kExitError;

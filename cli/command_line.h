@@ -15,7 +15,8 @@ inline constexpr int kExitError = 2;
 
 inline constexpr char kToolName[] = "hranovo-cli";
 
-// Prints "hranovo-cli[ command]: text" as one line on standard error and returns kExitError.
+// Prints "hranovo-cli[ command]: text" as one line on standard error, its control characters
+// escaped, and returns kExitError.
 int report_error(const QString& command, std::string_view text);
 
 // Prints a usage error: message and where the help is. Returns kExitError.

@@ -15,5 +15,6 @@ int run_export(const QStringList& arguments);
 int run_trace(const QStringList& arguments);
 int run_compare(const QStringList& arguments);
 int run_area(const QStringList& arguments);
+int run_borders(const QStringList& arguments);
 
 }  // namespace hranovo::cli

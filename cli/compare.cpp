@@ -2,6 +2,7 @@
 #include "borders/compare.h"
 
 #include <new>
+#include <optional>
 
 #include "borders/layer.h"
 #include "cli/command_line.h"
@@ -114,15 +115,24 @@ int run_compare(const QStringList& arguments) {
   if (const auto status = choose_region(command_line, region, chosen)) return *status;
   const Country country = chosen.as_country();
   if (country.rings.empty()) return command_line.error(kNoBorderOnTheMap);
+
+  const QString in_path = command_line.positional().at(0);
+  std::optional<Output> picture_out;
+  if (command_line.parser().isSet(png)) {
+    picture_out = Output{command_line.parser().value(png), OutputKind::kPicture};
+    if (const Status checked = check_output(*picture_out); !checked.ok())
+      return command_line.error(checked.text());
+    if (const Status apart = check_not_input(in_path, picture_out->path, "FILE and OUT.png");
+        !apart.ok())
+      return command_line.error(apart.text());
+  }
+
   BorderList list;
-  if (const Status read = read_border(command_line.positional().at(0), list); !read.ok())
+  if (const Status read = read_border(in_path, list); !read.ok())
     return command_line.error(read.text());
   const Comparison result = compare_border(list, country, cells);
 
-  if (command_line.parser().isSet(png)) {
-    const Output out{command_line.parser().value(png), OutputKind::kPicture};
-    if (const Status checked = check_output(out); !checked.ok())
-      return command_line.error(checked.text());
+  if (picture_out) {
     std::string picture;
     try {
       // The built-in borders for a country, as render --borders draws them; a boundary's own.
@@ -133,7 +143,7 @@ int run_compare(const QStringList& arguments) {
       return command_line.error("Not enough memory for the picture");
     }
     if (picture.empty()) return command_line.error("The picture could not be encoded as PNG");
-    if (const Status written = write_output(out, picture); !written.ok())
+    if (const Status written = write_output(*picture_out, picture); !written.ok())
       return command_line.error(written.text());
   }
 
@@ -146,7 +156,7 @@ int run_compare(const QStringList& arguments) {
     text += "missed\t" + locator_of(run.first()) + "\t" + locator_of(run.last()) + "\t" +
             std::to_string(run.cells.size()) + "\n";
   for (const FarCell& far : result.far)
-    text += "far\t" + cp1250_to_utf8(far.entry) + "\t" + std::to_string(far.cells) + "\t" +
+    text += "far\t" + shown_line(far.entry) + "\t" + std::to_string(far.cells) + "\t" +
             kilometres(far.km) + "\n";
   print_output(text);
   return result.identical() ? kExitOk : kExitFaults;

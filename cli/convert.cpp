@@ -5,7 +5,6 @@
 #include "cli/commands.h"
 #include "cli/io.h"
 #include "grid/grid.h"
-#include "platform/filekind.h"
 #include "platform/files.h"
 #include "storage/gridfile.h"
 #include "storage/listfile.h"
@@ -21,6 +20,7 @@ int run_convert(const QStringList& arguments) {
           "are on the border, by their place in it. GRIDFILE is left in place.\n\n"
           "A list file may hold a user's work: an existing LISTFILE is only replaced with "
           "--force, and never by its own grid file, and it is replaced whole or not at all. A "
+          "GRIDFILE longer than a grid file's 345,600 bytes is refused as too large. A "
           "device or a pipe as LISTFILE is written to as it is; a folder is an error.\n\n"
           "A border with a gap is converted too, but the program's start refuses the list file: "
           "its messages are printed on standard error, one a line, as check prints them.\n\n"
@@ -37,14 +37,15 @@ int run_convert(const QStringList& arguments) {
   const QString grid_path = command_line.positional().at(0);
   const Output out{command_line.positional().at(1), OutputKind::kListFile,
                    command_line.parser().isSet(force)};
-  if (grid_path != kStandardStream && out.path != kStandardStream &&
-      same_file(local_path(grid_path), local_path(out.path)))
-    return command_line.error("GRIDFILE and LISTFILE are the same file");
+  if (const Status apart = check_not_input(grid_path, out.path, "GRIDFILE and LISTFILE");
+      !apart.ok())
+    return command_line.error(apart.text());
   if (const Status checked = check_output(out); !checked.ok())
     return command_line.error(checked.text());
 
   std::string bytes;
-  if (const Status read = read_input(grid_path, bytes); !read.ok())
+  // Beyond a grid file's size is no grid file: a device or a huge file costs one byte more.
+  if (const Status read = read_input(grid_path, bytes, kGridFileSize); !read.ok())
     return command_line.error(read.text());
   const auto cells = std::make_unique<Grid>();
   build_grid(*cells);

@@ -79,6 +79,8 @@ int run_export(const QStringList& arguments) {
   }
   if (const Status checked = check_output(out); !checked.ok())
     return command_line.error(checked.text());
+  if (const Status apart = check_not_input(in_path, out.path, "FILE and OUT"); !apart.ok())
+    return command_line.error(apart.text());
 
   BorderList list;  // the border is exported whether or not it passes the check
   if (const Status read = read_border(in_path, list); !read.ok())

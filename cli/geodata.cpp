@@ -180,7 +180,7 @@ Status place_border(const BorderList& list, BorderGeography& geography) {
     const std::string locator = entry.substr(0, 6);
     if (!is_maidenhead_locator(locator)) {
       geography = {};
-      return Status::Error("Line " + std::to_string(i + 1) + ": \"" + cp1250_to_utf8(entry) +
+      return Status::Error("Line " + std::to_string(i + 1) + ": \"" + shown_line(entry) +
                            "\" is not a locator");
     }
     PlacedCell cell{locator, fx(locator), fy(locator)};

@@ -2,10 +2,12 @@
 #include "cli/io.h"
 
 #include <QFileInfo>
+#include <cerrno>
 #include <cstdio>
-#include <filesystem>
 
+#include "platform/fileerror.h"
 #include "platform/filekind.h"
+#include "platform/filelock.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "storage/listfile.h"
@@ -63,26 +65,14 @@ std::string local_path(const QString& path) {
 }
 
 Status read_input(const QString& path, std::string& bytes, std::size_t max_bytes) {
-  if (path != kStandardStream) return read_whole_file(local_path(path), bytes, max_bytes);
-  bytes.clear();
-  char buffer[1 << 16];
-  std::size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) {
-    if (got > max_bytes - bytes.size()) {
-      bytes.clear();
-      return Status::Error("Cannot read standard input. File too large");
-    }
-    bytes.append(buffer, got);
-  }
-  if (std::ferror(stdin)) {
-    bytes.clear();
-    return Status::Error("Cannot read standard input");
-  }
-  return Status::Ok();
+  if (path == kStandardStream) return read_standard_input(bytes, max_bytes);
+  return read_named_input(local_path(path), bytes, max_bytes);
 }
 
 Loaded load_list_input(const QString& path) {
-  if (path != kStandardStream) return loaddata2(local_path(path));
+  // A stream is read here, to its end: the start never waits for a pipe, so loaddata2 does not.
+  if (path != kStandardStream && file_kind(local_path(path)) != FileKind::kOther)
+    return loaddata2(local_path(path));
   std::string bytes;
   if (Status read = read_input(path, bytes, kMaxListFileBytes); !read.ok()) {
     Loaded unread;
@@ -92,7 +82,9 @@ Loaded load_list_input(const QString& path) {
   }
   Loaded loaded = load_list_bytes(bytes);
   if (!loaded.error.ok())
-    loaded.error = Status::Error("Cannot read standard input. File too large");
+    loaded.error = path == kStandardStream
+                       ? Status::Error("Cannot read standard input. File too large")
+                       : file_error(FileAction::kOpen, local_path(path), EFBIG);
   return loaded;
 }
 
@@ -117,12 +109,15 @@ Status check_output(const Output& output) {
     case FileKind::kDanglingLink:
       if (output.kind == OutputKind::kListFile && !output.force)
         return Status::Error("File \"" + path_text(path) + "\" exists; --force replaces it");
-      return Status::Ok();
+      break;
     case FileKind::kMissing:
+      break;
     case FileKind::kOther:
       return Status::Ok();
   }
-  return Status::Ok();
+  // Before any output is written, so that a command refused here has changed nothing.
+  FileLock window;
+  return lock_against_windows(window, path);
 }
 
 Status write_output(const Output& output, std::string_view bytes) {
@@ -134,12 +129,21 @@ Status write_output(const Output& output, std::string_view bytes) {
   const std::string path = local_path(output.path);
   if (file_kind(path) == FileKind::kOther)
     return write_file_directly(path, bytes, output.kind == OutputKind::kPicture);
+  FileLock window;
+  if (Status locked = lock_against_windows(window, path); !locked.ok()) return locked;
   return write_file_atomically(path, bytes);
 }
 
 Status write_output(const Output& output, const QByteArray& bytes) {
   return write_output(output,
                       std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
+Status check_not_input(const QString& in, const QString& out, std::string_view names) {
+  if (in == kStandardStream || out == kStandardStream ||
+      !same_file(local_path(in), local_path(out)))
+    return Status::Ok();
+  return Status::Error(std::string(names) + " are the same file");
 }
 
 std::optional<qsizetype> choose_format(const QList<OutputFormat>& formats, const QString& given,

@@ -29,8 +29,9 @@ QStringList arguments_of(int argc, char* argv[]);
 // The path as the file system takes it: the bytes that arguments_of read.
 std::string local_path(const QString& path);
 
-// Reads all bytes of the file at path, or of standard input for "-"; refuses more than max_bytes,
-// so that a device or an endless stream cannot exhaust memory.
+// Reads all bytes of the file at path, a pipe's to its end, or of standard input for "-"; refuses
+// more than max_bytes, reading at most one byte more, so that a device or an endless stream cannot
+// exhaust memory.
 Status read_input(const QString& path, std::string& bytes, std::size_t max_bytes = SIZE_MAX);
 
 // Loads and checks the list file at path, or standard input for "-", exactly as the program's
@@ -56,15 +57,22 @@ struct Output {
 };
 
 // The one rule for every output, checked before the command does its work and again when it
-// writes: a folder is an error, and so is an existing file for a list file without force, or a
-// terminal for a picture. A device or a pipe takes every kind; --force is never needed for one.
+// writes: a folder is an error, and so is an existing file for a list file without force, a
+// terminal for a picture, or a file that a window holds as its list file. A device or a pipe takes
+// every kind; --force is never needed for one.
 Status check_output(const Output& output);
 
 // Writes bytes to output after check_output: to standard output for "-"; to a regular file, or
-// a new one, atomically (it holds the old bytes or the new ones, never a part); into a device or
+// a new one, atomically (it holds the old bytes or the new ones, never a part), but never over a
+// list file that a window holds ("Soubor "<path>" už má otevřený jiný Hranovo."); into a device or
 // a pipe directly.
 Status write_output(const Output& output, std::string_view bytes);
 Status write_output(const Output& output, const QByteArray& bytes);
+
+// The error "<names> are the same file" when out names the file at in, links followed, so that no
+// command writes over its own input; names are the two as the command's help calls them, such as
+// "FILE and OUT". Standard input and output are no file here.
+Status check_not_input(const QString& in, const QString& out, std::string_view names);
 
 // One format that a command can write, and the extensions of the output's name that ask for it.
 struct OutputFormat {

@@ -10,6 +10,8 @@
 #include "cli/countries.h"
 #include "cli/io.h"
 #include "platform/filekind.h"
+#include "platform/signalexit.h"
+#include "platform/text.h"
 
 namespace hranovo::cli {
 
@@ -30,6 +32,8 @@ constexpr std::array kCommands{
     Command{"trace", "writes a country's or a region's real border as a list file", run_trace},
     Command{"compare", "compares a list file's border with a country's real border", run_compare},
     Command{"area", "gives the cells on and inside a closed border, or of a region", run_area},
+    Command{"borders", "writes a country's or a region's real border for hranovo --borders",
+            run_borders},
 };
 
 QString tool_description() {
@@ -46,8 +50,14 @@ QString tool_description() {
               "Outputs: a list file (convert) may hold a user's work, so an existing one is "
               "replaced only with --force; a picture (render) or geodata (export) replaces an "
               "existing file. A file is replaced whole or not at all; a device or a pipe, such as "
-              "/dev/stdout, is written to as it is; a folder is an error.")
-              .arg(QString::fromLatin1(kToolName));
+              "/dev/stdout, is written to as it is; a folder is an error. No command writes over "
+              "the file it reads, nor over a list file that a window has open. A write that "
+              "SIGTERM, SIGINT or SIGHUP ends leaves the old file and no temporary file behind, "
+              "and the exit status is then 128 + the signal's number.\n\n"
+              "Messages show a file's line with its control characters as \\xHH and cut after "
+              "%2 characters with \"…\".")
+              .arg(QString::fromLatin1(kToolName))
+              .arg(kShownLineLength);
   text += QStringLiteral(
               "\n\nThe real borders of trace, compare and render --borders come from the Digital "
               "Chart of the World (DCW-GMT 2.1.1, LGPL-3.0-or-later) and are built into the "
@@ -102,6 +112,8 @@ int run(const QStringList& arguments, QString& command_name) {
 int main(int argc, char* argv[]) {
   // Taken before Qt sees them, as bytes: Qt's own list would lose the bytes of a file name that
   // is not UTF-8.
+  // Ctrl+C or the end of a session leaves no half-written output behind.
+  hranovo::exit_on_end_signals();
   const QStringList arguments = hranovo::cli::arguments_of(argc, argv);
   hranovo::use_binary_standard_streams();
   QCoreApplication application(argc, argv);

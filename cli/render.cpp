@@ -132,9 +132,15 @@ int run_render(const QStringList& arguments) {
   }
   if (const Status checked = check_output(picture); !checked.ok())
     return command_line.error(checked.text());
+  if (const Status apart = check_not_input(in_path, picture.path, "FILE and OUT.png"); !apart.ok())
+    return command_line.error(apart.text());
   for (const auto& [output, text] : beside) {
     if (const Status checked = check_output(output); !checked.ok())
       return command_line.error(checked.text());
+    if (const Status apart = check_not_input(
+            in_path, output.path, "FILE and " + QFileInfo(output.path).fileName().toStdString());
+        !apart.ok())
+      return command_line.error(apart.text());
   }
 
   BorderList list;  // the map shows the border whether or not it passes the check

@@ -86,6 +86,11 @@ void Editor::vykresli() {
   show_map();
 }
 
+void Editor::set_borders(Borders borders) {
+  map_with_borders_.set_borders(std::move(borders));
+  if (map_drawn_ && borders_shown_) show_map();
+}
+
 void Editor::show_map() {
   window_.show_map(borders_shown_ ? map_with_borders_.over(*mapbmp_, cellsize_) : *mapbmp_);
 }

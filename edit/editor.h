@@ -80,6 +80,8 @@ class Editor {
   // shown.
   // REQUIRES: start_up has created mapbmp.
   void vykresli();
+  // The borders that the borders key shows from now on, in place of the built-in ones.
+  void set_borders(Borders borders);
   // True while the real country borders are shown over the map; they start hidden.
   bool borders_shown() const { return borders_shown_; }
   // True iff the cell at (column, row) touches the last entry of borderlist.

@@ -34,6 +34,7 @@ void FileLock::release() {
   struct stat locked {};
   locked.st_dev = static_cast<dev_t>(device_);
   locked.st_ino = static_cast<ino_t>(inode_);
+  removed_at_exit_.reset();
   if (names(path_, locked)) ::unlink(path_.c_str());
   fd_.reset();
 }
@@ -73,6 +74,7 @@ FileLock::Outcome FileLock::take(const std::string& path, Status& error) {
     if (!names(path, st)) continue;  // its holder removed it as it ended
     fd_ = std::move(fd);
     path_ = path;
+    removed_at_exit_.emplace(path_);
     device_ = static_cast<std::uint64_t>(st.st_dev);
     inode_ = static_cast<std::uint64_t>(st.st_ino);
     return Outcome::kTaken;

@@ -2,9 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/descriptor_posix.h"
+#include "platform/signalexit.h"
 #include "platform/status.h"
 
 namespace hranovo {
@@ -39,6 +41,8 @@ class FileLock {
 
  private:
   FileDescriptor fd_;
+  // The command line's end by a signal removes the lock file too.
+  std::optional<RemovedAtSignalExit> removed_at_exit_;
   std::string path_;
   std::uint64_t device_ = 0;
   std::uint64_t inode_ = 0;

@@ -14,8 +14,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "platform/descriptor_posix.h"
+#include "platform/signalexit.h"
 
 namespace hranovo {
 
@@ -190,6 +192,8 @@ class Temporary {
   Temporary(int dir, const std::string& target_name) : dir_(dir) {
     remove_killed_saves(dir, target_name);
     fd_.reset(create_temporary(dir, target_name, name_));
+    // A signal that ends the command line meanwhile removes the file first.
+    if (fd_.valid()) removed_at_exit_.emplace(dir, name_);
   }
   Temporary(const Temporary&) = delete;
   Temporary& operator=(const Temporary&) = delete;
@@ -209,6 +213,7 @@ class Temporary {
   int dir_;
   FileDescriptor fd_;
   std::string name_;
+  std::optional<RemovedAtSignalExit> removed_at_exit_;
   bool kept_ = false;
 };
 
@@ -317,11 +322,35 @@ FileIdentity identity_of(const std::string& path) {
   return identity_from(st);
 }
 
-Status read_whole_file(const std::string& path, std::string& bytes, std::size_t max_bytes,
-                       FileIdentity* read) {
+namespace {
+
+// Reads fd to its end into bytes, but never more than one byte past max_bytes, so that a device or
+// an endless stream costs no more than the largest input. 0, or the errno of the failure (EFBIG for
+// more than max_bytes); bytes is then empty.
+int read_to_end(int fd, std::string& bytes, std::size_t max_bytes) {
+  char buffer[1 << 16];
+  for (;;) {
+    const std::size_t room = max_bytes - bytes.size();
+    const ssize_t got = ::read(fd, buffer, room < sizeof buffer ? room + 1 : sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      const int error = errno;
+      bytes.clear();
+      return error;
+    }
+    if (got == 0) return 0;
+    if (static_cast<std::size_t>(got) > room) {
+      bytes.clear();
+      return EFBIG;
+    }
+    bytes.append(buffer, static_cast<std::size_t>(got));
+  }
+}
+
+Status read_file(const std::string& path, int open_flags, std::string& bytes, std::size_t max_bytes,
+                 FileIdentity* read) {
   bytes.clear();
-  // Non-blocking, so that a pipe put in the file's place cannot hang the program in open().
-  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | open_flags));
   if (fd.get() < 0) return cannot_open(path, errno);
 
   struct stat st {};
@@ -333,24 +362,29 @@ Status read_whole_file(const std::string& path, std::string& bytes, std::size_t 
   }
 
   // Read to the real end, not to the size seen above: the file may change while it is read.
-  char buffer[1 << 16];
-  for (;;) {
-    const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      const int error = errno;
-      bytes.clear();
-      return cannot_open(path, error);
-    }
-    if (got == 0) break;
-    if (static_cast<std::size_t>(got) > max_bytes - bytes.size()) {
-      bytes.clear();
-      return cannot_open(path, EFBIG);
-    }
-    bytes.append(buffer, static_cast<std::size_t>(got));
-  }
+  if (const int error = read_to_end(fd.get(), bytes, max_bytes); error != 0)
+    return cannot_open(path, error);
   // As it was read to the end: a write meanwhile changed the time or size seen here.
   if (read != nullptr) *read = ::fstat(fd.get(), &st) == 0 ? identity_from(st) : FileIdentity{};
+  return Status::Ok();
+}
+
+}  // namespace
+
+Status read_whole_file(const std::string& path, std::string& bytes, std::size_t max_bytes,
+                       FileIdentity* read) {
+  // Non-blocking, so that a pipe put in the file's place cannot hang the program in open().
+  return read_file(path, O_NONBLOCK, bytes, max_bytes, read);
+}
+
+Status read_named_input(const std::string& path, std::string& bytes, std::size_t max_bytes) {
+  return read_file(path, 0, bytes, max_bytes, nullptr);
+}
+
+Status read_standard_input(std::string& bytes, std::size_t max_bytes) {
+  bytes.clear();
+  if (const int error = read_to_end(STDIN_FILENO, bytes, max_bytes); error != 0)
+    return Status::Error("Cannot read standard input. " + system_reason(error));
   return Status::Ok();
 }
 

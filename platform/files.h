@@ -45,11 +45,22 @@ std::string resolved_path(const std::string& path);
 
 // Reads the whole file at path into bytes. On failure bytes is empty and the error is
 // file_error(kOpen, path, …); a file of more than max_bytes, or one that grows past them while it
-// is read, fails with the reason "File too large". When read is given, it gets the identity of the
-// file that was read.
+// is read, fails with the reason "File too large"; at most one byte past max_bytes is read. A pipe
+// at path is not waited for, so that one put in a file's place hangs nobody. When read is given,
+// it gets the identity of the file that was read.
 Status read_whole_file(const std::string& path, std::string& bytes,
                        std::size_t max_bytes = std::numeric_limits<std::size_t>::max(),
                        FileIdentity* read = nullptr);
+
+// read_whole_file for a file that the user names to be read, such as a command's input: a pipe or
+// a FIFO there is waited for and read to its end, as a device is.
+Status read_named_input(const std::string& path, std::string& bytes,
+                        std::size_t max_bytes = std::numeric_limits<std::size_t>::max());
+
+// Reads standard input to its end, within max_bytes as read_whole_file does. The error reads
+// "Cannot read standard input. <reason>", "File too large" past max_bytes.
+Status read_standard_input(std::string& bytes,
+                           std::size_t max_bytes = std::numeric_limits<std::size_t>::max());
 
 // Replaces the file at path by bytes, or creates it, so that whatever happens (a kill, a crash, a
 // full disk) the file at path is always either the whole old or the whole new content. The bytes

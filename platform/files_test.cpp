@@ -10,6 +10,7 @@
 #include <cerrno>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "tests/support/fixtures.h"
@@ -70,6 +71,60 @@ TEST_F(FilesTest, ReadFailuresNameThePathAndTheReason) {
     EXPECT_FALSE(status.ok()) << c.path;
     EXPECT_EQ(status.text(), "Cannot open file \"" + c.path + "\". " + c.reason);
     EXPECT_TRUE(bytes.empty());
+  }
+}
+
+// Every reader of a stream stops one byte past its limit: an endless input costs no more.
+TEST(StreamReads, StopOneBytePastTheLimitAndReadAPipeWhole) {
+  constexpr std::size_t kLimit = 1000;
+  const struct {
+    const char* name;
+    std::function<Status(const std::string& pipe, std::string& bytes, std::size_t limit)> read;
+    const char* too_large;  // the error past the limit, "@" for the pipe's path
+  } readers[] = {
+      {"read_whole_file",
+       [](const std::string& pipe, std::string& bytes, std::size_t limit) {
+         return read_whole_file(pipe, bytes, limit);
+       },
+       "Cannot open file \"@\". File too large"},
+      {"read_named_input", read_named_input, "Cannot open file \"@\". File too large"},
+      {"read_standard_input",
+       [](const std::string& pipe, std::string& bytes, std::size_t limit) {
+         const int saved = ::dup(STDIN_FILENO);
+         const int in = ::open(pipe.c_str(), O_RDONLY | O_CLOEXEC);
+         ::dup2(in, STDIN_FILENO);
+         ::close(in);
+         const Status status = read_standard_input(bytes, limit);
+         ::dup2(saved, STDIN_FILENO);
+         ::close(saved);
+         return status;
+       },
+       "Cannot read standard input. File too large"},
+  };
+  for (const auto& reader : readers) {
+    for (const std::size_t written : {kLimit, kLimit + 10}) {
+      int ends[2];
+      ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+      ASSERT_EQ(::write(ends[1], std::string(written, 'x').data(), written),
+                static_cast<ssize_t>(written));
+      ::close(ends[1]);
+      const std::string pipe = "/proc/self/fd/" + std::to_string(ends[0]);
+      std::string bytes;
+      const Status status = reader.read(pipe, bytes, kLimit);
+      char rest[64];
+      const ssize_t left = ::read(ends[0], rest, sizeof rest);
+      ::close(ends[0]);
+      if (written == kLimit) {
+        EXPECT_TRUE(status.ok()) << reader.name << ": " << status.text();
+        EXPECT_EQ(bytes, std::string(kLimit, 'x')) << reader.name;
+      } else {
+        std::string error = reader.too_large;
+        if (const auto at = error.find('@'); at != std::string::npos) error.replace(at, 1, pipe);
+        EXPECT_EQ(status.text(), error) << reader.name;
+        EXPECT_TRUE(bytes.empty()) << reader.name;
+        EXPECT_EQ(left, 9) << reader.name << " read more than one byte past the limit";
+      }
+    }
   }
 }
 

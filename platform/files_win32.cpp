@@ -223,6 +223,31 @@ FileIdentity identity_of(const std::string& path) {
   return identity;
 }
 
+namespace {
+
+// Reads handle to its end into bytes, within max_bytes; the Win32 error, ERROR_FILE_TOO_LARGE
+// past max_bytes, or 0. A pipe whose writer closed its end has come to its end.
+DWORD read_to_end(HANDLE handle, std::string& bytes, std::size_t max_bytes) {
+  char buffer[1 << 16];
+  for (;;) {
+    DWORD got = 0;
+    if (!::ReadFile(handle, buffer, sizeof buffer, &got, nullptr)) {
+      const DWORD error = ::GetLastError();
+      if (error == ERROR_BROKEN_PIPE) return 0;
+      bytes.clear();
+      return error;
+    }
+    if (got == 0) return 0;
+    if (got > max_bytes - bytes.size()) {
+      bytes.clear();
+      return ERROR_FILE_TOO_LARGE;
+    }
+    bytes.append(buffer, got);
+  }
+}
+
+}  // namespace
+
 Status read_whole_file(const std::string& path, std::string& bytes, std::size_t max_bytes,
                        FileIdentity* read) {
   bytes.clear();
@@ -240,24 +265,22 @@ Status read_whole_file(const std::string& path, std::string& bytes, std::size_t 
   }
 
   // Read to the real end, not to the size seen above: the file may change while it is read.
-  char buffer[1 << 16];
-  for (;;) {
-    DWORD got = 0;
-    if (!::ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr)) {
-      const DWORD error = ::GetLastError();
-      // The writer of a pipe closed its end: that is the end of the file.
-      if (error == ERROR_BROKEN_PIPE) break;
-      bytes.clear();
-      return cannot_open(path, win32::reason(error));
-    }
-    if (got == 0) break;
-    if (got > max_bytes - bytes.size()) {
-      bytes.clear();
-      return cannot_open(path, "File too large");
-    }
-    bytes.append(buffer, got);
-  }
+  if (const DWORD error = read_to_end(file.get(), bytes, max_bytes); error != 0)
+    return cannot_open(path, win32::reason(error));
   if (read != nullptr && !identity_from(file.get(), *read)) *read = {};
+  return Status::Ok();
+}
+
+// A pipe is read to its end whoever opens it, so a named input reads as any file.
+Status read_named_input(const std::string& path, std::string& bytes, std::size_t max_bytes) {
+  return read_whole_file(path, bytes, max_bytes);
+}
+
+Status read_standard_input(std::string& bytes, std::size_t max_bytes) {
+  bytes.clear();
+  if (const DWORD error = read_to_end(::GetStdHandle(STD_INPUT_HANDLE), bytes, max_bytes);
+      error != 0)
+    return Status::Error("Cannot read standard input. " + win32::reason(error));
   return Status::Ok();
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/text.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace hranovo {
@@ -89,6 +90,58 @@ std::string cp1250_to_utf8(std::string_view bytes) {
     out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
   }
   return out;
+}
+
+namespace {
+
+bool is_control(char32_t code) { return code < 0x20 || (code >= 0x7F && code <= 0x9F); }
+
+void append_escape(std::string& out, char32_t code) {
+  static constexpr std::string_view kHex = "0123456789ABCDEF";
+  out += "\\x";
+  out += kHex[code >> 4];
+  out += kHex[code & 0xF];
+}
+
+// The code point of the UTF-8 sequence at the start of bytes, which is length long.
+char32_t code_point(std::string_view bytes, std::size_t length) {
+  const auto lead = static_cast<unsigned char>(bytes[0]);
+  if (length == 1) return lead;
+  char32_t code = lead & (0x7F >> length);
+  for (std::size_t k = 1; k < length; ++k) code = code << 6 | (bytes[k] & 0x3F);
+  return code;
+}
+
+}  // namespace
+
+std::string escape_controls(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  while (!utf8.empty()) {
+    // A byte that starts no sequence is shown as itself: the text is not this function's to mend.
+    const std::size_t length = std::max<std::size_t>(utf8_sequence_length(utf8), 1);
+    const char32_t code = code_point(utf8, length);
+    if (is_control(code))
+      append_escape(out, code);
+    else
+      out.append(utf8.substr(0, length));
+    utf8.remove_prefix(length);
+  }
+  return out;
+}
+
+std::string shown_line(std::string_view line) {
+  constexpr std::size_t kEscapeWidth = 4;
+  // Windows-1250 has one byte per character and its controls are the C0 ones and DEL.
+  std::size_t kept = 0;
+  for (std::size_t width = 0; kept < line.size(); ++kept) {
+    const auto byte = static_cast<unsigned char>(line[kept]);
+    width += is_control(byte) && byte < 0x80 ? kEscapeWidth : 1;
+    if (width > kShownLineLength) break;
+  }
+  std::string shown = escape_controls(cp1250_to_utf8(line.substr(0, kept)));
+  if (kept < line.size()) shown += "…";
+  return shown;
 }
 
 std::size_t utf8_sequence_length(std::string_view bytes) {

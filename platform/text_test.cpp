@@ -91,5 +91,59 @@ TEST(Cp1250, LongTextsConvertWhole) {
   EXPECT_EQ(cp1250_to_utf8(bytes), expected);
 }
 
+TEST(EscapeControls, ControlsBecomeVisibleAndNothingElseChanges) {
+  using namespace std::string_literals;
+  const struct {
+    std::string text;
+    std::string shown;
+  } cases[] = {
+      {"", ""},
+      {"Soubor \"zapiscl6.v6m\" už má otevřený jiný Hranovo.",
+       "Soubor \"zapiscl6.v6m\" už má otevřený jiný Hranovo."},
+      {"\x1b[31mRED\x1b]0;PWNED\x07", "\\x1B[31mRED\\x1B]0;PWNED\\x07"},
+      {"a\0b\tc\r\nd\x7f"s, "a\\x00b\\x09c\\x0D\\x0Ad\\x7F"},
+      {"\u0085\u009b\u00a0€", "\\x85\\x9B\u00a0€"},  // C1 controls in UTF-8, then visible ones
+      {"\x9b[2J", "\\x9B[2J"},                       // a lone C1 byte, which is no UTF-8
+      {"\xff\xc4", "\xff\xc4"},                      // other stray bytes stay as they are
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(escape_controls(c.text), c.shown) << testing::PrintToString(c.text);
+}
+
+TEST(ShownLine, EscapesAndCutsALineToOneReadableLength) {
+  const std::string full(kShownLineLength, 'Q');
+  const struct {
+    std::string line;
+    std::string shown;
+  } cases[] = {
+      {"JN99JM", "JN99JM"},
+      {"JN99\xC8\xE8", "JN99Čč"},
+      {"JN\x1b[31m", "JN\\x1B[31m"},
+      {full, full},
+      {full + "Q", full + "…"},
+      {std::string(16 << 20, '\xE8'),
+       [] {
+         std::string s;
+         for (std::size_t i = 0; i < kShownLineLength; ++i) s += "č";
+         return s + "…";
+       }()},
+      // An escape takes the room of the four characters that it shows.
+      {std::string(kShownLineLength / 4, '\a'),
+       [] {
+         std::string s;
+         for (std::size_t i = 0; i < kShownLineLength / 4; ++i) s += "\\x07";
+         return s;
+       }()},
+      {std::string(kShownLineLength / 4, '\a') + "Q",
+       [] {
+         std::string s;
+         for (std::size_t i = 0; i < kShownLineLength / 4; ++i) s += "\\x07";
+         return s + "…";
+       }()},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(shown_line(c.line), c.shown) << testing::PrintToString(c.line.substr(0, 80));
+}
+
 }  // namespace
 }  // namespace hranovo

@@ -111,8 +111,8 @@ Loaded refused(Status error) {
 }  // namespace
 
 std::string line_message(std::size_t line_number, std::string_view line) {
-  return "Na řádku : " + std::to_string(line_number) + " nenavazuje lokátor [" +
-         cp1250_to_utf8(line) + "] na lokátor předchozí";
+  return "Na řádku : " + std::to_string(line_number) + " nenavazuje lokátor [" + shown_line(line) +
+         "] na lokátor předchozí";
 }
 
 std::string summary_message(int faults) {

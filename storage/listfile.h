@@ -61,8 +61,9 @@ Loaded loaddata2(const std::string& listfilename, FileSnapshot* loaded = nullptr
 Loaded load_list_bytes(std::string_view bytes);
 
 // The messages of loading a faulty list file (UTF-8), in the order they come: the first line
-// lies elsewhere than the start locator; the line_number-th line (its bytes, upper-cased) does not
-// touch the one before it; the summary of all faults.
+// lies elsewhere than the start locator; the line_number-th line (its bytes, upper-cased, shown as
+// shown_line shows them: escaped and cut) does not touch the one before it; the summary of all
+// faults.
 inline constexpr std::string_view kFirstLineMessage = "Soubor MUSÍ začínat lokátorem JN99JM";
 std::string line_message(std::size_t line_number, std::string_view line);
 std::string summary_message(int faults);

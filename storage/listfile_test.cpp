@@ -10,6 +10,7 @@
 
 #include "platform/fileerror.h"
 #include "platform/files.h"
+#include "platform/text.h"
 #include "tests/support/fixtures.h"
 
 namespace hranovo {
@@ -29,6 +30,13 @@ TEST(ListMessages, AreTheProgramsOwnTexts) {
             "Na řádku : 12 nenavazuje lokátor [JN99Jč] na lokátor předchozí")
       << "the line's Windows-1250 bytes shown as their characters";
   EXPECT_EQ(line_message(2, ""), "Na řádku : 2 nenavazuje lokátor [] na lokátor předchozí");
+  EXPECT_EQ(line_message(3, "JN99\tN\x1b[2J"),
+            "Na řádku : 3 nenavazuje lokátor [JN99\\x09N\\x1B[2J] na lokátor předchozí")
+      << "control characters escaped";
+  EXPECT_EQ(line_message(4, "JN99JM" + std::string(1 << 20, 'Q')),
+            "Na řádku : 4 nenavazuje lokátor [JN99JM" + std::string(kShownLineLength - 6, 'Q') +
+                "…] na lokátor předchozí")
+      << "a long line cut";
   EXPECT_EQ(summary_message(2), "Celkem chyb : 2, tento soubor nelze použít.");
 }
 
@@ -123,7 +131,7 @@ TEST(LoadList, LinesNearTheUsualSixCharactersAndCrLf) {
        {line_message(2, "JN"), summary_message(1)},
        {"JN99JM", "JN"}},
       {"NUL after a line", "JN99JM\r\nJN99JN\r\n\0JN99JX\r\n"s, {}, {"JN99JM", "JN99JN"}},
-      {"a tab",
+      {"a tab, shown escaped as every control character",
        "JN99JM\r\nJN99\tN\r\n",
        {line_message(2, "JN99\tN"), summary_message(1)},
        {"JN99JM", "JN99\tN"}},

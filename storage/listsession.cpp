@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/fileerror.h"
+#include "platform/filekind.h"
 #include "platform/folders.h"
 #include "platform/places.h"
 #include "storage/listfile.h"
@@ -64,6 +65,15 @@ SaveOutcome SaveOutcome::SavedElsewhere(const std::string& changed, const std::s
   return {Kind::kSavedElsewhere, "Soubor \"" + path_text(changed) +
                                      "\" mezitím změnil jiný program. Hranice je uložena do \"" +
                                      path_text(copy) + "\"."};
+}
+
+Status lock_against_windows(FileLock& lock, const std::string& path) {
+  const std::string lock_file = lock_file_for(path);
+  if (file_kind(lock_file) != FileKind::kRegularFile) return Status::Ok();
+  // Only a held lock says that a window has the file; any other outcome leaves the write to go on.
+  Status ignored = Status::Ok();
+  if (lock.take(lock_file, ignored) == FileLock::Outcome::kHeld) return lock_held_error(path);
+  return Status::Ok();
 }
 
 ListFileSession::ListFileSession(std::string listfilename)

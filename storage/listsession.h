@@ -23,6 +23,12 @@ Status lock_held_error(const std::string& listfilename);
 // lock only against a window that holds the file: no lock file of theirs stays.
 Status save_list_locked(const BorderList& list, const std::string& listfilename);
 
+// Holds, in lock, the lock of a list file at path for a write of something else there, so that
+// no output of a tool replaces a list file that a window has open: fails with lock_held_error
+// while another Hranovo holds it. Unlike save_list_locked it makes no lock file: where none
+// stands, no window has the file open.
+Status lock_against_windows(FileLock& lock, const std::string& path);
+
 // What a save did: the border is in the file saved to, or in a new copy because that file was
 // changed meanwhile (with the message that says where), or nowhere new (with the error).
 // Made from a Status as a save to the file itself: ok is saved, an error failed.

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Hostile bytes in the list file reach the user as plain characters, whole and unchanged.
+// Hostile bytes in the list file reach the user as plain characters: controls escaped, a long line
+// cut, everything else unchanged.
 
 #include <gtest/gtest.h>
 
@@ -64,12 +65,31 @@ struct EveryByte {
   std::string shown;
 };
 
-TEST(LineReport, ShowsEveryByteOfTheLineAsItsCharacter) {
+// How a message shows the upper-cased byte: a control as \xHH, any other as its character.
+std::string in_message(char byte) {
+  const auto value = static_cast<unsigned char>(byte);
+  if (value < 0x20 || value == 0x7F) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    return std::string("\\x") + kHex[value >> 4] + kHex[value & 0xF];
+  }
+  return cp1250_to_utf8(std::string(1, byte));
+}
+
+TEST(LineReport, ShowsEveryByteOfTheLineAsItsCharacterAndEveryControlEscaped) {
   const EveryByte every;
+  // Line by line, each short enough to be shown whole.
+  for (std::size_t at = 0; at < every.line.size(); at += 8) {
+    const std::string upper = every.upper.substr(at, 8);
+    std::string shown;
+    for (const char c : upper) shown += in_message(c);
+    const Loaded loaded = load_list_bytes("JN99JM\r\n" + every.line.substr(at, 8) + "\r\n");
+    ASSERT_EQ(loaded.messages.size(), 2u) << at;
+    EXPECT_EQ(loaded.messages[0], line_message(2, upper)) << at;
+    EXPECT_NE(loaded.messages[0].find("[" + shown + "]"), std::string::npos)
+        << testing::PrintToString(loaded.messages[0]);
+    EXPECT_EQ(loaded.list, (BorderList{"JN99JM", upper})) << "the entry keeps its bytes";
+  }
   const Loaded loaded = load_list_bytes("JN99JM\r\n" + every.line + "\r\n");
-  ASSERT_EQ(loaded.messages.size(), 2u);
-  EXPECT_EQ(loaded.messages[0], line_message(2, every.upper));
-  EXPECT_NE(loaded.messages[0].find("[" + every.shown + "]"), std::string::npos);
   EXPECT_EQ(loaded.list, (BorderList{"JN99JM", every.upper})) << "the entry keeps its bytes";
 }
 
@@ -79,7 +99,7 @@ TEST(StatusLine, ShowsEveryByteOfTheLastEntryAsItsCharacter) {
             "(" + every.shown + ")   > JN99JM <    (3)  ");
 }
 
-TEST(LongLine, AMebibyteLineLoadsWholeAndIsReportedWhole) {
+TEST(LongLine, AMebibyteLineLoadsWholeAndIsReportedCut) {
   const std::string tail(1 << 20, 'q');
   const std::string upper_tail(1 << 20, 'Q');
   const struct {
@@ -103,6 +123,11 @@ TEST(LongLine, AMebibyteLineLoadsWholeAndIsReportedWhole) {
     EXPECT_TRUE(loaded.list == c.list) << c.name;
     EXPECT_TRUE(loaded.messages == c.messages) << c.name;
   }
+  const Loaded loaded = load_list_bytes("JN99JM\r\n" + tail);
+  ASSERT_FALSE(loaded.messages.empty());
+  EXPECT_NE(loaded.messages[0].find("[" + upper_tail.substr(0, kShownLineLength) + "…]"),
+            std::string::npos)
+      << loaded.messages[0].substr(0, 200);
 }
 
 }  // namespace

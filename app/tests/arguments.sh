@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # arguments.sh HRANOVO: the window program's command line. --help and --version (-h, -v) answer
 # without a display, and the help names every key the window answers; any other argument but
-# --data-dir DIR and --user-data is a usage error with status 2 that touches no file; --data-dir
+# --data-dir DIR, --user-data and --borders FILE with --layer NAME and --where EXPR is a usage
+# error with status 2 that touches no file, and so are --layer and --where without --borders; --data-dir
 # and --user-data keep the list file in the folder they name, which is made private when missing,
 # and nowhere else. Without an option, a program in a folder named bin, as an install puts it,
 # keeps the list file in the user's data folder, and one anywhere else beside itself.
@@ -19,7 +20,7 @@ no_display=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM)
 "${no_display[@]}" "$work/bin/hranovo" --help >"$work/out" 2>"$work/err" || fail "--help: status $?"
 head -1 "$work/out" | grep -qx 'Usage: hranovo \[--data-dir DIR | --user-data\]' ||
   fail "--help: $(head -1 "$work/out")"
-for option in --data-dir --user-data --help --version; do
+for option in --data-dir --user-data --borders --layer --where --help --version; do
   grep -q "^  $option" "$work/out" || fail "--help does not list $option"
 done
 [ ! -s "$work/err" ] || fail "--help wrote to standard error: $(cat "$work/err")"
@@ -58,6 +59,13 @@ usage_error '--data-dir and --user-data' --data-dir a --user-data
 usage_error 'unknown argument "--bogus"' --help --bogus
 usage_error 'unknown argument "-x"' -x
 usage_error 'unknown argument "-hv"' -hv
+usage_error '--borders needs a file' --borders
+usage_error '--borders needs a file, not an empty name' --borders=
+usage_error '--borders is given twice' --borders a --borders=b
+usage_error '--layer needs --borders' --layer x
+usage_error '--where needs --borders' --data-dir a --where "name = 'x'"
+usage_error '--layer needs a layer' --borders a --layer
+usage_error "--where needs a filter, not an empty one" --borders a --where=
 
 # Starts the window ($started_as, by default $work/bin/hranovo) offscreen with ENV-ARGS... --
 # ARGUMENTS..., waits for its first list file at LIST, and ends it with SIGTERM.

@@ -38,14 +38,33 @@ fail() {
   exit 1
 }
 
-# Starts a display of width x height ($1, $2) and the window manager $3 ("none" for none).
+# Starts a display of width x height ($1, $2) and the window manager $3 ("none" for none), in up
+# to three attempts: on a machine that many tests share, an X server now and then goes away or
+# cannot be reached just after it started, which is no fault of the program's.
 start_display() {
+  local attempt
+  for attempt in 1 2 3; do
+    try_display "$@" && return 0
+    echo "  (attempt $attempt: $problem; Xvfb said: $(tr '\n' ' ' <"$work/xvfb.log"))"
+    stop "$wm_pid"
+    stop "$xvfb_pid"
+    wm_pid= xvfb_pid=
+  done
+  fail "no display with $3: $problem"
+}
+
+# One attempt of start_display; false, with the reason in problem, when it failed.
+try_display() {
+  problem=
   rm -f "$work/display"
   Xvfb -displayfd 3 -screen 0 "${1}x${2}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
   xvfb_pid=$!
   for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
-  [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+  [ -s "$work/display" ] || { problem="Xvfb did not start"; return 1; }
   export DISPLAY=":$(cat "$work/display")"
+  # The display answers before a window manager or the program is started on it.
+  for _ in $(seq 300); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
+  xwininfo -root >/dev/null 2>&1 || { problem="Xvfb on $DISPLAY does not answer"; return 1; }
   [ "$3" = none ] && return 0
   # The window managers keep their settings under HOME.
   HOME="$work/home" "$3" >"$work/wm.log" 2>&1 &
@@ -55,7 +74,8 @@ start_display() {
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
     sleep 0.1
   done
-  fail "$3 did not start: $(cat "$work/wm.log")"
+  problem="$3 did not start on $DISPLAY: $(tr '\n' ' ' <"$work/wm.log")"
+  return 1
 }
 
 # outer_frame WINDOW: prints "X Y WIDTH HEIGHT" of the window with the frame that its window

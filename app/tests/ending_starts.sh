@@ -2,9 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # ending_starts.sh HRANOVO: the starts after whose boxes the program ends, on a virtual X display
 # with the program's own X11 windows: a second window on a list file that another Hranovo holds, a
-# faulty list file, and a folder in the list file's place. Each shows its boxes, tells their texts
-# on standard error too (one line each, "hranovo: <text>"), ends with status 1 once they are
-# dismissed, and leaves the list file as it was. Exits 77 (skipped) when Xvfb or xdotool is missing.
+# faulty list file, one with a line of 16 MiB, and a folder in the list file's place. Each shows
+# its boxes, tells their texts on standard error too (one line each, "hranovo: <text>"), ends with
+# status 1 once they are dismissed, and leaves the list file as it was. Exits 77 (skipped) when Xvfb or xdotool is missing.
 set -uo pipefail
 program=$1
 . "$(dirname "$0")/testlib.sh"
@@ -72,6 +72,19 @@ ends_after_boxes "a faulty list file" "" "hranovo: Soubor MUSÍ začínat lokát
 hranovo: Na řádku : 1 nenavazuje lokátor [JN99JM] na lokátor předchozí
 hranovo: Celkem chyb : 2, tento soubor nelze použít." 3
 [ "$(cat "$list")" = "$(printf 'jn99jm\r')" ] || fail "the faulty list file was written"
+
+# A faulty line of 16 MiB that holds terminal controls: its box shows it cut, and so does the line
+# told, with the controls escaped.
+{
+  printf 'JN99JM\r\n\033]0;PWNED\007'
+  head -c $((16 * 1024 * 1024 - 22)) /dev/zero | tr '\0' q
+  printf '\r\n'
+} >"$list"
+cp "$list" "$work/long.v6m"
+cut_line='\x1B]0;PWNED\x07'$(printf 'Q%.0s' {1..48})'…'
+ends_after_boxes "a faulty line of 16 MiB" "" "hranovo: Na řádku : 2 nenavazuje lokátor [$cut_line] na lokátor předchozí
+hranovo: Celkem chyb : 1, tento soubor nelze použít." 2
+cmp -s "$list" "$work/long.v6m" || fail "the list file with the long line was written"
 
 # A folder in the list file's place: its error box, told as it shows.
 rm "$list" && mkdir "$list"

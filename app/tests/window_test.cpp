@@ -755,6 +755,38 @@ class WindowTest : public QObject {
     }
   }
 
+  // Borders set while the layer is shown (as hranovo --borders sets them, before the window
+  // shows) replace the built-in ones at once, and H hides and shows them as it did those.
+  void setBordersReplaceTheBuiltInOnes() {
+    const auto form = start();
+    QVERIFY(showAndWait(*form));
+    QWindow* window = form->windowHandle();
+    const QImage map = form->Image1->picture().copy();
+    const int cellsize = form->editor.cellsize();
+    hranovo::Borders square;
+    square.countries.push_back({"XX", "Square", {}});
+    square.countries[0].rings.push_back(
+        {{{7500, 3750}, {13500, 3750}, {13500, 6750}, {7500, 6750}}, {false, false, false, false}});
+    const auto over_map = [&](const hranovo::Borders& borders) {
+      hranovo::Bitmap layer(map.width(), map.height());
+      hranovo::BordersLayer(borders, cellsize).draw(layer);
+      QImage picture = map;
+      for (int y = 0; y < map.height(); ++y)
+        for (int x = 0; x < map.width(); ++x)
+          if (layer.pixel(x, y) == qRgb(0, 0, 255)) picture.setPixel(x, y, qRgb(0, 0, 255));
+      return picture;
+    };
+    QTest::keyClick(window, Qt::Key_H);
+    QCOMPARE(form->Image1->picture(), over_map(hranovo::builtin_borders()));
+    form->editor.set_borders(square);
+    QCOMPARE(form->Image1->picture(), over_map(square));
+    QTest::keyClick(window, Qt::Key_H);
+    QCOMPARE(form->Image1->picture(), map);
+    QTest::keyClick(window, Qt::Key_H);
+    QCOMPARE(form->Image1->picture(), over_map(square));
+    QVERIFY(over_map(square) != over_map(hranovo::builtin_borders()));
+  }
+
   void keysOtherThanPlainHLeaveTheLayerAlone() {
     const auto form = start();
     QVERIFY(showAndWait(*form));

@@ -2,6 +2,7 @@
 // End-to-end runs of the built hranovo-cli on small fixtures, compared with the core library.
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -15,7 +16,9 @@
 #include <QXmlStreamReader>
 #include <QtEndian>
 #include <QtTest>
+#include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -27,6 +30,7 @@
 #include "grid/grid.h"
 #include "platform/bitmap.h"
 #include "platform/filelock.h"
+#include "platform/text.h"
 #include "storage/listfile.h"
 #include "storage/listsession.h"
 #include "tests/support/fixtures.h"
@@ -40,14 +44,18 @@ struct Run {
   QByteArray err;
 };
 
-Run run_program(const QString& program, const QStringList& arguments,
-                const QByteArray& input = {}) {
+// Runs program with input on its standard input, or with the file input_file there when given.
+Run run_program(const QString& program, const QStringList& arguments, const QByteArray& input = {},
+                const QString& input_file = {}) {
   QProcess process;
+  if (!input_file.isEmpty()) process.setStandardInputFile(input_file);
   process.start(program, arguments);
   Run run;
   if (!process.waitForStarted()) return run;
-  process.write(input);
-  process.closeWriteChannel();
+  if (input_file.isEmpty()) {
+    process.write(input);
+    process.closeWriteChannel();
+  }
   if (!process.waitForFinished(120000)) {
     process.kill();
     process.waitForFinished();
@@ -59,8 +67,9 @@ Run run_program(const QString& program, const QStringList& arguments,
   return run;
 }
 
-Run run_cli(const QStringList& arguments, const QByteArray& input = {}) {
-  return run_program(QStringLiteral(HRANOVO_CLI), arguments, input);
+Run run_cli(const QStringList& arguments, const QByteArray& input = {},
+            const QString& input_file = {}) {
+  return run_program(QStringLiteral(HRANOVO_CLI), arguments, input, input_file);
 }
 
 // A list file: every line followed by CR LF.
@@ -424,8 +433,8 @@ class CliTest : public QObject {
         << QStringList{"-h"} << QByteArray("Usage: hranovo-cli ") << QByteArray();
     QTest::newRow("version, short")
         << QStringList{"-v"} << QByteArray("hranovo-cli 2.0\n") << QByteArray();
-    for (const char* command :
-         {"check", "render", "convert", "locate", "export", "trace", "compare", "area"}) {
+    for (const char* command : {"check", "render", "convert", "locate", "export", "trace",
+                                "compare", "area", "borders"}) {
       QTest::addRow("%s help", command)
           << QStringList{command, "--help"}
           << "Usage: hranovo-cli " + QByteArray(command) + " [options] " << QByteArray();
@@ -497,6 +506,13 @@ class CliTest : public QObject {
     QTest::newRow("trace with a bad feature id")
         << QStringList{"trace", "--boundary", "b.gpkg", "--fid", "one", "-"} << QByteArray()
         << QByteArray("--fid must be a number");
+    QTest::newRow("borders of nothing") << QStringList{"borders", "-"} << QByteArray()
+                                        << QByteArray("--country or --boundary is needed");
+    QTest::newRow("borders without output") << QStringList{"borders", "--country", "CZ"}
+                                            << QByteArray() << QByteArray("Missing arguments");
+    QTest::newRow("borders with a filter but no boundary")
+        << QStringList{"borders", "--country", "CZ", "--where", "name = 'x'", "-"} << QByteArray()
+        << QByteArray("--where needs --boundary");
     QTest::newRow("trace unknown country") << QStringList{"trace", "--country", "XY", "-"}
                                            << QByteArray() << QByteArray("Unknown country \"XY\"");
     QTest::newRow("trace without output")
@@ -616,6 +632,24 @@ class CliTest : public QObject {
     QTest::newRow("convert a grid file over itself")
         << QStringList{"convert", "--force", "@/grid.csx", "@/grid.csx"}
         << QByteArray("GRIDFILE and LISTFILE are the same file");
+    QTest::newRow("render over its list file")
+        << QStringList{"render", "@/list.v6m", "@/list.v6m"}
+        << QByteArray("render: FILE and OUT.png are the same file");
+    QTest::newRow("render over a link to its list file")
+        << QStringList{"render", "@/list.v6m", "@/alias.v6m"}
+        << QByteArray("render: FILE and OUT.png are the same file");
+    QTest::newRow("render's world file over its list file")
+        << QStringList{"render", "--world-file", "@/map.pgw", "@/map.png"}
+        << QByteArray("render: FILE and map.pgw are the same file");
+    QTest::newRow("export over its list file")
+        << QStringList{"export", "--format", "geojson", "@/list.v6m", "@/alias.v6m"}
+        << QByteArray("export: FILE and OUT are the same file");
+    QTest::newRow("area over its list file")
+        << QStringList{"area", "--format", "text", "@/list.v6m", "@/list.v6m"}
+        << QByteArray("area: FILE and OUT are the same file");
+    QTest::newRow("compare's picture over its list file")
+        << QStringList{"compare", "--png", "@/list.v6m", "@/list.v6m"}
+        << QByteArray("compare: FILE and OUT.png are the same file");
   }
 
   void fileErrorsWriteNothing() {
@@ -629,6 +663,8 @@ class CliTest : public QObject {
     write_fixture(dir, QStringLiteral("grid.csx"), grid);
     write_fixture(dir, QStringLiteral("short.csx"), grid.left(grid.size() - 1));
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.pgw")));
+    write_fixture(dir, QStringLiteral("map.pgw"), list_file({"JN99JM"}));
+    QVERIFY(QFile::link(QStringLiteral("list.v6m"), dir.filePath(QStringLiteral("alias.v6m"))));
     const QMap<QString, QByteArray> before = snapshot(dir);
 
     arguments.replaceInStrings(QStringLiteral("@"), dir.path());
@@ -636,6 +672,260 @@ class CliTest : public QObject {
     const QString problem = error_problem(run_cli(arguments), error);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     QCOMPARE(snapshot(dir), before);
+  }
+
+  // Inputs past their largest size, endless ones among them: refused after one byte more, so in
+  // bounded time and memory.
+  void hugeAndEndlessInputsAreRefused_data() {
+    QTest::addColumn<QStringList>("arguments");  // "@" stands for the fixture directory
+    QTest::addColumn<QString>("input_file");     // on standard input, when not empty
+    QTest::addColumn<QByteArray>("error");
+
+    QTest::newRow("convert an endless device")
+        << QStringList{"convert", "/dev/zero", "@/new.v6m"} << QString()
+        << QByteArray("convert: Cannot open file \"/dev/zero\". File too large");
+    QTest::newRow("convert an endless standard input")
+        << QStringList{"convert", "-", "@/new.v6m"} << QStringLiteral("/dev/zero")
+        << QByteArray("convert: Cannot read standard input. File too large");
+    QTest::newRow("convert a sparse file of 20 GiB")
+        << QStringList{"convert", "@/huge.csx", "@/new.v6m"} << QString()
+        << QByteArray("convert: Cannot open file \"@/huge.csx\". File too large");
+    QTest::newRow("convert a grid file one byte too long")
+        << QStringList{"convert", "@/long.csx", "@/new.v6m"} << QString()
+        << QByteArray("convert: Cannot open file \"@/long.csx\". File too large");
+    QTest::newRow("check an endless device")
+        << QStringList{"check", "/dev/zero"} << QString()
+        << QByteArray("check: Cannot open file \"/dev/zero\". File too large");
+    QTest::newRow("check an endless standard input")
+        << QStringList{"check", "-"} << QStringLiteral("/dev/zero")
+        << QByteArray("check: Cannot read standard input. File too large");
+    QTest::newRow("export an endless standard input")
+        << QStringList{"export", "-", "@/new.json"} << QStringLiteral("/dev/zero")
+        << QByteArray("export: Cannot read standard input. File too large");
+  }
+
+  void hugeAndEndlessInputsAreRefused() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, input_file);
+    QFETCH(QByteArray, error);
+    QTemporaryDir dir;
+    QFile huge(dir.filePath(QStringLiteral("huge.csx")));
+    if (!huge.open(QIODevice::WriteOnly) || !huge.resize(qint64{20} << 30))
+      QSKIP("the temporary folder holds no sparse file of 20 GiB");
+    huge.close();
+    write_fixture(dir, QStringLiteral("long.csx"), grid_file({}) + '\0');
+    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    arguments.replaceInStrings(QStringLiteral("@"), dir.path());
+    error.replace("@", dir.path().toUtf8());
+    QElapsedTimer timer;
+    timer.start();
+    const QString problem = error_problem(run_cli(arguments, {}, input_file), error);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    QVERIFY2(timer.elapsed() < 20000, qPrintable(QString::number(timer.elapsed())));
+  }
+
+  // A pipe as FILE, whose writer comes only later: read to its end, as the file itself is.
+  void pipesAreReadToTheirEnd_data() {
+    QTest::addColumn<QString>("command");  // "IN" stands for the input
+    QTest::addColumn<QString>("way");      // "substitution" or "fifo"
+    QTest::addColumn<QByteArray>("file");
+
+    const QByteArray faulty = list_file({"JN99JM", "JN99JN", "JN99JX"});
+    QTest::newRow("check, process substitution")
+        << QStringLiteral("check IN") << QStringLiteral("substitution") << faulty;
+    QTest::newRow("check, named FIFO")
+        << QStringLiteral("check IN") << QStringLiteral("fifo") << faulty;
+    QTest::newRow("export, process substitution")
+        << QStringLiteral("export IN -") << QStringLiteral("substitution") << kThereAndBack;
+    QTest::newRow("convert, named FIFO") << QStringLiteral("convert IN -") << QStringLiteral("fifo")
+                                         << grid_file({{"JN99JM", 1}, {"JN99JN", 2}});
+  }
+
+  void pipesAreReadToTheirEnd() {
+    QFETCH(QString, command);
+    QFETCH(QString, way);
+    QFETCH(QByteArray, file);
+    QTemporaryDir dir;
+    const QString path = write_fixture(dir, QStringLiteral("input"), file);
+    // The pipe's writer waits before it writes, so the command finds it empty at first.
+    const QString in = way == QLatin1String("fifo") ? QStringLiteral("\"$2\"")
+                                                    : QStringLiteral("<(sleep 0.3; cat \"$1\")");
+    const QString script =
+        (way == QLatin1String("fifo")
+             ? QStringLiteral("mkfifo \"$2\" || exit 99; (sleep 0.3; cat \"$1\" > \"$2\") & ")
+             : QString()) +
+        QStringLiteral("exec \"$0\" ") + QString(command).replace(QStringLiteral("IN"), in);
+    const Run piped = run_program(QStringLiteral("bash"), {"-c", script, HRANOVO_CLI, path,
+                                                           dir.filePath(QStringLiteral("fifo"))});
+    const Run direct = run_cli(command.replace(QStringLiteral("IN"), path).split(u' '));
+    QCOMPARE(piped.err, direct.err);
+    QCOMPARE(piped.exit_code, direct.exit_code);
+    QCOMPARE(piped.out, direct.out);
+    QVERIFY(!direct.out.isEmpty());
+  }
+
+  // A file's line in a message: its control characters escaped and, when long, cut, whether the
+  // message goes to a terminal or not; the program's own text around it stays as it is.
+  void fileLinesInMessagesAreEscapedAndCut_data() {
+    QTest::addColumn<QStringList>("arguments");  // "@" stands for the fixture
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("exit_code");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QByteArray>("err");
+
+    const QByteArray escapes = list_file({"JN99JM", "\x1b[31mRED\x1b]0;PWNED\x07"});
+    const QByteArray shown_escapes = "\\x1B[31MRED\\x1B]0;PWNED\\x07";
+    // One line that fills the largest list file.
+    const QByteArray long_line =
+        list_file({"JN99JM", QByteArray(hranovo::kMaxListFileBytes - 10, 'q')});
+    const QByteArray shown_long = QByteArray(hranovo::kShownLineLength, 'Q') + "…";
+    const QByteArray summary = "Celkem chyb : 1, tento soubor nelze použít.\n";
+
+    QTest::newRow("export, escapes")
+        << QStringList{"export", "@", "-"} << escapes << 2 << QByteArray()
+        << "hranovo-cli export: Line 2: \"" + shown_escapes + "\" is not a locator\n";
+    QTest::newRow("check, escapes") << QStringList{"check", "@"} << escapes << 1
+                                    << "Na řádku : 2 nenavazuje lokátor [" + shown_escapes +
+                                           "] na lokátor předchozí\n" + summary
+                                    << QByteArray();
+    QTest::newRow("export, a line of 16 MiB")
+        << QStringList{"export", "@", "-"} << long_line << 2 << QByteArray()
+        << "hranovo-cli export: Line 2: \"" + shown_long + "\" is not a locator\n";
+    QTest::newRow("check, a line of 16 MiB")
+        << QStringList{"check", "@"} << long_line << 1
+        << "Na řádku : 2 nenavazuje lokátor [" + shown_long + "] na lokátor předchozí\n" + summary
+        << QByteArray();
+    QTest::newRow("check, a name with escapes")
+        << QStringList{"check", "@\x1b[2J"} << QByteArray() << 2 << QByteArray()
+        << QByteArray(
+               "hranovo-cli check: Cannot open file \"@\\x1B[2J\". No such file or "
+               "directory\n");
+  }
+
+  void fileLinesInMessagesAreEscapedAndCut() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, file);
+    QFETCH(int, exit_code);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, err);
+    QTemporaryDir dir;
+    const QString path = write_fixture(dir, QStringLiteral("lines.v6m"), file);
+    arguments.replaceInStrings(QStringLiteral("@"), path);
+    err.replace("@", path.toUtf8());
+    const Run run = run_cli(arguments);
+    QCOMPARE(run.exit_code, exit_code);
+    QCOMPARE(run.out, out);
+    QCOMPARE(run.err, err);
+  }
+
+  // Whatever a command writes, it never replaces a list file that a window has open.
+  void noCommandReplacesAListFileThatAWindowHolds_data() {
+    QTest::addColumn<QStringList>("arguments");  // "@" stands for the held list file
+    QTest::addColumn<QString>("command");
+
+    QTest::newRow("render") << QStringList{"render", "IN", "@"} << QStringLiteral("render");
+    QTest::newRow("render's world file")
+        << QStringList{"render", "--world-file", "IN", "@.png"} << QStringLiteral("render");
+    QTest::newRow("export") << QStringList{"export", "--format", "geojson", "IN", "@"}
+                            << QStringLiteral("export");
+    QTest::newRow("area") << QStringList{"area", "--format", "text", "IN", "@"}
+                          << QStringLiteral("area");
+    QTest::newRow("compare's picture")
+        << QStringList{"compare", "--png", "@", "IN"} << QStringLiteral("compare");
+    QTest::newRow("trace") << QStringList{"trace", "--force", "@"} << QStringLiteral("trace");
+  }
+
+  void noCommandReplacesAListFileThatAWindowHolds() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, command);
+    QTemporaryDir dir;
+    // The world file of held.v6m.png is held.v6m.pgw: the held file is then that one.
+    const bool world = arguments.contains(QStringLiteral("--world-file"));
+    const QString held_name = world ? QStringLiteral("held.v6m.pgw") : QStringLiteral("held.v6m");
+    const QByteArray theirs = list_file({"JN99JM", "JN99JN"});
+    const QString held = write_fixture(dir, held_name, theirs);
+    const QString in = write_fixture(dir, QStringLiteral("in.v6m"), kThereAndBack + kThereAndBack);
+    const QString stem = world ? dir.filePath(QStringLiteral("held.v6m")) : held;
+    arguments.replaceInStrings(QStringLiteral("IN"), in);
+    arguments.replaceInStrings(QStringLiteral("@"), stem);
+
+    // This process stands for the window that has the file open.
+    hranovo::FileLock window;
+    hranovo::Status error = hranovo::Status::Ok();
+    QCOMPARE(window.take(hranovo::lock_file_for(QFile::encodeName(held).toStdString()), error),
+             hranovo::FileLock::Outcome::kTaken);
+    const QMap<QString, QByteArray> before = snapshot(dir);
+    Run run = run_cli(arguments);
+    QCOMPARE(run.exit_code, 2);
+    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(run.err, "hranovo-cli " + command.toUtf8() + ": Soubor \"" + held.toUtf8() +
+                          "\" už má otevřený jiný Hranovo.\n");
+    QCOMPARE(snapshot(dir), before);
+
+    // Once the window is gone the same command writes.
+    window.release();
+    run = run_cli(arguments);
+    QVERIFY2(run.exit_code == 0 || run.exit_code == 1, run.err.constData());
+    QVERIFY(read_file(held) != theirs);
+  }
+
+  // A write that SIGTERM, SIGINT or SIGHUP ends: its temporary file and a list file's lock file
+  // are removed, the old output stays and the status is 128 + the signal's number. strace holds the
+  // write's first flush to the disk for a while, so that the signal comes while the temporary file
+  // is there.
+  void endSignalsDuringAWriteLeaveNoTemporaryFile_data() {
+    QTest::addColumn<QStringList>("arguments");  // "@" stands for the fixture directory
+    QTest::addColumn<int>("signal_number");
+
+    for (const auto& [name, number] : {std::pair{"SIGTERM", SIGTERM}, std::pair{"SIGINT", SIGINT},
+                                       std::pair{"SIGHUP", SIGHUP}}) {
+      QTest::addRow("render, %s", name)
+          << QStringList{"render", "-s", "32", "@/list.v6m", "@/out"} << number;
+      QTest::addRow("convert, %s", name)
+          << QStringList{"convert", "--force", "@/grid.csx", "@/out"} << number;
+    }
+  }
+
+  void endSignalsDuringAWriteLeaveNoTemporaryFile() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, signal_number);
+    if (run_program(QStringLiteral("strace"),
+                    {"-qq", "-e", "trace=none", "-e", "signal=none", "true"})
+            .exit_code != 0)
+      QSKIP(
+          "strace cannot trace here (missing, or no ptrace); scripts/install-deps.sh installs it");
+    QTemporaryDir dir;
+    write_fixture(dir, QStringLiteral("list.v6m"), kThereAndBack);
+    write_fixture(dir, QStringLiteral("grid.csx"), grid_file({{"JN99JM", 1}}));
+    const QString out = write_fixture(dir, QStringLiteral("out"), "old");
+    arguments.replaceInStrings(QStringLiteral("@"), dir.path());
+    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    // -D: the command is strace's parent's child, so processId() is the command's. Only a traced
+    // call can be held; what strace prints goes to a file of its own.
+    QTemporaryDir trace;
+    QProcess process;
+    process.start(QStringLiteral("strace"),
+                  QStringList{"-D", "-qq", "-o", trace.filePath(QStringLiteral("log")), "-e",
+                              "trace=fsync", "-e", "signal=none", "-e",
+                              "inject=fsync:delay_enter=2000000:when=1", HRANOVO_CLI} +
+                      arguments);
+    QVERIFY(process.waitForStarted());
+    const auto temporary_files = [&] {
+      return QDir(dir.path()).entryList({QStringLiteral("out.tmp-*")}, QDir::Files);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !temporary_files().isEmpty() || process.state() == QProcess::NotRunning, 60000);
+    QVERIFY2(!temporary_files().isEmpty(), "the write ended before the signal could be sent");
+    QCOMPARE(::kill(static_cast<pid_t>(process.processId()), signal_number), 0);
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 128 + signal_number);
+    // Neither the temporary file nor the lock file of a list file is left.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    QCOMPARE(read_file(out), QByteArray("old"));
   }
 
   void renderMatchesTheCoreMap_data() {
@@ -1069,6 +1359,16 @@ class CliTest : public QObject {
           "\\d|)$"));
       QVERIFY2(kLine.match(QString::fromUtf8(line)).hasMatch(), line.constData());
     }
+  }
+
+  // A far line is the file's: its control characters are escaped in the report.
+  void compareShowsAFarLineEscaped() {
+    const QString in = write_fixture(dir_, QStringLiteral("far.v6m"),
+                                     list_file({"JN99JM", "JO61AX\x1b]0;X\x07", "JN99JM"}));
+    const Run run = run_cli({"compare", in});
+    QCOMPARE(run.exit_code, 1);
+    QVERIFY2(run.out.contains("\nfar\tJO61AX\\x1B]0;X\\x07\t"), run.out.constData());
+    QVERIFY(!run.out.contains('\x1b'));
   }
 
   void comparePictureMarksFarCells() {
@@ -1574,6 +1874,73 @@ class CliTest : public QObject {
     QCOMPARE(run.out, run_cli({"trace", "--country", "SK", "-"}).out);
     QCOMPARE(run.err, "hranovo-cli: \"" + QFile::encodeName(file) +
                           "\" declares no CRS: taken as WGS 84 longitude and latitude\n");
+  }
+
+  // borders writes a region as the program's borders file: a GeoPackage in a projected CRS
+  // whose one feature is a square with a square hole and a square half off the map's west edge,
+  // read back as the window reads it. The layer's name in ASCII, the code XX, each ring's corners
+  // on the lattice, and the clip's segment along the edge marked; a built-in country as it is
+  // built in; a region without a border on the map an error.
+  void bordersOfARegion() {
+    SKIP_IF(without_gis_formats());
+    QTemporaryDir dir;
+    const QString file = ogr_file(
+        dir,
+        geojson_collection(
+            {geojson_feature(QStringLiteral("squares"),
+                             {{cell_rectangle(10, 10, 20, 20), cell_rectangle(14, 14, 16, 16)},
+                              {cell_rectangle(-5, 50, 5, 60)}})}),
+        QStringLiteral("squares.gpkg"),
+        {"-t_srs", "EPSG:3035", "-nln", QString::fromUtf8(" Okres Žďár ")});
+    const Run run = run_cli({"borders", "--boundary", file, "-"});
+    QCOMPARE(run.exit_code, 0);
+    QCOMPARE(run.err, QByteArray());
+    hranovo::Borders borders;
+    const hranovo::Status parsed =
+        hranovo::parse_borders(std::string_view(run.out.constData(), run.out.size()), borders);
+    QVERIFY2(parsed.ok(), parsed.text().c_str());
+    QCOMPARE(borders.countries.size(), std::size_t{1});
+    const hranovo::Country& region = borders.countries.front();
+    QCOMPARE(region.code, std::string("XX"));
+    QCOMPARE(region.name, std::string("Okres ___r"));
+    // Each ring as its corners in order from the least, and how many of its segments lie along
+    // the map's edge.
+    using Ring = std::pair<std::vector<std::pair<int, int>>, int>;
+    std::set<Ring> rings;
+    for (const hranovo::BorderRing& ring : region.rings) {
+      Ring corners;
+      for (const hranovo::LatticePoint point : ring.points)
+        corners.first.emplace_back(point.x, point.y);
+      std::sort(corners.first.begin(), corners.first.end());
+      corners.second =
+          static_cast<int>(std::count(ring.along_edge.begin(), ring.along_edge.end(), true));
+      rings.insert(corners);
+    }
+    const std::set<Ring> expected{
+        {{{30000, 15000}, {30000, 30000}, {60000, 15000}, {60000, 30000}}, 0},
+        {{{42000, 21000}, {42000, 24000}, {48000, 21000}, {48000, 24000}}, 0},
+        {{{0, 75000}, {0, 90000}, {15000, 75000}, {15000, 90000}}, 1},
+    };
+    QCOMPARE(rings, expected);
+
+    hranovo::Borders slovakia;
+    slovakia.countries.push_back(*hranovo::builtin_borders().find("SK"));
+    QCOMPARE(run_cli({"borders", "--country", "sk", "-"}).out,
+             QByteArray::fromStdString(hranovo::format_borders(slovakia)));
+
+    const QString whole_map = ogr_file(
+        dir,
+        geojson_collection(
+            {geojson_feature(QStringLiteral("all"), {{cell_rectangle(-1, -1, 145, 121)}})}),
+        QStringLiteral("all.gpkg"));
+    QString problem = error_problem(run_cli({"borders", "--boundary", whole_map, "-"}),
+                                    "The region has no border on the map");
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    const QByteArray before = read_file(whole_map);
+    problem = error_problem(run_cli({"borders", "--boundary", whole_map, whole_map}),
+                            "FILE and OUT are the same file");
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QCOMPARE(read_file(whole_map), before);
   }
 
   // Two polygons, the first with a hole: the cells by each rule, worked out by hand. The outer
