@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/filekind.h"
 #include "platform/filelock.h"
@@ -108,6 +110,147 @@ TEST_F(Win32FilesTest, TheLockFileHasOneHolderAtATime) {
   ASSERT_EQ(on_folder.take(path("folder"), error), FileLock::Outcome::kUnavailable);
   EXPECT_EQ(error.text(), "Cannot open file \"" + path("folder") + "\". Is a directory");
   EXPECT_EQ(FileLock().take(path("missing/hranovo.lock"), error), FileLock::Outcome::kNoLockFile);
+}
+
+// The test binary runs one of the helpers below as a second process, the file named by the
+// environment, and ends it as a crash would: TerminateProcess, no destructor run.
+constexpr wchar_t kHelperFile[] = L"HRANOVO_HELPER_FILE";
+
+// The helper's file, UTF-8 as every path inside; empty outside a helper.
+std::string helper_file() {
+  wchar_t file[MAX_PATH];
+  const DWORD length = ::GetEnvironmentVariableW(kHelperFile, file, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return "";
+  const std::u8string utf8 = std::filesystem::path(file).u8string();
+  return std::string(utf8.begin(), utf8.end());
+}
+
+class Helper {
+ public:
+  Helper(const std::string& test, const std::string& file) {
+    wchar_t self[MAX_PATH];
+    ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring command = L"\"" + std::wstring(self) +
+                           L"\" --gtest_also_run_disabled_tests --gtest_filter=Win32FilesHelper." +
+                           std::filesystem::path(test).wstring();
+    ::SetEnvironmentVariableW(kHelperFile, std::filesystem::u8path(file).c_str());
+    // Its own test report would only mix into ours.
+    SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+    const HANDLE nul = ::CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                     &inherited, OPEN_EXISTING, 0, nullptr);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = nul;
+    startup.hStdOutput = nul;
+    startup.hStdError = nul;
+    PROCESS_INFORMATION started{};
+    if (::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                         &startup, &started)) {
+      ::CloseHandle(started.hThread);
+      process_ = started.hProcess;
+    }
+    ::CloseHandle(nul);
+    ::SetEnvironmentVariableW(kHelperFile, nullptr);
+  }
+  Helper(const Helper&) = delete;
+  Helper& operator=(const Helper&) = delete;
+  ~Helper() {
+    kill();
+    if (process_ != nullptr) ::CloseHandle(process_);
+  }
+
+  bool started() const { return process_ != nullptr; }
+  // Ends the helper wherever it is and returns once it is gone, its handles closed with it.
+  void kill() {
+    if (process_ == nullptr || ::WaitForSingleObject(process_, 0) == WAIT_OBJECT_0) return;
+    ::TerminateProcess(process_, 9);
+    ::WaitForSingleObject(process_, INFINITE);
+  }
+
+ private:
+  HANDLE process_ = nullptr;
+};
+
+// Waits up to a deadline for done() to hold.
+template <typename Done>
+bool wait_for(Done done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    ::Sleep(1);
+  }
+  return true;
+}
+
+// Two versions of a list large enough that a kill often lands inside a save.
+const std::string& old_list() {
+  static const std::string bytes = list_file_bytes(std::vector<std::string>(40000, "JN99JM"));
+  return bytes;
+}
+const std::string& new_list() {
+  static const std::string bytes = list_file_bytes(std::vector<std::string>(30000, "JN99KM"));
+  return bytes;
+}
+
+// Saves the new list and the old one by turns until it is killed (or a minute has passed, should
+// the test that started it be gone). A file beside the list says that the loop has begun: the test
+// reads no list while saves run, as a reader's open file would stand in the way of the rename.
+TEST(Win32FilesHelper, DISABLED_SavesUntilKilled) {
+  const std::string list = helper_file();
+  ASSERT_FALSE(list.empty());
+  const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  for (bool begun = false; std::chrono::steady_clock::now() < end; begun = true) {
+    ASSERT_TRUE(write_file_atomically(list, new_list()).ok());
+    if (!begun) write_file(list + ".saving", "");
+    ASSERT_TRUE(write_file_atomically(list, old_list()).ok());
+  }
+}
+
+// Takes the lock, says so in a file beside it, and holds it until it is killed.
+TEST(Win32FilesHelper, DISABLED_HoldsTheLockUntilKilled) {
+  const std::string lock = helper_file();
+  ASSERT_FALSE(lock.empty());
+  Status error = Status::Ok();
+  FileLock held;
+  ASSERT_EQ(held.take(lock, error), FileLock::Outcome::kTaken);
+  write_file(lock + ".taken", "");
+  ::Sleep(60000);
+}
+
+TEST_F(Win32FilesTest, AKilledSaveLeavesTheOldFileOrTheNewOneWhole) {
+  const std::string list = path("zapiscl6.v6m");
+  for (int round = 0; round < 12; ++round) {
+    ASSERT_TRUE(write_file_atomically(list, old_list()).ok());
+    Helper saver("DISABLED_SavesUntilKilled", list);
+    ASSERT_TRUE(saver.started());
+    // Once the helper is in its loop, the kill falls a little later each round, at another point
+    // of a save.
+    ASSERT_TRUE(wait_for([&] { return file_kind(list + ".saving") == FileKind::kRegularFile; }))
+        << "round " << round;
+    ::Sleep(round * 3);
+    saver.kill();
+    ASSERT_TRUE(remove_file(list + ".saving"));
+
+    const std::string left = file_contents(list);
+    EXPECT_TRUE(left == old_list() || left == new_list())
+        << "round " << round << ": " << left.size() << " bytes";
+    // The killed save's temporary file is gone after the next save.
+    ASSERT_TRUE(write_file_atomically(list, left).ok());
+    EXPECT_EQ(scratch_.names(), std::set<std::string>{"zapiscl6.v6m"}) << "round " << round;
+  }
+}
+
+TEST_F(Win32FilesTest, ALockHeldByAKilledProcessIsFreeAgain) {
+  const std::string lock = path("hranovo.lock");
+  Helper holder("DISABLED_HoldsTheLockUntilKilled", lock);
+  ASSERT_TRUE(holder.started());
+  ASSERT_TRUE(wait_for([&] { return file_kind(lock + ".taken") == FileKind::kRegularFile; }));
+  Status error = Status::Ok();
+  FileLock mine;
+  EXPECT_EQ(mine.take(lock, error), FileLock::Outcome::kHeld);
+  holder.kill();
+  EXPECT_EQ(mine.take(lock, error), FileLock::Outcome::kTaken);
 }
 
 TEST_F(Win32FilesTest, SameFileByIdentityNotByName) {
