@@ -14,12 +14,6 @@ window_pixel=$3
 . "$(dirname "$0")/testlib.sh"
 needs Xvfb xdotool
 
-fail() {
-  echo "FAIL: $*"
-  [ -s "$work/stderr" ] && sed 's/^/  program: /' "$work/stderr"
-  exit 1
-}
-
 mkdir "$work/bin" "$work/alone"
 cp "$program" "$work/bin/hranovo"
 cp "$cli" "$work/bin/hranovo-cli"

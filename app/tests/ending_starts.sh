@@ -10,12 +10,6 @@ program=$1
 . "$(dirname "$0")/testlib.sh"
 needs Xvfb xdotool
 
-fail() {
-  echo "FAIL: $*"
-  [ -s "$work/stderr" ] && sed 's/^/  program: /' "$work/stderr"
-  exit 1
-}
-
 start_xvfb
 export QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY

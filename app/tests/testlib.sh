@@ -12,6 +12,14 @@ end_test() {
 }
 trap end_test EXIT
 
+# fail TEXT: ends the test as failed, with what the program said on stderr ($work/stderr) below
+# the reason. A test that keeps the program's words elsewhere defines its own.
+fail() {
+  echo "FAIL: $*"
+  [ -s "$work/stderr" ] && sed 's/^/  program: /' "$work/stderr"
+  exit 1
+}
+
 # ends_with_test PID: the process PID is ended, if it still runs, when the test ends.
 ends_with_test() { pids_to_end+=("$1"); }
 

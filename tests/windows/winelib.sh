@@ -2,7 +2,7 @@
 # Sourced by the tests of the Windows build under Wine, after they set here (their folder): the
 # shell tests' library, the Wine prefix that scripts/wine.sh uses (a test with a prefix of its own
 # sets HRANOVO_WINEPREFIX and wine_prefix after this), its session ended with the test, and the
-# waits and failures they share.
+# check for the tools they need.
 . "$here/../../app/tests/testlib.sh"
 wine=$here/../../scripts/wine.sh
 wine_prefix=${HRANOVO_WINEPREFIX:-${TMPDIR:-/tmp}/hranovo-wine-$(id -u)}
@@ -13,18 +13,4 @@ trap 'WINEPREFIX=$wine_prefix wineserver -k 2>/dev/null || true; end_test' EXIT
 needs_all() {
   local tool
   for tool; do command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing"; exit 1; }; done
-}
-fail() {
-  echo "FAIL: $*"
-  exit 1
-}
-# wait_until SECONDS COMMAND...: COMMAND every 100 ms until it succeeds; false after SECONDS.
-wait_until() {
-  local tries=$(($1 * 10))
-  shift
-  for ((i = 0; i < tries; i++)); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
 }
