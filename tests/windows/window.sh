@@ -22,6 +22,7 @@ needs_all Xvfb xdotool python3 "$cli" "$window_image" "$close_request"
 # first, so that the program here starts one on the display below.
 WINEPREFIX=$wine_prefix wineserver -w || true
 start_xvfb
+windows_environment_only
 
 folder=$work/hranovo
 cp -r "$portable" "$folder"
