@@ -3,7 +3,9 @@
 
 #include <QFile>
 #include <QProcess>
-#include <cstdio>
+#include <string_view>
+
+#include "platform/console.h"
 
 namespace {
 
@@ -41,7 +43,8 @@ hranovo::Status read_borders_file(const Arguments& arguments, const std::string&
                                             std::to_string(cli.exitCode())
                                       : "hranovo-cli borders crashed");
   }
-  std::fwrite(err.constData(), 1, static_cast<std::size_t>(err.size()), stderr);
+  hranovo::write_standard(hranovo::StandardStream::kError,
+                          std::string_view(err.constData(), static_cast<std::size_t>(err.size())));
   if (const hranovo::Status parsed =
           hranovo::parse_borders(std::string_view(out.constData(), out.size()), borders);
       !parsed.ok())

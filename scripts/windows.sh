@@ -235,6 +235,9 @@ if $run_tests; then
     echo "==> hranovo-cli.exe against the Linux build"
     tests/windows/cli_outputs.sh "$linux_build/cli/hranovo-cli" "$portable/hranovo-cli.exe" \
       "$source/examples" || failed+=("outputs compared with Linux")
+    echo "==> what the programs say, in consoles and boxes"
+    tests/windows/console.sh "$portable" "$linux_build" "$source/examples" ||
+      failed+=("consoles and boxes")
     echo "==> hranovo.exe on a virtual display"
     tests/windows/window.sh "$portable" "$linux_build" || failed+=("the window")
     echo "==> the installer"

@@ -32,6 +32,11 @@ UninstPage instfiles
 Section "Hranovo"
   SetOutPath "$INSTDIR"
   File /r "${PORTABLE}/*"
+  ; The mark by which hranovo.exe knows that it was installed: started from here without an
+  ; option it keeps its files in %LOCALAPPDATA%\hranovo, as through the shortcut.
+  FileOpen $0 "$INSTDIR\hranovo.installed" w
+  FileWrite $0 "Installed: hranovo.exe keeps its files in %LOCALAPPDATA%\hranovo.$\r$\n"
+  FileClose $0
   WriteUninstaller "$INSTDIR\uninstall.exe"
   CreateShortCut "$SMPROGRAMS\Hranovo.lnk" "$INSTDIR\hranovo.exe" "--user-data" \
     "$INSTDIR\hranovo.exe" 0
@@ -51,6 +56,7 @@ SectionEnd
 Section "Uninstall"
   Delete "$SMPROGRAMS\Hranovo.lnk"
   !include "${FILES}"
+  Delete "$INSTDIR\hranovo.installed"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
   DeleteRegKey HKCU "${UNINSTALL_KEY}"

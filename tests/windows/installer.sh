@@ -3,7 +3,8 @@
 # installer.sh SETUP LINUX_BUILD: installs SETUP silently (/S) for the user of a Wine prefix of
 # its own, checks the files, the Start-menu shortcut and the entry under Apps, starts the window
 # through the shortcut on a virtual X display (it must keep its border in %LOCALAPPDATA%\hranovo,
-# as --user-data says), closes it, and uninstalls silently: the program, the shortcut and the
+# as --user-data says), closes it, starts it in the install folder without an option (the same
+# place), and uninstalls silently: the program, the shortcut and the
 # entry go, the user's border file stays. The close request comes from the Linux build's tools.
 set -euo pipefail
 setup=$1
@@ -41,6 +42,19 @@ wait_until 30 test -f "$data/zapiscl6.v6m" || fail "no border file in %LOCALAPPD
 window_gone() { ! xdotool search --onlyvisible --name '^Hranovo - ' >/dev/null; }
 wait_until 30 window_gone || fail "the window stays after the close"
 border=$(cat "$data/zapiscl6.v6m")
+
+# Started in the install folder without an option, as a double-click there starts it, the
+# installed program keeps its border in the same place: its lock file is there while it runs.
+wait_until 30 bash -c "[ ! -e '$data/zapiscl6.v6m.lock' ]" || fail "the lock file stays after the close"
+(cd "$installed" && exec "$wine" --explorer ./hranovo.exe) &
+ends_with_test $!
+wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^Hranovo - ' | head -1) ||
+  fail "hranovo.exe started in the install folder showed no window"
+wait_until 30 test -f "$data/zapiscl6.v6m.lock" ||
+  fail "hranovo.exe started in the install folder does not use %LOCALAPPDATA%\\hranovo"
+[ ! -e "$installed/zapiscl6.v6m" ] || fail "the border file went beside the installed program"
+"$close_request" "$wid" || fail "the close request could not be sent"
+wait_until 30 window_gone || fail "the window stays after the close"
 
 "$wine" "$installed/uninstall.exe" /S
 # The uninstaller runs on from a copy of itself, so its end is what it removes.
