@@ -68,8 +68,20 @@ SaveOutcome SaveOutcome::SavedElsewhere(const std::string& changed, const std::s
 }
 
 Status lock_against_windows(FileLock& lock, const std::string& path) {
+  // A name ending in .lock beside a list file, or one that a window holds, is a window's lock
+  // file: written over, it would let a second window open the held list file.
+  const std::string resolved = resolved_path(path);
+  constexpr std::string_view kLockSuffix = ".lock";
+  if (resolved.ends_with(kLockSuffix)) {
+    const std::string list_file = resolved.substr(0, resolved.size() - kLockSuffix.size());
+    if (file_kind(list_file) != FileKind::kMissing || FileLock::held_elsewhere(resolved))
+      return Status::Error("File \"" + path_text(path) + "\" is the lock file of \"" +
+                           path_text(list_file) + "\"");
+  }
   const std::string lock_file = lock_file_for(path);
-  if (file_kind(lock_file) != FileKind::kRegularFile) return Status::Ok();
+  // Its file taken away, a window's lock is still held.
+  if (file_kind(lock_file) != FileKind::kRegularFile)
+    return FileLock::held_elsewhere(lock_file) ? lock_held_error(path) : Status::Ok();
   // Only a held lock says that a window has the file; any other outcome leaves the write to go on.
   Status ignored = Status::Ok();
   if (lock.take(lock_file, ignored) == FileLock::Outcome::kHeld) return lock_held_error(path);

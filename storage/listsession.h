@@ -26,7 +26,9 @@ Status save_list_locked(const BorderList& list, const std::string& listfilename)
 // Holds, in lock, the lock of a list file at path for a write of something else there, so that
 // no output of a tool replaces a list file that a window has open: fails with lock_held_error
 // while another Hranovo holds it. Unlike save_list_locked it makes no lock file: where none
-// stands, no window has the file open.
+// stands, no window has the file open unless its lock file was taken away. Nor does an output
+// replace a lock file: a path ending in ".lock" beside a list file, or one that a window holds,
+// fails with "File "<path>" is the lock file of "<list file>"".
 Status lock_against_windows(FileLock& lock, const std::string& path);
 
 // What a save did: the border is in the file saved to, or in a new copy because that file was

@@ -213,6 +213,44 @@ TEST(ListFileLock, EveryNameOfTheFileSharesItsLock) {
   EXPECT_EQ(contents(path), "JN99JM\r\n");
 }
 
+TEST(ListFileLock, ItsFileTakenAwayTheLockIsStillHeld) {
+  const struct {
+    const char* what;
+    std::function<void(const std::string& lock)> take_away;
+  } ways[] = {
+      {"deleted", [](const std::string& lock) { fs::remove(lock); }},
+      {"renamed", [](const std::string& lock) { fs::rename(lock, lock + ".old"); }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.what);
+    ScratchDir dir;
+    ASSERT_TRUE(dir.ok());
+    const std::string path = dir.file("zapiscl6.v6m");
+    write_file(path, "JN99JM\r\n");
+    std::optional<ListFileSession> window(std::in_place, path);
+    ASSERT_TRUE(window->lock().ok());
+    way.take_away(lock_file_for(path));
+    const std::set<std::string> left = dir.names();
+
+    // Again and again: each refused start leaves nothing, so the next finds the same.
+    for (int start = 0; start < 3; ++start) {
+      ListFileSession second(path);
+      EXPECT_EQ(second.lock().text(), lock_held_error(path).text());
+      EXPECT_EQ(save_list_locked({"JN99JM", "JN99JN"}, path).text(), lock_held_error(path).text());
+      FileLock tool;
+      EXPECT_EQ(lock_against_windows(tool, path).text(), lock_held_error(path).text());
+      EXPECT_EQ(dir.names(), left);
+    }
+    EXPECT_EQ(contents(path), "JN99JM\r\n");
+
+    // Another list file in the same folder has a lock of its own.
+    EXPECT_TRUE(save_list_locked({"JN99JM"}, dir.file("other.v6m")).ok());
+    window.reset();
+    ListFileSession next(path);
+    EXPECT_TRUE(next.lock().ok()) << "the holder is gone";
+  }
+}
+
 // Saves of a run that has no lock: whole, and nothing left beside the list file but what was.
 void expect_saves_without_lock(ListFileSession& session, const ScratchDir& dir) {
   write_file(session.listfilename(), "JN99JM\r\n");
