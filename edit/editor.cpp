@@ -114,6 +114,10 @@ SaveOutcome Editor::save() {
   return savedata();
 }
 
+const std::string& Editor::save_path() const {
+  return listfile_ ? listfile_->save_path() : listfilename_;
+}
+
 Status Editor::save_rescue_copy(std::string& path) const {
   if (listfile_) return listfile_->save_rescue_copy(borderlist_, path);
   return ListFileSession(listfilename_).save_rescue_copy(borderlist_, path);

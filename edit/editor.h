@@ -97,8 +97,10 @@ class Editor {
   // length and each end of the program that writes the list file. Between saves the changes exist
   // only in memory: an end without any save (a kill, a crash, the power) loses them.
   SaveOutcome save();
+  // Where the next save writes: the list file, or the copy after a conflict.
+  const std::string& save_path() const;
   // Writes borderlist to a new rescue copy in the state folder, with the list file's
-  // permissions; sets path to it.
+  // permissions; sets path to it, or on failure to where it was tried.
   Status save_rescue_copy(std::string& path) const;
   // What to tell once when the run goes on without the lock it should hold (see
   // ListFileSession::lock_warning); start-up shows it as a message. Empty otherwise.

@@ -41,10 +41,23 @@ bool names(const std::string& path, std::uint64_t device, std::uint64_t inode) {
 void FileLock::release() {
   if (!fd_.valid()) return;
   // Only while the lock is held, and only the file locked: a process that opened it meanwhile
-  // then finds it gone and locks a new one. Every opener shares the deletion.
-  if (names(path_, device_, inode_)) ::DeleteFileW(win32::wide(path_).c_str());
+  // then finds it gone and locks a new one. Every opener shares the deletion, which the guard
+  // alone may ask for.
+  if (names(path_, device_, inode_)) {
+    if (guard_.valid()) {
+      FILE_DISPOSITION_INFO gone{TRUE};
+      ::SetFileInformationByHandle(reinterpret_cast<HANDLE>(::_get_osfhandle(guard_.get())),
+                                   FileDispositionInfo, &gone, sizeof gone);
+    } else {
+      ::DeleteFileW(win32::wide(path_).c_str());
+    }
+  }
+  guard_.reset();
   fd_.reset();
 }
+
+// A held lock file cannot be taken away: its guard denies every other deletion and rename.
+bool FileLock::held_elsewhere(const std::string&) { return false; }
 
 FileLock::Outcome FileLock::take(const std::string& path, Status& error) {
   release();
@@ -90,6 +103,23 @@ FileLock::Outcome FileLock::take(const std::string& path, Status& error) {
     if (fd < 0) return unavailable(path, "Too many open files", error);
     file.release();
     fd_.reset(fd);
+    // The one handle with the right to delete, shared with no other: while it is open no one
+    // can delete or rename the file, so no second window makes a new one at its name. Every
+    // opener above asks for no such right and so is let in. Without it (a deletion just under
+    // way elsewhere) the lock holds as it did.
+    win32::Handle guard(::CreateFileW(name.c_str(), DELETE | FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                      kFlags, nullptr));
+    std::uint64_t guard_device = 0;
+    std::uint64_t guard_inode = 0;
+    if (guard.valid() && identity_of_handle(guard.get(), guard_device, guard_inode) &&
+        guard_device == device && guard_inode == inode) {
+      const int guard_fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(guard.get()), _O_RDONLY);
+      if (guard_fd >= 0) {
+        guard.release();
+        guard_.reset(guard_fd);
+      }
+    }
     path_ = path;
     device_ = device;
     inode_ = inode;

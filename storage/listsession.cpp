@@ -120,15 +120,14 @@ SaveOutcome ListFileSession::save(const BorderList& list) {
 }
 
 Status ListFileSession::save_rescue_copy(const BorderList& list, std::string& path) const {
-  path.clear();
-  const std::string folder = state_directory();
-  if (folder.empty())
-    return file_error(FileAction::kCreateFolder, "~/.local/state/hranovo", ENOENT);
-  if (Status made = make_private_folder(folder); !made.ok()) return made;
-  std::string copy;
-  const WriteResult made = write_copy(folder + "/zapiscl6-" + local_timestamp(), ".v6m",
-                                      format_list(list), known_.identity, copy);
-  if (made.outcome == WriteResult::Outcome::kWritten) path = copy;
+  path = state_directory();
+  if (path.empty()) {
+    path = "~/.local/state/hranovo";
+    return file_error(FileAction::kCreateFolder, path, ENOENT);
+  }
+  if (Status made = make_private_folder(path); !made.ok()) return made;
+  const WriteResult made = write_copy(path + "/zapiscl6-" + local_timestamp(), ".v6m",
+                                      format_list(list), known_.identity, path);
   return made.error;
 }
 

@@ -90,7 +90,8 @@ class ListFileSession {
 
   // Writes list to a new file "zapiscl6-<YYYYMMDD-HHMMSS>.v6m" in the state folder (see
   // state_directory), with the list file's permissions, for when no save can reach the list file
-  // as the program is ending. Sets path to it.
+  // as the program is ending. Sets path to it, or on failure to where it was tried (the copy, or
+  // the state folder that could not be made).
   Status save_rescue_copy(const BorderList& list, std::string& path) const;
 
  private:
