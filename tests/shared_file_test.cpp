@@ -597,6 +597,60 @@ TEST(SuperuserAndLinks, NoLinkOfAnotherUserIsFollowed) {
   EXPECT_EQ(contents(target), "JN99JM\r\nJN99JN\r\n");
 }
 
+TEST(SuperuserAndLinks, NoLinkOfAnotherUserInAFolderNotTheirsIsFollowedOnTheWay) {
+  const passwd* user = other_user();
+  if (user == nullptr)
+    GTEST_SKIP() << "needs root and the user nobody to make links of another user";
+  const uid_t nobody = user->pw_uid;
+  const struct {
+    const char* what;
+    uid_t folder_owner;  // of the folder that holds the link
+    uid_t link_owner;
+    bool through_root_link;  // reached through a link of root's to the folder link
+    bool refused;
+  } cases[] = {
+      {"another user's link in root's folder", 0, nobody, false, true},
+      {"the same, reached through root's own link", 0, nobody, true, true},
+      {"another user's link in their own folder", nobody, nobody, false, false},
+      {"root's link in another user's folder", nobody, 0, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    ASSERT_TRUE(dir.ok());
+    const std::string mine = dir.file("mine");  // root's folder, with root's list file
+    ASSERT_TRUE(fs::create_directory(mine));
+    write_file(mine + "/f.v6m", "JN99JM\r\n");
+    const std::string folder = dir.file("shared");
+    ASSERT_TRUE(fs::create_directory(folder));
+    ASSERT_EQ(::chown(folder.c_str(), c.folder_owner, 0), 0);
+    fs::create_symlink(mine, folder + "/link");
+    ASSERT_EQ(::lchown((folder + "/link").c_str(), c.link_owner, 0), 0);
+    std::string way = folder + "/link";
+    if (c.through_root_link) {
+      fs::create_symlink(way, dir.file("root's link"));
+      way = dir.file("root's link");
+    }
+    const std::string path = way + "/f.v6m";
+
+    const Status saved = savedata({"JN99JM", "JN99JN"}, path);
+    const Loaded loaded = loaddata2(path);
+    const WriteResult copy = write_new_file(way + "/copy.v6m", "JN99JM\r\n", {});
+    if (c.refused) {
+      EXPECT_EQ(saved.text(), file_error(FileAction::kCreate, path, EACCES).text());
+      EXPECT_EQ(loaded.error.text(), file_error(FileAction::kOpen, path, EACCES).text());
+      EXPECT_EQ(copy.error.text(),
+                file_error(FileAction::kCreate, way + "/copy.v6m", EACCES).text());
+      EXPECT_EQ(contents(mine + "/f.v6m"), "JN99JM\r\n");
+      EXPECT_EQ(fs::directory_iterator(mine)->path(), mine + "/f.v6m") << "nothing written";
+    } else {
+      EXPECT_TRUE(saved.ok()) << saved.text();
+      EXPECT_TRUE(loaded.error.ok()) << loaded.error.text();
+      EXPECT_EQ(copy.outcome, WriteResult::Outcome::kWritten) << copy.error.text();
+    }
+  }
+}
+
 TEST(AnotherUsersFile, IsReplacedOnlyWithTheUsersOwnPermissionAndKeepsItsOwner) {
   const passwd* user = other_user();
   if (user == nullptr) GTEST_SKIP() << "needs root and the user nobody to act as another user";
