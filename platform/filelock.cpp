@@ -60,6 +60,14 @@ bool claimed_by_another(int folder, const std::string& path) {
   return ::fcntl(folder, F_OFD_GETLK, &claim) == 0 && claim.l_type != F_UNLCK;
 }
 
+// What its holder wrote into the lock file fd: a line or two.
+std::string first_bytes(int fd) {
+  std::string bytes(256, '\0');
+  const ssize_t got = ::pread(fd, bytes.data(), bytes.size(), 0);
+  bytes.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+  return bytes;
+}
+
 }  // namespace
 
 void FileLock::release() {
@@ -76,6 +84,18 @@ void FileLock::release() {
   fd_.reset();
 }
 
+void FileLock::abandon() {
+  removed_at_exit_.reset();
+  guard_.reset();
+  fd_.reset();
+}
+
+bool FileLock::rewrite(std::string_view bytes) {
+  return ::ftruncate(fd_.get(), 0) == 0 &&
+         ::pwrite(fd_.get(), bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size()) &&
+         ::fsync(fd_.get()) == 0;
+}
+
 bool FileLock::held_elsewhere(const std::string& path) {
   const FileDescriptor folder = folder_of(path);
   return folder.valid() && claimed_by_another(folder.get(), path);
@@ -83,6 +103,7 @@ bool FileLock::held_elsewhere(const std::string& path) {
 
 FileLock::Outcome FileLock::take(const std::string& path, Status& error) {
   release();
+  found_.clear();
   constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
   // Each round locks the file that stands at the name when it is opened; one that its holder
   // removed meanwhile is taken again, so only a very busy name runs out of rounds.
@@ -106,6 +127,7 @@ FileLock::Outcome FileLock::take(const std::string& path, Status& error) {
     int locked;
     while ((locked = ::flock(fd.get(), LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
     }
+    found_ = first_bytes(fd.get());
     if (locked != 0) {
       const int reason = errno;
       if (reason == EWOULDBLOCK) return Outcome::kHeld;

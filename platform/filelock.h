@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/descriptor_posix.h"
 #include "platform/signalexit.h"
@@ -38,6 +39,13 @@ class FileLock {
   Outcome take(const std::string& path, Status& error);
 
   bool held() const { return fd_.valid(); }
+  // The first bytes of the lock file as take() found it, kTaken or kHeld: what its holder wrote.
+  const std::string& found() const { return found_; }
+  // Replaces what the lock file holds by bytes, on the disk when it returns true.
+  // REQUIRES: held().
+  bool rewrite(std::string_view bytes);
+  // Gives up the lock and leaves the lock file as it is, for another holder's file.
+  void abandon();
   // True iff another process holds the lock at path, also when its file was taken away.
   static bool held_elsewhere(const std::string& path);
   // Removes the lock file, while it is still the one locked, and gives up the lock.
@@ -52,6 +60,7 @@ class FileLock {
   // The command line's end by a signal removes the lock file too.
   std::optional<RemovedAtSignalExit> removed_at_exit_;
   std::string path_;
+  std::string found_;
   std::uint64_t device_ = 0;
   std::uint64_t inode_ = 0;
 };

@@ -36,6 +36,16 @@ bool names(const std::string& path, std::uint64_t device, std::uint64_t inode) {
   return now.exists && now.device == device && now.inode == inode;
 }
 
+// What its holder wrote into the lock file: a line or two.
+std::string first_bytes(HANDLE file) {
+  std::string bytes(256, '\0');
+  OVERLAPPED start{};
+  DWORD got = 0;
+  if (!::ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, &start)) got = 0;
+  bytes.resize(got);
+  return bytes;
+}
+
 }  // namespace
 
 void FileLock::release() {
@@ -56,11 +66,24 @@ void FileLock::release() {
   fd_.reset();
 }
 
+void FileLock::abandon() {
+  guard_.reset();
+  fd_.reset();
+}
+
+bool FileLock::rewrite(std::string_view bytes) {
+  const HANDLE file = reinterpret_cast<HANDLE>(::_get_osfhandle(fd_.get()));
+  DWORD error = 0;
+  return ::SetFilePointer(file, 0, nullptr, FILE_BEGIN) == 0 && ::SetEndOfFile(file) &&
+         win32::write_all(file, bytes, error) && ::FlushFileBuffers(file);
+}
+
 // A held lock file cannot be taken away: its guard denies every other deletion and rename.
 bool FileLock::held_elsewhere(const std::string&) { return false; }
 
 FileLock::Outcome FileLock::take(const std::string& path, Status& error) {
   release();
+  found_.clear();
   const std::wstring name = win32::wide(path);
   constexpr DWORD kShare = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
   constexpr DWORD kFlags = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT;
@@ -91,9 +114,15 @@ FileLock::Outcome FileLock::take(const std::string& path, Status& error) {
     std::uint64_t inode = 0;
     if (!identity_of_handle(file.get(), device, inode))
       return unavailable(path, win32::reason(::GetLastError()), error);
-    OVERLAPPED whole{};
-    if (!::LockFileEx(file.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
-                      MAXDWORD, &whole)) {
+    // One byte far past what the holder writes: a Windows lock keeps every other handle from
+    // reading what it covers, and the holder's lines are for others to read. Earlier versions
+    // locked the whole file, which covers that byte too.
+    OVERLAPPED far{};
+    far.OffsetHigh = 0x40000000;
+    const BOOL locked = ::LockFileEx(
+        file.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &far);
+    found_ = first_bytes(file.get());
+    if (!locked) {
       const DWORD reason = ::GetLastError();
       if (reason == ERROR_LOCK_VIOLATION || reason == ERROR_IO_PENDING) return Outcome::kHeld;
       return unavailable(path, win32::reason(reason), error);

@@ -28,6 +28,7 @@
 
 #include "platform/fileerror.h"
 #include "platform/files.h"
+#include "platform/process.h"
 #include "storage/listfile.h"
 #include "storage/listsession.h"
 #include "tests/support/fixtures.h"
@@ -248,6 +249,98 @@ TEST(ListFileLock, ItsFileTakenAwayTheLockIsStillHeld) {
     window.reset();
     ListFileSession next(path);
     EXPECT_TRUE(next.lock().ok()) << "the holder is gone";
+  }
+}
+
+// What the holder of a lock file writes into it: its machine, its process id, its start.
+std::string holder_lines(const ProcessIdentity& holder) {
+  return holder.machine + "\n" + std::to_string(holder.id) + "\n" + std::to_string(holder.started) +
+         "\n";
+}
+
+TEST(ListFileLock, ItsFileNamesTheHolderForWindowsThatItsLockDoesNotReach) {
+  ScratchDir dir;
+  ASSERT_TRUE(dir.ok());
+  const std::string path = dir.file("zapiscl6.v6m");
+  const std::string lock = lock_file_for(path);
+  write_file(path, "JN99JM\r\n");
+  {
+    ListFileSession window(path);
+    ASSERT_TRUE(window.lock().ok());
+    EXPECT_EQ(contents(lock), holder_lines(this_process()));
+  }
+
+  // A holder that runs on this machine but whose lock this process does not see, as on a share
+  // mounted twice: the lock file alone tells of it.
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t holder = ::fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    write_file(lock, holder_lines(this_process()));
+    if (::write(ready[1], "x", 1) != 1) _exit(1);
+    for (;;) ::pause();
+  }
+  char went = 0;
+  ASSERT_EQ(::read(ready[0], &went, 1), 1);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  const std::string theirs = contents(lock);
+  const std::string machine = this_process().machine;
+  const std::string running =
+      "Soubor \"" + path + "\" už má otevřený jiný Hranovo na počítači \"" + machine + "\".";
+  {
+    ListFileSession second(path);
+    EXPECT_EQ(second.lock().text(), running);
+    EXPECT_EQ(save_list_locked({"JN99JM", "JN99JN"}, path).text(), running);
+    FileLock tool;
+    EXPECT_EQ(lock_against_windows(tool, path).text(), running);
+    EXPECT_EQ(contents(lock), theirs) << "the holder's lock file changed";
+    EXPECT_EQ(contents(path), "JN99JM\r\n");
+  }
+  // Once it has ended, killed, its lock file is taken over.
+  ::kill(holder, SIGKILL);
+  ASSERT_EQ(::waitpid(holder, nullptr, 0), holder);
+  {
+    ListFileSession next(path);
+    EXPECT_TRUE(next.lock().ok());
+    EXPECT_EQ(contents(lock), holder_lines(this_process()));
+  }
+
+  // A holder on another machine, which this one cannot ask: the user chooses.
+  const std::string elsewhere = "hranice-2\n4242\n123456\n";
+  const std::string cannot_ask = "Soubor \"" + path +
+                                 "\" má podle zámku otevřený Hranovo na počítači \"hranice-2\", a "
+                                 "zda ještě běží, nelze z tohoto počítače zjistit.";
+  for (const bool open_anyway : {false, true}) {
+    SCOPED_TRACE(open_anyway ? "opened anyway" : "not opened");
+    write_file(lock, elsewhere);
+    std::vector<std::string> asked;
+    ListFileSession window(path);
+    const Status locked = window.lock([&](const std::string& question) {
+      asked.push_back(question);
+      return open_anyway;
+    });
+    EXPECT_EQ(asked, std::vector<std::string>{cannot_ask + " Otevřít ho přesto?"});
+    if (open_anyway) {
+      EXPECT_TRUE(locked.ok());
+      EXPECT_EQ(contents(lock), holder_lines(this_process()));
+    } else {
+      EXPECT_EQ(locked.text(), cannot_ask);
+      EXPECT_EQ(contents(lock), elsewhere);
+    }
+  }
+  // No one to ask, a tool does not write.
+  write_file(lock, elsewhere);
+  EXPECT_EQ(save_list_locked({"JN99JM", "JN99JN"}, path).text(), cannot_ask);
+  EXPECT_EQ(contents(path), "JN99JM\r\n");
+
+  // What names no holder, such as an earlier version's empty lock file, is taken over.
+  for (const std::string& found : {std::string(), std::string("hranice-2\n4242\n"),
+                                   std::string("\n1\n2\n"), std::string("hranice-2\nx\n2\n")}) {
+    write_file(lock, found);
+    ListFileSession window(path);
+    EXPECT_TRUE(window.lock().ok()) << found;
   }
 }
 
