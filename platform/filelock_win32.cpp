@@ -117,10 +117,10 @@ FileLock::Outcome FileLock::take(const std::string& path, Status& error) {
     // One byte far past what the holder writes: a Windows lock keeps every other handle from
     // reading what it covers, and the holder's lines are for others to read. Earlier versions
     // locked the whole file, which covers that byte too.
-    OVERLAPPED far{};
-    far.OffsetHigh = 0x40000000;
+    OVERLAPPED beyond{};
+    beyond.OffsetHigh = 0x40000000;
     const BOOL locked = ::LockFileEx(
-        file.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &far);
+        file.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &beyond);
     found_ = first_bytes(file.get());
     if (!locked) {
       const DWORD reason = ::GetLastError();
