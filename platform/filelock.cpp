@@ -93,7 +93,7 @@ void FileLock::abandon() {
 bool FileLock::rewrite(std::string_view bytes) {
   return ::ftruncate(fd_.get(), 0) == 0 &&
          ::pwrite(fd_.get(), bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size()) &&
-         ::fsync(fd_.get()) == 0;
+         ::fdatasync(fd_.get()) == 0;
 }
 
 bool FileLock::held_elsewhere(const std::string& path) {

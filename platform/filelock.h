@@ -41,7 +41,8 @@ class FileLock {
   bool held() const { return fd_.valid(); }
   // The first bytes of the lock file as take() found it, kTaken or kHeld: what its holder wrote.
   const std::string& found() const { return found_; }
-  // Replaces what the lock file holds by bytes, on the disk when it returns true.
+  // Replaces what the lock file holds by bytes, on the disk (and so on a share's server) when it
+  // returns true.
   // REQUIRES: held().
   bool rewrite(std::string_view bytes);
   // Gives up the lock and leaves the lock file as it is, for another holder's file.
