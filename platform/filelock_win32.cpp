@@ -118,12 +118,12 @@ FileLock::Outcome FileLock::take(const std::string& path, Status& error) {
     // reading what it covers, and the holder's lines are for others to read. Earlier versions
     // locked the whole file, which covers that byte too.
     OVERLAPPED beyond{};
-    beyond.OffsetHigh = 0x40000000;
+    beyond.OffsetHigh = 1;  // 4 GiB in
     const BOOL locked = ::LockFileEx(
         file.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &beyond);
+    const DWORD reason = ::GetLastError();
     found_ = first_bytes(file.get());
     if (!locked) {
-      const DWORD reason = ::GetLastError();
       if (reason == ERROR_LOCK_VIOLATION || reason == ERROR_IO_PENDING) return Outcome::kHeld;
       return unavailable(path, win32::reason(reason), error);
     }

@@ -15,6 +15,7 @@
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/places.h"
+#include "platform/process.h"
 #include "platform/win32.h"
 #include "tests/support/fixtures.h"
 
@@ -130,6 +131,28 @@ TEST_F(Win32FilesTest, AHeldLockFileCannotBeTakenAway) {
   held.release();
   EXPECT_EQ(file_kind(lock), FileKind::kMissing);
   EXPECT_EQ(FileLock().take(lock, error), FileLock::Outcome::kTaken);
+}
+
+TEST_F(Win32FilesTest, TheHoldersLinesAreReadWhileItHoldsTheLock) {
+  const std::string lock = path("hranovo.lock");
+  Status error = Status::Ok();
+  FileLock held;
+  ASSERT_EQ(held.take(lock, error), FileLock::Outcome::kTaken);
+  ASSERT_TRUE(held.rewrite("hranice-2\n4242\n123456\n"));
+  FileLock second;
+  EXPECT_EQ(second.take(lock, error), FileLock::Outcome::kHeld);
+  EXPECT_EQ(second.found(), "hranice-2\n4242\n123456\n");
+
+  // Whether the process that such lines name still runs: only this machine can be asked.
+  const ProcessIdentity self = this_process();
+  EXPECT_FALSE(self.machine.empty());
+  EXPECT_EQ(process_state(self), ProcessState::kRunning);
+  ProcessIdentity later = self;  // a process that got this one's id after it ended
+  later.started += 1;
+  EXPECT_EQ(process_state(later), ProcessState::kGone);
+  ProcessIdentity elsewhere = self;
+  elsewhere.machine += "-2";
+  EXPECT_EQ(process_state(elsewhere), ProcessState::kCannotAsk);
 }
 
 // The test binary runs one of the helpers below as a second process, the file named by the
