@@ -485,6 +485,10 @@ std::string temporary_file_prefix(const std::string& path) {
 
 bool link_refused_to_superuser(const std::string& path) { return link_refused(path, ::geteuid()); }
 
+bool way_refused_to_superuser(const std::string& path) {
+  return ::geteuid() == 0 && way_refused(path, 0);
+}
+
 bool remove_file(const std::string& path) { return ::unlink(path.c_str()) == 0 || errno == ENOENT; }
 
 }  // namespace hranovo

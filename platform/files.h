@@ -122,9 +122,12 @@ WriteResult write_new_file(const std::string& path, std::string_view bytes,
 std::string temporary_file_prefix(const std::string& path);
 
 // True iff the administrator runs the program and path is a link that it must not follow (owned
-// by another user, or leading to another user's file), or the way to path takes a link of another
-// user's in a folder that is not theirs.
+// by another user, or leading to another user's file), or way_refused_to_superuser(path).
 bool link_refused_to_superuser(const std::string& path);
+
+// True iff the administrator runs the program and the way to path, followed as the system follows
+// it, takes a link that another user made in a folder not theirs.
+bool way_refused_to_superuser(const std::string& path);
 
 // Removes the file at path; true iff it is gone.
 bool remove_file(const std::string& path);
