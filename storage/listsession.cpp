@@ -96,7 +96,7 @@ Status take_lock(FileLock& lock, const std::string& listfilename, std::string* w
       if (Status judged = judge_holder(lock, listfilename, open_anyway); !judged.ok())
         return judged;
       // A lock file that this user may only read keeps what it holds.
-      (void)lock.rewrite(holder_lines(this_process()));
+      lock.rewrite(holder_lines(this_process()));
       break;
     case FileLock::Outcome::kUnavailable:
       if (warning != nullptr)
