@@ -88,6 +88,9 @@ Status judge_holder(FileLock& lock, const std::string& listfilename,
 // lock_held_error, or as judge_holder judges; sets warning where no lock can be had.
 Status take_lock(FileLock& lock, const std::string& listfilename, std::string* warning,
                  const OpenAnyway& open_anyway) {
+  // The administrator makes no lock file where another user's link leads: the list file there is
+  // neither loaded nor written either.
+  if (way_refused_to_superuser(listfilename)) return Status::Ok();
   Status error = Status::Ok();
   switch (lock.take(lock_file_for(listfilename), error)) {
     case FileLock::Outcome::kHeld:

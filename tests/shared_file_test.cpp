@@ -731,6 +731,9 @@ TEST(SuperuserAndLinks, NoLinkOfAnotherUserInAFolderNotTheirsIsFollowedOnTheWay)
     const Status saved = savedata({"JN99JM", "JN99JN"}, path);
     const Loaded loaded = loaddata2(path);
     const WriteResult copy = write_new_file(way + "/copy.v6m", "JN99JM\r\n", {});
+    ListFileSession window(path);
+    ASSERT_TRUE(window.lock().ok());
+    EXPECT_EQ(fs::exists(mine + "/f.v6m.lock"), !c.refused) << "the lock file";
     if (c.refused) {
       EXPECT_EQ(saved.text(), file_error(FileAction::kCreate, path, EACCES).text());
       EXPECT_EQ(loaded.error.text(), file_error(FileAction::kOpen, path, EACCES).text());
