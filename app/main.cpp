@@ -38,7 +38,7 @@ void tell(const std::string& text) {
 // was saved, into a conflict copy too. What happened can only be told on the terminal then, since
 // no one may be there to read a box: the conflict copy's message says where the border went, and
 // after a failure the border goes to a rescue copy in the state folder instead, whose path is
-// told there too. True iff the border was saved.
+// told there too, or, when that fails as well, both paths tried. True iff the border was saved.
 bool save_before_end(TForm1& form) {
   const hranovo::SaveOutcome saved = form.saveBeforeEnd();
   if (!saved.text().empty()) tell(saved.text());
@@ -47,7 +47,12 @@ bool save_before_end(TForm1& form) {
   if (const hranovo::Status rescued = form.saveRescueCopy(rescue); rescued.ok()) {
     tell("Hranice je uložena do \"" + hranovo::path_text(rescue) + "\".");
   } else {
+    // Nothing else will keep the border: where it was tried, so that room can be made there
+    // before anything else is closed.
     tell(rescued.text());
+    tell("Hranici se nepodařilo uložit nikam, ani do \"" +
+         hranovo::path_text(form.editor.save_path()) + "\", ani do \"" +
+         hranovo::path_text(rescue) + "\".");
   }
   return false;
 }
