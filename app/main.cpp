@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSessionManager>
+#include <QSizeF>
 #include <memory>
 #include <optional>
 #include <string>
@@ -206,7 +207,10 @@ int main(int argc, char* argv[]) {
     if (started == nullptr) return;  // the end comes once start-up is over
     QCoreApplication::exit(signalled_end(*started));
   });
-  TForm1 form(*folder, QGuiApplication::primaryScreen()->size(), services);
+  // The map's cell size comes from the screen's own pixels: on a scaled screen (125 %, 150 %,
+  // 200 %) the map is as large, and the same pixels, as on an unscaled one of that size.
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  TForm1 form(*folder, (QSizeF(screen->size()) * screen->devicePixelRatio()).toSize(), services);
   if (borders) form.editor.set_borders(std::move(*borders));
   // Another Hranovo has the list file open: its error box has been shown, nothing was read or
   // written, and the program ends with status 1 without showing the window.

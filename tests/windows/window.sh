@@ -5,7 +5,8 @@
 # pixel for pixel, what the Linux build's hranovo-cli render draws for the same list at the same
 # cell size; clicks append cells and take the last one back; the fifth length writes the list
 # file with CR LF; closing saves; a second hranovo.exe on the same folder is refused with the
-# box; a list file changed meanwhile gets the conflict copy. The X11 tools come from the Linux
+# box; a list file changed meanwhile gets the conflict copy; at 150 % (DPI 144) the map is the same
+# pixels and clicks name the cell under the pointer. The X11 tools come from the Linux
 # build. Every step waits for what it expects to see, never for a fixed time.
 set -euo pipefail
 portable=$1
@@ -143,5 +144,25 @@ copies=("$folder"/zapiscl6.v6m.conflict-*)
 [ -f "${copies[0]}" ] || fail "no conflict copy: $(ls "$folder")"
 cmp -s "${copies[0]}" <(chain_east 5) || fail "the conflict copy is not the 5-entry chain"
 
-echo "ok: the Windows window under Wine draws the Linux map, edits, saves, refuses a second run" \
-  "and keeps a changed file"
+# 6. At 150 % (the system's DPI 144) the map keeps the screen's pixels: the Linux build's map at
+# cell size 5, as at 100 % on this screen, and a click appends the cell under the pointer.
+dpi() {
+  "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null
+  # A new session takes it.
+  WINEPREFIX=$wine_prefix wineserver -k 2>/dev/null || true
+  WINEPREFIX=$wine_prefix wineserver -w || true
+}
+dpi 144
+rm -f "$folder"/zapiscl6.v6m.conflict-*
+chain_east 4 >"$list"
+start
+wait_for_map 4 "at 150 %"
+click_cell 86 60
+wait_for_map 5 "after a click at 150 %"
+wait_for_list 5 "after a click at 150 %"
+"$close_request" "$wid" || fail "the close request could not be sent"
+wait_for_end "after the close at 150 %"
+dpi 96
+
+echo "ok: the Windows window under Wine draws the Linux map, edits, saves, refuses a second run," \
+  "keeps a changed file, and keeps the screen's pixels at 150 %"
