@@ -179,8 +179,8 @@ fi
 cmake --build "$build"
 
 # --- The portable folder and its zip ----------------------------------------------------------
-# The programs with the DLLs and plugins they load, all stripped; with no argument the window
-# keeps its files in this folder, beside hranovo.exe.
+# The programs with the DLLs and plugins they load, all stripped, the read-me and the licences;
+# with no argument the window keeps its files in this folder, beside hranovo.exe.
 version=$(sed -n 's/^project(Hranovo VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 package=hranovo-$version
 portable=$build/$package-windows-x86_64
@@ -193,6 +193,9 @@ cp "$prefix/plugins/platforms/qwindows.dll" "$portable/platforms/"
 cp "$prefix/plugins/styles/qwindowsvistastyle.dll" "$portable/styles/"
 find "$portable" -name '*.exe' -o -name '*.dll' | xargs x86_64-w64-mingw32-strip
 cp LICENSE "$portable/licences/hranovo.LICENSE"
+cp data/borders.NOTICE data/LGPL-3.0.txt "$portable/licences/"
+# The read-me, with the line ends that Notepad shows.
+sed 's/$/\r/' packaging/windows/README.txt >"$portable/README.txt"
 cp "$prefix"/licences/* "$portable/licences/"
 zip_file=$build/$package-windows-x86_64.zip
 rm -f "$zip_file"

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """map_offset.py WINDOW.ppm MAP.png: finds the picture MAP.png (as hranovo-cli render draws it, 8-bit
 RGB) inside the window's picture WINDOW.ppm (as window_image takes it), pixel for pixel. Prints
-the left and top of the place where every pixel matches, or exits 1 when there is none."""
+the left and top of the place where every pixel matches, or exits 1 when there is none. Its
+read_png reads RGBA pictures too, as rows of 4 bytes a pixel."""
 import struct
 import sys
 import zlib
@@ -30,18 +31,19 @@ def read_png(path):
             idat += body
         position += 12 + length
     width, height, depth, colour, _, _, interlace = header
-    if depth != 8 or colour != 2 or interlace != 0:
-        sys.exit(f"{path}: not an 8-bit RGB picture")
+    if depth != 8 or colour not in (2, 6) or interlace != 0:
+        sys.exit(f"{path}: not an 8-bit RGB or RGBA picture")
     raw = zlib.decompress(idat)
-    stride = width * 3
+    channels = 3 if colour == 2 else 4
+    stride = width * channels
     rows, previous = [], bytearray(stride)
     for y in range(height):
         kind = raw[y * (stride + 1)]
         row = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
         for x in range(stride):
-            left = row[x - 3] if x >= 3 else 0
+            left = row[x - channels] if x >= channels else 0
             up = previous[x]
-            corner = previous[x - 3] if x >= 3 else 0
+            corner = previous[x - channels] if x >= channels else 0
             if kind == 1:
                 row[x] = (row[x] + left) & 255
             elif kind == 2:
@@ -74,4 +76,5 @@ def main():
     return 1
 
 
-sys.exit(main())
+if __name__ == "__main__":
+    sys.exit(main())

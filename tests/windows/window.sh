@@ -3,11 +3,11 @@
 # window.sh PORTABLE LINUX_BUILD: the window of the Windows build, from the portable folder
 # PORTABLE, under Wine (scripts/wine.sh) on a virtual 1024 x 768 X display. Its map must show,
 # pixel for pixel, what the Linux build's hranovo-cli render draws for the same list at the same
-# cell size; clicks append cells and take the last one back; the fifth length writes the list
-# file with CR LF; closing saves; a second hranovo.exe on the same folder is refused with the
-# box; a list file changed meanwhile gets the conflict copy; at 150 % (DPI 144) the map is the same
-# pixels and clicks name the cell under the pointer. The X11 tools come from the Linux
-# build. Every step waits for what it expects to see, never for a fixed time.
+# cell size, and the window Hranovo's icon; clicks append cells and take the last one back; the
+# fifth length writes the list file with CR LF; closing saves; a second hranovo.exe on the same
+# folder is refused with the box; a list file changed meanwhile gets the conflict copy; at 150 %
+# (DPI 144) the map is the same pixels and clicks name the cell under the pointer. The X11 tools
+# come from the Linux build. Every step waits for what it expects to see, never for a fixed time.
 set -euo pipefail
 portable=$1
 linux_build=$2
@@ -17,7 +17,7 @@ window_image=$linux_build/app/tests/window_image
 close_request=$linux_build/app/tests/close_request
 
 . "$here/winelib.sh"
-needs_all Xvfb xdotool python3 "$cli" "$window_image" "$close_request"
+needs_all Xvfb xdotool xprop rsvg-convert python3 "$cli" "$window_image" "$close_request"
 
 # A Wine session that earlier programs started without a display shows no window: it must end
 # first, so that the program here starts one on the display below.
@@ -86,10 +86,14 @@ click_cell() {
   xdotool click 1
 }
 
-# 1. A fresh folder: the start locator is written at once, and the map is the Linux build's.
+# 1. A fresh folder: the start locator is written at once, and the map is the Linux build's. The
+# window shows Hranovo's icon, the 32-pixel picture of hranovo.ico.
 start
 wait_for_list 1 "at start-up"
 wait_for_map 1 "at start-up"
+rsvg-convert -w 32 -h 32 -o "$work/icon.png" "$here/../../packaging/hranovo.svg"
+xprop -id "$wid" -f _NET_WM_ICON 32c _NET_WM_ICON | python3 "$here/window_icon.py" "$work/icon.png" ||
+  fail "the window does not show Hranovo's icon"
 # 2. Clicks append, one on the last cell takes it back; the fifth length is written.
 click_cell 83 60
 wait_for_map 2 "after a click"
