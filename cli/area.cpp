@@ -1,17 +1,33 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "borders/area.h"
 
-#include <QFileInfo>
-
 #include "cli/command_line.h"
 #include "cli/commands.h"
-#include "cli/geodata.h"
+#include "cli/geodata/layers.h"
+#include "cli/geodata/output.h"
 #include "cli/io.h"
 #include "cli/regions.h"
 
 namespace hranovo::cli {
 
 namespace {
+
+const QString kAreaHelp = QStringLiteral(
+    "Writes the cells on and inside the border in FILE (its lines upper-cased, as loaded, "
+    "whether or not they pass the check): every cell of the map that cannot be reached "
+    "from outside the map by steps across cell edges through cells off the border. Only "
+    "a closed border has an area: its last line is its first cell or touches it.\n\n"
+    "With --country or --boundary in place of FILE, writes the cells of that region "
+    "(its holes are outside it) by the rule of --cells.\n\n"
+    "Standard error gets the number of the cells and their area, on a sphere of radius "
+    "6371.0088 km, and for a region its own area on the map beside them.\n\n"
+    "The text format gives the locators one a line, column by column from the west and "
+    "each column from the north. The GIS formats hold the layers \"area\" (the polygons, with "
+    "the fields \"cells\" and \"km2\": their number and area; a Polygon, or a MultiPolygon when "
+    "the area has parts that touch only at corners) and \"cells\" (each cell with "
+    "\"locator\", \"column\" and \"row\"); a Shapefile or a FlatGeobuf file holds the one that "
+    "--out-layer chooses, and CSV the cells at their centres.\n\n"
+    "Exit status: 0, 1 when the border is not closed (nothing is written), 2 on error.");
 
 std::optional<CellRule> cell_rule(const QString& name) {
   if (name == QLatin1String("any")) return CellRule::kAny;
@@ -22,37 +38,28 @@ std::optional<CellRule> cell_rule(const QString& name) {
 
 std::string km2(double value) { return QString::number(value, 'f', 1).toStdString() + " km²"; }
 
+double cells_km2(const std::vector<Cell>& cells) {
+  double sum = 0;
+  for (const Cell cell : cells) sum += cell_area_km2(cell);
+  return sum;
+}
+
+std::size_t area_layer_count(LayerChoice choice, CellForm form) {
+  return area_layers({}, {}, choice, form).size();
+}
+
+QByteArray locator_lines(const std::vector<Cell>& cells) {
+  QByteArray lines;
+  for (const Cell cell : cells) lines += QByteArray::fromStdString(locator_of(cell)) + '\n';
+  return lines;
+}
+
 }  // namespace
 
 int run_area(const QStringList& arguments) {
-  CommandLine command_line(
-      QStringLiteral("area"),
-      QStringLiteral(
-          "Writes the cells on and inside the border in FILE (its lines upper-cased, as loaded, "
-          "whether or not they pass the check): every cell of the map that cannot be reached "
-          "from outside the map by steps across cell edges through cells off the border. Only "
-          "a closed border has an area: its last line is its first cell or touches it.\n\n"
-          "With --country or --boundary in place of FILE, writes the cells of that region "
-          "(its holes are outside it) by the rule of --cells, and prints on standard error the "
-          "number of the cells and their area beside the region's own area on the map, on a "
-          "sphere of radius 6371.0088 km.\n\n"
-          "The text format gives the locators one a line, column by column from the west and "
-          "each column from the north; geojson and kml give the area as one Polygon, or a "
-          "MultiPolygon when it has parts that touch only at corners; csv gives the cells with "
-          "their centres. A GeoPackage holds the layers \"area\" (the polygons, field \"cells\") "
-          "and \"cells\" (each cell with \"locator\", \"column\" and \"row\"); a Shapefile or a "
-          "FlatGeobuf file holds the one that --out-layer chooses.\n\n"
-          "Exit status: 0, 1 when the border is not closed (nothing is written), 2 on error."));
-  const QCommandLineOption format(
-      QStringList{QStringLiteral("f"), QStringLiteral("format")},
-      QStringLiteral("text or %1; by default the one that OUT's extension (.txt, .geojson or "
-                     ".json, .kml, .csv, .gpkg, .shp, .fgb) names, text for none.")
-          .arg(geodata_format_names()),
-      QStringLiteral("format"));
-  const QCommandLineOption out_layer(
-      QStringList{QStringLiteral("out-layer")},
-      QStringLiteral("area, cells or all (the default): the layers to write."),
-      QStringLiteral("layer"), QStringLiteral("all"));
+  CommandLine command_line(QStringLiteral("area"), kAreaHelp);
+  const GeoOutputOptions output(QStringLiteral("out-layer"), QStringLiteral("area"),
+                                QStringLiteral("text"));
   const QCommandLineOption cells_option(
       QStringList{QStringLiteral("cells")},
       QStringLiteral("For a region: any (the default: every cell it touches), centre (the cell's "
@@ -60,8 +67,7 @@ int run_area(const QStringList& arguments) {
                      "longitude and latitude)."),
       QStringLiteral("rule"), QStringLiteral("any"));
   const RegionOptions region(QStringLiteral("layer"), QString());
-  command_line.parser().addOption(format);
-  command_line.parser().addOption(out_layer);
+  output.add_to(command_line.parser());
   command_line.parser().addOption(cells_option);
   region.add_to(command_line.parser());
   command_line.add_argument(
@@ -72,7 +78,8 @@ int run_area(const QStringList& arguments) {
       QStringLiteral("The file to write, or - for standard output (the default)."));
   if (const auto status = command_line.parse(arguments, 0, 2)) return *status;
 
-  const bool of_region = region.given(command_line.parser());
+  const QCommandLineParser& parser = command_line.parser();
+  const bool of_region = region.given(parser);
   const QStringList positional = command_line.positional();
   if (!of_region && positional.isEmpty())
     return command_line.usage_error(QStringLiteral("FILE, --country or --boundary is needed"));
@@ -81,35 +88,17 @@ int run_area(const QStringList& arguments) {
   const qsizetype out_at = of_region ? 0 : 1;
   const Output out{positional.size() > out_at ? positional.at(out_at) : kStandardStream,
                    OutputKind::kData};
-  const std::optional<CellRule> rule = cell_rule(command_line.parser().value(cells_option));
+  const std::optional<CellRule> rule = cell_rule(parser.value(cells_option));
   if (!rule)
     return command_line.usage_error(
-        QStringLiteral("Unknown rule \"%1\"").arg(command_line.parser().value(cells_option)));
-  if (!of_region && command_line.parser().isSet(cells_option))
+        QStringLiteral("Unknown rule \"%1\"").arg(parser.value(cells_option)));
+  if (!of_region && parser.isSet(cells_option))
     return command_line.usage_error(QStringLiteral("--cells needs --country or --boundary"));
-
-  const QList<OutputFormat> formats =
-      QList<OutputFormat>{{QStringLiteral("text"), {QStringLiteral("txt")}}} + geodata_formats();
-  QString problem;
-  const std::optional<qsizetype> chosen_format =
-      choose_format(formats, command_line.parser().value(format), out.path, problem);
-  if (!chosen_format) return command_line.usage_error(problem);
-  const QString format_name = formats[*chosen_format].name;
-  GeoLayers layers;
-  const QString layer_name = command_line.parser().value(out_layer).toLower();
-  if (layer_name == QLatin1String("area"))
-    layers.cells = false;
-  else if (layer_name == QLatin1String("cells"))
-    layers.line = false;
-  else if (layer_name != QLatin1String("all"))
-    return command_line.usage_error(
-        QStringLiteral("Unknown layer \"%1\"").arg(command_line.parser().value(out_layer)));
-  const OgrFormat* ogr = ogr_format(format_name);
-  if (ogr != nullptr) {
-    if (const auto problem = ogr_output_problem(*ogr, out, layers))
-      return command_line.usage_error(*problem);
-    if (!have_gdal()) return command_line.error(missing_gdal(ogr->title));
-  }
+  ChosenOutput chosen;
+  if (const auto status = choose_output(
+          command_line, output, out, OutputFormat{QStringLiteral("text"), {QStringLiteral("txt")}},
+          area_layer_count, chosen))
+    return *status;
   if (const Status checked = check_output(out); !checked.ok())
     return command_line.error(checked.text());
   if (!of_region) {
@@ -119,15 +108,15 @@ int run_area(const QStringList& arguments) {
   }
 
   std::vector<Cell> area;
-  QString name = QStringLiteral("area");
+  std::string report;
   if (of_region) {
-    ChosenRegion chosen;
-    if (const auto status = choose_region(command_line, region, chosen)) return *status;
-    const RegionCells cells = region_cells(chosen.region, *rule);
-    print_error(std::string(kToolName) + " area: " + std::to_string(cells.cells.size()) +
-                " cells (" + command_line.parser().value(cells_option).toStdString() + "), " +
-                km2(cells.cells_km2) + "; the region on the map: " + km2(cells.region_km2) + "\n");
-    area = cells.cells;
+    ChosenRegion chosen_region;
+    if (const auto status = choose_region(command_line, region, chosen_region)) return *status;
+    RegionCells cells = region_cells(chosen_region.region, *rule);
+    report = std::to_string(cells.cells.size()) + " cells (" +
+             parser.value(cells_option).toStdString() + "), " + km2(cells.cells_km2) +
+             "; the region on the map: " + km2(cells.region_km2);
+    area = std::move(cells.cells);
   } else {
     BorderList list;
     if (const Status read = read_border(positional.at(0), list); !read.ok())
@@ -139,24 +128,20 @@ int run_area(const QStringList& arguments) {
       return kExitFaults;
     }
     area = std::move(*border);
-    if (positional.at(0) != kStandardStream) name = QFileInfo(positional.at(0)).fileName();
+    report = std::to_string(area.size()) + " cells, " + km2(cells_km2(area));
   }
+  print_error(std::string(kToolName) + " area: " + report + "\n");
 
   Status written = Status::Ok();
-  if (format_name == QLatin1String("text")) {
-    QByteArray data;
-    for (const Cell cell : area) data += QByteArray::fromStdString(locator_of(cell)) + '\n';
-    written = write_output(out, data);
-  } else if (format_name == QLatin1String("csv")) {
-    written = write_output(out, cells_to_csv(placed_cells(area)));
+  if (chosen.writer == nullptr) {
+    written = write_output(out, locator_lines(area));
   } else {
-    const AreaPolygons polygons = cell_polygons(area);
-    if (ogr != nullptr)
-      written = write_ogr_output(out, *ogr, area_layers(polygons, placed_cells(area), layers));
-    else if (format_name == QLatin1String("kml"))
-      written = write_output(out, area_to_kml(polygons, area.size(), name));
-    else
-      written = write_output(out, area_to_geojson(polygons, area.size()));
+    chosen.options.document =
+        of_region ? std::string("area") : document_name(positional.at(0), "area");
+    const Writer& writer = *chosen.writer;
+    written = write_layers(
+        out, writer, area_layers({}, {{std::move(area), {}}}, chosen.layers, cell_form(writer)),
+        chosen.options);
   }
   if (!written.ok()) return command_line.error(written.text());
   return kExitOk;

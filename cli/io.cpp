@@ -139,6 +139,16 @@ Status write_output(const Output& output, const QByteArray& bytes) {
                       std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
+Status write_output_set(const std::vector<std::pair<Output, std::string>>& files,
+                        const std::vector<QString>& stale) {
+  for (const auto& [output, bytes] : files)
+    if (Status checked = check_output(output); !checked.ok()) return checked;
+  for (const auto& [output, bytes] : files)
+    if (Status written = write_output(output, bytes); !written.ok()) return written;
+  for (const QString& path : stale) remove_file(local_path(path));
+  return Status::Ok();
+}
+
 Status check_not_input(const QString& in, const QString& out, std::string_view names) {
   if (in == kStandardStream || out == kStandardStream ||
       !same_file(local_path(in), local_path(out)))

@@ -480,7 +480,7 @@ class CliTest : public QObject {
         << QByteArray("No format is known for the extension of \"b.gpx\"");
     QTest::newRow("export of two layers as a Shapefile")
         << QStringList{"export", "a", "b.shp"} << QByteArray()
-        << QByteArray("A Shapefile holds one layer: choose it with the layer option");
+        << QByteArray("A Shapefile holds one layer: choose it with --layer");
     QTest::newRow("area of two layers as FlatGeobuf")
         << QStringList{"area", "a", "b.fgb"} << QByteArray()
         << QByteArray("A FlatGeobuf file holds one layer");
@@ -1428,12 +1428,12 @@ class CliTest : public QObject {
     QTest::newRow("a square") << QStringList{} << square << 0
                               << QByteArray("JN99JM\nJN99JL\nJN99KM\nJN99KL\n");
     QTest::newRow("a square as GeoJSON")
-        << QStringList{"--format", "geojson"} << square << 0
+        << QStringList{"--format", "geojson", "--out-layer", "area"} << square << 0
         << QByteArray(
                "{\"features\":[{\"geometry\":{\"coordinates\":[[[18.75,49.5416667],[18.75,"
                "49.4583333],[18.9166667,49.4583333],[18.9166667,49.5416667],[18.75,49.5416667]]],"
                "\"type\":\"Polygon\"},"
-               "\"properties\":{\"cells\":4},\"type\":\"Feature\"}],\"type\":"
+               "\"properties\":{\"cells\":4,\"km2\":111.528},\"type\":\"Feature\"}],\"type\":"
                "\"FeatureCollection\"}\n");
     QTest::newRow("not closed") << QStringList{} << list_file({"JN99JM", "JN99KM", "JN99LM"}) << 1
                                 << QByteArray();
@@ -1447,11 +1447,13 @@ class CliTest : public QObject {
     const Run run = run_cli(QStringList{"area"} + options + QStringList{"-"}, file);
     QCOMPARE(run.exit_code, exit_code);
     QCOMPARE(run.out, out);
-    QCOMPARE(run.err.isEmpty(), exit_code == 0);
+    // As for a region, the count and the area on standard error; only the error when not closed.
+    QCOMPARE(run.err.startsWith("hranovo-cli area: 4 cells, 111.5 km²\n"), exit_code == 0);
   }
 
   void areaOfATraceAsKmlIsOnePolygon() {
-    const Run run = run_cli({"area", "--format", "kml", "-"}, run_cli({"trace", "-"}).out);
+    const Run run = run_cli({"area", "--format", "kml", "--out-layer", "area", "-"},
+                            run_cli({"trace", "-"}).out);
     QCOMPARE(run.exit_code, 0);
     QCOMPARE(run.out.count("<Polygon>"), 1);
     QVERIFY(!run.out.contains("MultiGeometry"));
@@ -2105,14 +2107,14 @@ class CliTest : public QObject {
     QTest::newRow("export, CSV")
         << QStringList{"export", "@/list.v6m"} << "b.csv"
         << QStringList{
-               "b 2 locator:String column:String row:String longitude:String latitude:String"};
+               "b 2 locator:String column:Integer row:Integer longitude:Real latitude:Real"};
     QTest::newRow("area, GeoPackage")
         << QStringList{"area", "--country", "SK", "--cells", "half"} << "a.gpkg"
-        << QStringList{"area 1 cells:Integer",
+        << QStringList{"area 1 cells:Integer km2:Real",
                        "cells 1721 locator:String column:Integer row:Integer"};
     QTest::newRow("area, Shapefile of the polygons")
         << QStringList{"area", "--out-layer", "area", "@/square.v6m"} << "a.shp"
-        << QStringList{"a 1 cells:Integer"};
+        << QStringList{"a 1 cells:Integer km2:Real"};
     QTest::newRow("area, FlatGeobuf of the cells")
         << QStringList{"area", "--out-layer", "cells", "@/square.v6m"} << "a.fgb"
         << QStringList{"cells 4 locator:String column:Integer row:Integer"};
