@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 
 namespace hranovo::cli {
@@ -271,7 +272,10 @@ Status write_layer(GDALDataset& dataset, const Writer& writer, OGRSpatialReferen
   if (created == nullptr) return Status::Error(gdal_error("The layer could not be created"));
   for (std::size_t i = 0; i < layer.fields.size(); ++i) {
     const FieldType type = layer.fields[i].type;
-    OGRFieldDefn field(layer.fields[i].name.c_str(), ogr_field_type(type));
+    OGRFieldDefn field(layer.fields[i].name.c_str(),
+                       type == FieldType::kInteger && !fits_32_bits(layer, i)
+                           ? OFTInteger64
+                           : ogr_field_type(type));
     if (type == FieldType::kString && shapefile) field.SetWidth(field_width(layer, i));
     if (created->CreateField(&field) != OGRERR_NONE)
       return Status::Error(gdal_error("A field could not be created"));

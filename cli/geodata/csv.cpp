@@ -28,10 +28,11 @@ QByteArray csv_value(const FieldValue& value) {
   return quoted(std::get<std::string>(value));
 }
 
-const char* csvt_type(FieldType type) {
-  switch (type) {
+// An integer column beyond 32 bits is an Integer64, which GDAL would otherwise cut.
+const char* csvt_type(const Layer& layer, std::size_t field) {
+  switch (layer.fields[field].type) {
     case FieldType::kInteger:
-      return "Integer";
+      return fits_32_bits(layer, field) ? "Integer" : "Integer64";
     case FieldType::kReal:
       return "Real";
     case FieldType::kString:
@@ -49,9 +50,9 @@ Status write_csv(const Writer&, const std::vector<Layer>& layers, const WriteOpt
   const Layer& layer = layers.front();
   QByteArray text;
   QByteArray types;
-  for (const Field& field : layer.fields) {
-    text += quoted(field.name) + ',';
-    types += QByteArray("\"") + csvt_type(field.type) + "\",";
+  for (std::size_t i = 0; i < layer.fields.size(); ++i) {
+    text += quoted(layer.fields[i].name) + ',';
+    types += QByteArray("\"") + csvt_type(layer, i) + "\",";
   }
   text += options.crs.geographic ? "longitude,latitude\r\n" : "x,y\r\n";
   types += "\"CoordX\",\"CoordY\"\n";

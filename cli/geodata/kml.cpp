@@ -31,10 +31,11 @@ QString kml_value(const FieldValue& value) {
   return text_of(std::get<std::string>(value));
 }
 
-QString kml_type(FieldType type) {
-  switch (type) {
+// KML's int has 32 bits: a larger integer is kept whole as a string.
+QString kml_type(const Layer& layer, std::size_t field) {
+  switch (layer.fields[field].type) {
     case FieldType::kInteger:
-      return QStringLiteral("int");
+      return fits_32_bits(layer, field) ? QStringLiteral("int") : QStringLiteral("string");
     case FieldType::kReal:
       return QStringLiteral("double");
     case FieldType::kString:
@@ -66,10 +67,10 @@ void write_schema(QXmlStreamWriter& xml, const Layer& layer) {
   xml.writeStartElement(QStringLiteral("Schema"));
   xml.writeAttribute(QStringLiteral("name"), text_of(layer.name));
   xml.writeAttribute(QStringLiteral("id"), schema_id(layer));
-  for (const Field& field : layer.fields) {
+  for (std::size_t i = 0; i < layer.fields.size(); ++i) {
     xml.writeEmptyElement(QStringLiteral("SimpleField"));
-    xml.writeAttribute(QStringLiteral("type"), kml_type(field.type));
-    xml.writeAttribute(QStringLiteral("name"), text_of(field.name));
+    xml.writeAttribute(QStringLiteral("type"), kml_type(layer, i));
+    xml.writeAttribute(QStringLiteral("name"), text_of(layer.fields[i].name));
   }
   xml.writeEndElement();
 }

@@ -62,6 +62,9 @@ struct Layer {
   std::vector<Style> styles;  // none: the format's default look
 };
 
+// True iff every value of the integer field fits 32 bits, as most formats' Integer holds.
+bool fits_32_bits(const Layer& layer, std::size_t field);
+
 // A point feature at position.
 Feature point_feature(Position position, std::vector<FieldValue> values);
 

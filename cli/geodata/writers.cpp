@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 
 #include "cli/ogr.h"
 
@@ -14,6 +15,17 @@ Crs wgs84_crs() {
           "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,"
           "298.257223563]],PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]\n",
           7, true};
+}
+
+bool fits_32_bits(const Layer& layer, std::size_t field) {
+  return std::all_of(layer.features.begin(), layer.features.end(), [field](const Feature& feature) {
+    const auto* integer = std::get_if<std::int64_t>(&feature.values[field]);
+    return integer == nullptr || (*integer >= INT32_MIN && *integer <= INT32_MAX);
+  });
+}
+
+Feature point_feature(Position position, std::vector<FieldValue> values) {
+  return {{{{position}}}, std::move(values), std::string(), 0};
 }
 
 const std::vector<Writer>& writers() {
@@ -45,10 +57,10 @@ const Writer* writer_named(std::string_view name) {
 
 bool can_write(const Writer& writer) { return writer.driver.empty() || have_gdal(); }
 
-std::string writer_list() {
+std::string writer_list(bool every_one) {
   std::string list;
   for (const Writer& writer : writers()) {
-    if (!can_write(writer)) continue;
+    if (!every_one && !can_write(writer)) continue;
     if (!list.empty()) list += ", ";
     list += writer.name + " (";
     for (std::size_t i = 0; i < writer.extensions.size(); ++i)

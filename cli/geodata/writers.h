@@ -59,9 +59,9 @@ const std::vector<Writer>& writers();
 // The writer that --format names (case-insensitive), or nullptr.
 const Writer* writer_named(std::string_view name);
 
-// "geojson (.geojson, .json), kml (.kml), ...": the formats as the help lists them, those that
-// need GDAL only in a build with it.
-std::string writer_list();
+// "geojson (.geojson, .json), kml (.kml), ...": the formats as the help lists them; those that
+// need GDAL only in a build with it, unless every one is asked for.
+std::string writer_list(bool every_one = false);
 
 // True iff this build can write with writer.
 bool can_write(const Writer& writer);
