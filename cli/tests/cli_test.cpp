@@ -1329,18 +1329,23 @@ class CliTest : public QObject {
     const QByteArray slovakia = run_cli({"trace", "-c", "SK", "-"}).out;
     QTest::newRow("a trace") << QStringList{} << czechia << 0
                              << QByteArray(
+                                    "# standard input, tolerance 1\n"
                                     "coverage\t1.0000\t1.0000\nnear\t1.0000\n"
                                     "farthest\t0\t0.0\n");
     QTest::newRow("a trace, exactly, clockwise")
         << QStringList{"-t", "0"} << run_cli({"trace", "--clockwise", "-"}).out << 0
-        << QByteArray("coverage\t1.0000\t1.0000\n");
+        << QByteArray("# standard input, tolerance 0\ncoverage\t1.0000\t1.0000\n");
     QTest::newRow("an unfinished trace")
         << QStringList{"--tolerance", "1"} << czechia.left(300 * 8) << 1
-        << QByteArray("coverage\t0.7335\t0.7433\nnear\t1.0000\nfarthest\t25\t");
+        << QByteArray(
+               "# standard input, tolerance 1\ncoverage\t0.7335\t0.7433\nnear\t1.0000\n"
+               "farthest\t25\t");
     QTest::newRow("Slovakia against Czechia's border")
-        << QStringList{"--country", "CZ"} << slovakia << 1 << QByteArray("coverage\t0.1");
+        << QStringList{"--country", "CZ"} << slovakia << 1
+        << QByteArray("# standard input, tolerance 1\ncoverage\t0.1");
     QTest::newRow("small letters are upper-cased")
-        << QStringList{"-c", "sk"} << slovakia.toLower() << 0 << QByteArray("coverage\t1.0000");
+        << QStringList{"-c", "sk"} << slovakia.toLower() << 0
+        << QByteArray("# standard input, tolerance 1\ncoverage\t1.0000");
   }
 
   void compare() {
@@ -1354,7 +1359,9 @@ class CliTest : public QObject {
     QVERIFY2(run.out.startsWith(head), run.out.constData());
     for (const QByteArray& line : run.out.split('\n')) {
       static const QRegularExpression kLine(QStringLiteral(
-          "^(coverage\t[01]\\.\\d{4}\t[01]\\.\\d{4}|near\t[01]\\.\\d{4}|farthest\t\\d+\t\\d+\\.\\d|"
+          "^(# standard input, tolerance "
+          "\\d+|coverage\t[01]\\.\\d{4}\t[01]\\.\\d{4}|near\t[01]\\.\\d{4}|farthest\t\\d+\t\\d+\\."
+          "\\d|"
           "missed\t[A-X]{2}\\d\\d[A-X]{2}\t[A-X]{2}\\d\\d[A-X]{2}\t\\d+|far\t\\S+\t\\d+\t\\d+\\."
           "\\d|)$"));
       QVERIFY2(kLine.match(QString::fromUtf8(line)).hasMatch(), line.constData());
