@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QFileInfo>
+#include <array>
 #include <new>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,7 +11,9 @@
 #include "borders/layer.h"
 #include "cli/command_line.h"
 #include "cli/commands.h"
+#include "cli/geodata/writers.h"
 #include "cli/io.h"
+#include "cli/ogr.h"
 #include "cli/png.h"
 #include "grid/geo.h"
 #include "grid/grid.h"
@@ -41,12 +45,6 @@ QString projection_file_for(const QString& picture) {
          QStringLiteral(".prj");
 }
 
-// WGS 84 as the .prj beside a world file has it (ESRI's WKT), which programs that read world
-// files take for the picture's CRS.
-constexpr char kWgs84Prj[] =
-    "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,"
-    "298.257223563]],PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]\n";
-
 // The same for GDAL, which reads a picture's CRS from PICTURE.aux.xml, not from a .prj:
 // EPSG:4326 with longitude first, as the world file has it.
 constexpr char kWgs84AuxXml[] =
@@ -58,17 +56,38 @@ constexpr char kWgs84AuxXml[] =
     "AUTHORITY[\"EPSG\",\"4326\"]]</SRS>\n"
     "</PAMDataset>\n";
 
-// The six lines of a world file that put the map of cellsize on longitude and latitude: the
-// grid lines are one pixel wide, so the centre of pixel (0, 0) lies on the map's north-west
-// corner and every cellsize pixels span one cell.
-std::string world_file_text(int cellsize) {
-  const auto number = [](double value) {
-    return QString::number(value, 'g', QLocale::FloatingPointShortest).toStdString() + '\n';
-  };
-  // A cell is 1/12 degree wide and 1/24 degree high; each size is one correctly rounded division.
+// The place of the map of cellsize on longitude and latitude as a world file has it (A, D, B,
+// E, C, F): the grid lines are one pixel wide, so the centre of pixel (0, 0) lies on the map's
+// north-west corner and every cellsize pixels span one cell. A cell is 1/12 degree wide and 1/24
+// degree high; each size is one correctly rounded division.
+std::array<double, 6> world_file_terms(int cellsize) {
   const GeoBox north_west = cell_box(1, 1);
-  return number(1.0 / (12.0 * cellsize)) + number(0) + number(0) +
-         number(-1.0 / (24.0 * cellsize)) + number(north_west.west) + number(north_west.north);
+  return {1.0 / (12.0 * cellsize), 0, 0, -1.0 / (24.0 * cellsize), north_west.west,
+          north_west.north};
+}
+
+std::string world_file_text(int cellsize) {
+  std::string text;
+  for (const double term : world_file_terms(cellsize))
+    text += QString::number(term, 'g', QLocale::FloatingPointShortest).toStdString() + '\n';
+  return text;
+}
+
+// The same place as GDAL's geotransform, which starts at the corner of pixel (0, 0).
+std::array<double, 6> geotransform(int cellsize) {
+  const auto [a, d, b, e, c, f] = world_file_terms(cellsize);
+  return {c - a / 2, a, b, f - e / 2, d, e};
+}
+
+// The pictures that render writes, by OUT's extension.
+enum class PictureFormat { kPng, kGeoTiff };
+
+std::optional<PictureFormat> picture_format(const QString& out) {
+  const QString suffix = out == kStandardStream ? QString() : QFileInfo(out).suffix().toLower();
+  if (suffix.isEmpty() || suffix == QLatin1String("png")) return PictureFormat::kPng;
+  if (suffix == QLatin1String("tif") || suffix == QLatin1String("tiff"))
+    return PictureFormat::kGeoTiff;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -78,7 +97,9 @@ int run_render(const QStringList& arguments) {
       QStringLiteral("render"),
       QStringLiteral(
           "Draws the map of the border in FILE exactly as the window's map shows it, pixel for "
-          "pixel, and writes it to OUT.png as PNG. The border is FILE's lines upper-cased, as "
+          "pixel, and writes it to OUT.png as PNG, or as a GeoTIFF for a name ending in .tif or "
+          ".tiff, which GDAL writes with the map's place on WGS 84 longitude and latitude; any "
+          "other extension is an error. The border is FILE's lines upper-cased, as "
           "loaded, whether or not they pass the check. The map is 144 x N + 1 by 120 x N + 1 "
           "pixels. The PNG names the program (Software), FILE (Source) and N (Cell size) in "
           "text chunks.\n\n"
@@ -127,7 +148,7 @@ int run_render(const QStringList& arguments) {
       return command_line.usage_error(
           QStringLiteral("--world-file needs OUT.png to be a file, not a stream or a device"));
     beside = {{Output{world_file_for(picture.path), OutputKind::kData}, world_file_text(cellsize)},
-              {Output{projection_file_for(picture.path), OutputKind::kData}, kWgs84Prj},
+              {Output{projection_file_for(picture.path), OutputKind::kData}, wgs84_crs().prj},
               {Output{picture.path + QStringLiteral(".aux.xml"), OutputKind::kData}, kWgs84AuxXml}};
   }
   if (const Status checked = check_output(picture); !checked.ok())
@@ -143,33 +164,46 @@ int run_render(const QStringList& arguments) {
       return command_line.error(apart.text());
   }
 
+  // After the rules of every output, which name what a wrong OUT would harm.
+  const std::optional<PictureFormat> picture_kind = picture_format(picture.path);
+  if (!picture_kind)
+    return command_line.usage_error(
+        QStringLiteral("render writes PNG (.png) or GeoTIFF (.tif, .tiff), not \"%1\"")
+            .arg(QFileInfo(picture.path).fileName()));
+  if (*picture_kind == PictureFormat::kGeoTiff && !have_gdal())
+    return command_line.error(missing_gdal("GeoTIFF"));
+
   BorderList list;  // the map shows the border whether or not it passes the check
   if (const Status read = read_border(in_path, list); !read.ok())
     return command_line.error(read.text());
 
-  std::string png;
+  std::string bytes;
   try {
     Bitmap map(kColumns * cellsize + 1, kRows * cellsize + 1);
     vykresli(map, cellsize, list);
     if (command_line.parser().isSet(borders)) BordersLayer(builtin_borders(), cellsize).draw(map);
-    const QString source = in_path == kStandardStream ? QStringLiteral("standard input")
-                                                      : QFileInfo(in_path).fileName();
-    png =
-        encode_png(map, {{"Software", QStringLiteral("%1 %2").arg(QString::fromLatin1(kToolName),
-                                                                  QStringLiteral(HRANOVO_VERSION))},
-                         {"Source", source},
-                         {"Cell size", QString::number(cellsize)}});
+    if (*picture_kind == PictureFormat::kGeoTiff) {
+      // A GeoTIFF carries its place and its CRS itself.
+      if (const Status encoded = encode_geotiff(map, geotransform(cellsize), bytes); !encoded.ok())
+        return command_line.error(encoded.text());
+    } else {
+      const QString source = in_path == kStandardStream ? QStringLiteral("standard input")
+                                                        : QFileInfo(in_path).fileName();
+      bytes = encode_png(
+          map, {{"Software", QStringLiteral("%1 %2").arg(QString::fromLatin1(kToolName),
+                                                         QStringLiteral(HRANOVO_VERSION))},
+                {"Source", source},
+                {"Cell size", QString::number(cellsize)}});
+      if (bytes.empty()) return command_line.error("The map could not be encoded as PNG");
+    }
   } catch (const std::bad_alloc&) {
     return command_line.error("Not enough memory for a map of this cell size");
   }
-  if (png.empty()) return command_line.error("The map could not be encoded as PNG");
 
-  if (const Status written = write_output(picture, png); !written.ok())
+  // The picture and the files beside it are one output.
+  beside.insert(beside.begin(), {picture, std::move(bytes)});
+  if (const Status written = write_output_set(beside, {}); !written.ok())
     return command_line.error(written.text());
-  for (const auto& [output, text] : beside) {
-    if (const Status written = write_output(output, text); !written.ok())
-      return command_line.error(written.text());
-  }
   return kExitOk;
 }
 
