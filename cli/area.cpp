@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "borders/area.h"
 
+#include <QLocale>
+#include <algorithm>
+
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/geodata/layers.h"
 #include "cli/geodata/output.h"
 #include "cli/io.h"
+#include "cli/ogr.h"
 #include "cli/regions.h"
 
 namespace hranovo::cli {
@@ -19,6 +23,11 @@ const QString kAreaHelp = QStringLiteral(
     "a closed border has an area: its last line is its first cell or touches it.\n\n"
     "With --country or --boundary in place of FILE, writes the cells of that region "
     "(its holes are outside it) by the rule of --cells.\n\n"
+    "With --per-feature FIELD, every feature of the boundary file is a region of its own, not "
+    "united with the others: the area layer gets one polygon for each, with all of its fields, "
+    "and the cells layer every cell of each, with its FIELD (a cell of two features twice); "
+    "standard output gets a line for each feature: its FIELD, its number of cells and their "
+    "area in km², tab-separated. OUT, when given, is then a file.\n\n"
     "Standard error gets the number of the cells and their area, on a sphere of radius "
     "6371.0088 km, and for a region its own area on the map beside them.\n\n"
     "The text format gives the locators one a line, column by column from the west and "
@@ -48,10 +57,37 @@ std::size_t area_layer_count(LayerChoice choice, CellForm form) {
   return area_layers({}, {}, choice, form).size();
 }
 
-QByteArray locator_lines(const std::vector<Cell>& cells) {
-  QByteArray lines;
-  for (const Cell cell : cells) lines += QByteArray::fromStdString(locator_of(cell)) + '\n';
-  return lines;
+std::string text_of(const FieldValue& value) {
+  if (const auto* integer = std::get_if<std::int64_t>(&value)) return std::to_string(*integer);
+  if (const auto* real = std::get_if<double>(&value))
+    return QString::number(*real, 'g', QLocale::FloatingPointShortest).toStdString();
+  return std::get<std::string>(value);
+}
+
+// The cells of every feature of the boundary file on its own, each a part with all of its fields
+// and its cells with the field named field. nullopt when done; otherwise the exit status after
+// the error.
+std::optional<int> parts_per_feature(CommandLine& command_line, const BoundaryChoice& choice,
+                                     const std::string& field, CellRule rule, AreaFields& fields,
+                                     std::vector<AreaPart>& parts) {
+  BoundaryFeatures features;
+  if (const Status read = read_boundary_features(choice, features); !read.ok())
+    return command_line.error(read.text());
+  if (features.without_crs) print_error(without_crs_notice(choice.path));
+  const auto named = std::find_if(features.fields.begin(), features.fields.end(),
+                                  [&field](const Field& f) { return f.name == field; });
+  if (named == features.fields.end())
+    return command_line.error("Layer \"" + features.name + "\" has no field \"" + field + "\"");
+  const std::size_t at = std::size_t(named - features.fields.begin());
+  fields = {features.fields, {*named}};
+  for (BoundaryFeature& feature : features.features) {
+    AreaPart part;
+    part.cells = region_cells(region_of_polygons(feature.polygons), rule).cells;
+    part.cell_values = {feature.values[at]};
+    part.values = std::move(feature.values);
+    parts.push_back(std::move(part));
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -66,9 +102,14 @@ int run_area(const QStringList& arguments) {
                      "centre lies inside) or half (at least half of the cell lies inside, in "
                      "longitude and latitude)."),
       QStringLiteral("rule"), QStringLiteral("any"));
+  const QCommandLineOption per_feature(
+      QStringList{QStringLiteral("per-feature")},
+      QStringLiteral("Every feature of the boundary file on its own, named by this field."),
+      QStringLiteral("FIELD"));
   const RegionOptions region(QStringLiteral("layer"), QString());
   output.add_to(command_line.parser());
   command_line.parser().addOption(cells_option);
+  command_line.parser().addOption(per_feature);
   region.add_to(command_line.parser());
   command_line.add_argument(
       QStringLiteral("FILE"),
@@ -94,6 +135,15 @@ int run_area(const QStringList& arguments) {
         QStringLiteral("Unknown rule \"%1\"").arg(parser.value(cells_option)));
   if (!of_region && parser.isSet(cells_option))
     return command_line.usage_error(QStringLiteral("--cells needs --country or --boundary"));
+  const bool each = parser.isSet(per_feature);
+  if (each && !parser.isSet(region.boundary))
+    return command_line.usage_error(QStringLiteral("--per-feature needs --boundary"));
+  if (each && parser.isSet(region.fid))
+    return command_line.usage_error(QStringLiteral(
+        "--per-feature takes every chosen feature: --where chooses them, not --fid"));
+  if (each && out.path == kStandardStream && positional.size() > out_at)
+    return command_line.usage_error(
+        QStringLiteral("--per-feature writes its lines to standard output: OUT must be a file"));
   ChosenOutput chosen;
   if (const auto status = choose_output(
           command_line, output, out, OutputFormat{QStringLiteral("text"), {QStringLiteral("txt")}},
@@ -107,16 +157,32 @@ int run_area(const QStringList& arguments) {
       return command_line.error(apart.text());
   }
 
-  std::vector<Cell> area;
+  AreaFields fields;
+  std::vector<AreaPart> parts;
   std::string report;
-  if (of_region) {
+  if (each) {
+    if (const auto status =
+            parts_per_feature(command_line, boundary_choice(command_line, region),
+                              parser.value(per_feature).toStdString(), *rule, fields, parts))
+      return *status;
+    std::string lines;
+    std::size_t cells = 0;
+    for (const AreaPart& part : parts) {
+      lines += text_of(part.cell_values.front()) + '\t' + std::to_string(part.cells.size()) + '\t' +
+               QString::number(cells_km2(part.cells), 'f', 1).toStdString() + '\n';
+      cells += part.cells.size();
+    }
+    print_output(lines);
+    report = std::to_string(parts.size()) + " features, " + std::to_string(cells) + " cells (" +
+             parser.value(cells_option).toStdString() + ")";
+  } else if (of_region) {
     ChosenRegion chosen_region;
     if (const auto status = choose_region(command_line, region, chosen_region)) return *status;
     RegionCells cells = region_cells(chosen_region.region, *rule);
     report = std::to_string(cells.cells.size()) + " cells (" +
              parser.value(cells_option).toStdString() + "), " + km2(cells.cells_km2) +
              "; the region on the map: " + km2(cells.region_km2);
-    area = std::move(cells.cells);
+    parts.push_back({std::move(cells.cells), {}, {}});
   } else {
     BorderList list;
     if (const Status read = read_border(positional.at(0), list); !read.ok())
@@ -127,21 +193,27 @@ int run_area(const QStringList& arguments) {
                    "The border is not closed: its last line does not touch its first");
       return kExitFaults;
     }
-    area = std::move(*border);
-    report = std::to_string(area.size()) + " cells, " + km2(cells_km2(area));
+    report = std::to_string(border->size()) + " cells, " + km2(cells_km2(*border));
+    parts.push_back({std::move(*border), {}, {}});
   }
   print_error(std::string(kToolName) + " area: " + report + "\n");
+  if (each && positional.size() <= out_at) return kExitOk;
 
   Status written = Status::Ok();
   if (chosen.writer == nullptr) {
-    written = write_output(out, locator_lines(area));
+    QByteArray lines;
+    for (const AreaPart& part : parts)
+      for (const Cell cell : part.cells)
+        lines += QByteArray::fromStdString(
+            locator_of(cell) +
+            (part.cell_values.empty() ? "" : '\t' + text_of(part.cell_values.front())) + '\n');
+    written = write_output(out, lines);
   } else {
     chosen.options.document =
         of_region ? std::string("area") : document_name(positional.at(0), "area");
     const Writer& writer = *chosen.writer;
     written = write_layers(
-        out, writer, area_layers({}, {{std::move(area), {}}}, chosen.layers, cell_form(writer)),
-        chosen.options);
+        out, writer, area_layers(fields, parts, chosen.layers, cell_form(writer)), chosen.options);
   }
   if (!written.ok()) return command_line.error(written.text());
   return kExitOk;

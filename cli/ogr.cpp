@@ -93,23 +93,25 @@ void for_each_polygon(const OGRGeometry& geometry, const Take& take) {
 
 bool have_gdal() { return true; }
 
-Status read_boundary(const BoundaryChoice& choice, Boundary& boundary) {
+namespace {
+
+// Opens the chosen layer of the boundary file, read-only, with its attribute filter.
+Status open_chosen_layer(const BoundaryChoice& choice, GDALDatasetUniquePtr& dataset,
+                         OGRLayer*& layer) {
   start_gdal();
-  boundary = {};
   const std::string& path = choice.path;
   CPLErrorReset();
-  GDALDatasetUniquePtr dataset(GDALDataset::Open(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY,
-                                                 nullptr, nullptr, nullptr));
+  dataset.reset(GDALDataset::Open(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr,
+                                  nullptr));
   if (!dataset)
     return Status::Error("Cannot read \"" + path +
                          "\" as vector data: " + gdal_error("no format of GDAL knows it"));
-  OGRLayer* layer =
+  layer =
       choice.layer.empty() ? dataset->GetLayer(0) : dataset->GetLayerByName(choice.layer.c_str());
   if (layer == nullptr)
     return Status::Error(choice.layer.empty()
                              ? "\"" + path + "\" has no layer"
                              : "\"" + path + "\" has no layer \"" + choice.layer + "\"");
-  boundary.name = layer->GetName();
   if (!choice.where.empty()) {
     // Some drivers take any filter and fail only when they read with it.
     CPLErrorReset();
@@ -119,6 +121,59 @@ Status read_boundary(const BoundaryChoice& choice, Boundary& boundary) {
       return Status::Error("Bad filter \"" + choice.where + "\": " + gdal_error("not understood"));
     layer->ResetReading();
   }
+  return Status::Ok();
+}
+
+// The transformation from the layer's CRS to WGS 84; none for a layer in WGS 84 or without a
+// CRS (without_crs then says so).
+Status transformation_to_wgs84(OGRLayer& layer, const std::string& path,
+                               std::unique_ptr<OGRCoordinateTransformation>& transform,
+                               bool& without_crs) {
+  transform.reset();
+  const OGRSpatialReference* source = layer.GetSpatialRef();
+  without_crs = source == nullptr;
+  if (source == nullptr) return Status::Ok();
+  const OGRSpatialReference target = wgs84();
+  if (source->IsSame(&target)) return Status::Ok();
+  transform.reset(OGRCreateCoordinateTransformation(source, &target));
+  if (!transform)
+    return Status::Error("Cannot transform \"" + path +
+                         "\" to WGS 84: " + gdal_error("no transformation"));
+  return Status::Ok();
+}
+
+// The polygons of geometry in lattice units, moved to WGS 84 by transform (if any).
+Status plane_polygons(OGRGeometry& geometry, OGRCoordinateTransformation* transform,
+                      const std::string& path, std::vector<PlanePolygon>& polygons) {
+  if (transform != nullptr && geometry.transform(transform) != OGRERR_NONE)
+    return Status::Error("Cannot transform \"" + path +
+                         "\" to WGS 84: " + gdal_error("no transformation"));
+  for_each_polygon(geometry,
+                   [&polygons](const OGRPolygon& polygon) { add_polygon(polygon, polygons); });
+  return Status::Ok();
+}
+
+FieldValue field_value(OGRFeature& feature, int i, FieldType type) {
+  switch (type) {
+    case FieldType::kInteger:
+      return std::int64_t{feature.GetFieldAsInteger64(i)};
+    case FieldType::kReal:
+      return feature.GetFieldAsDouble(i);
+    case FieldType::kString:
+      break;
+  }
+  return std::string(feature.GetFieldAsString(i));
+}
+
+}  // namespace
+
+Status read_boundary(const BoundaryChoice& choice, Boundary& boundary) {
+  boundary = {};
+  const std::string& path = choice.path;
+  GDALDatasetUniquePtr dataset;
+  OGRLayer* layer = nullptr;
+  if (Status opened = open_chosen_layer(choice, dataset, layer); !opened.ok()) return opened;
+  boundary.name = layer->GetName();
 
   // The chosen features' geometries that hold a polygon, taken over from the features.
   std::vector<std::unique_ptr<OGRGeometry>> chosen;
@@ -154,21 +209,48 @@ Status read_boundary(const BoundaryChoice& choice, Boundary& boundary) {
     if (!region) return Status::Error("The polygons could not be united: " + gdal_error("failed"));
   }
 
-  const OGRSpatialReference* source = layer->GetSpatialRef();
-  if (source == nullptr) {
-    boundary.without_crs = true;
-  } else {
-    const OGRSpatialReference target = wgs84();
-    if (!source->IsSame(&target)) {
-      std::unique_ptr<OGRCoordinateTransformation> transform(
-          OGRCreateCoordinateTransformation(source, &target));
-      if (!transform || region->transform(transform.get()) != OGRERR_NONE)
-        return Status::Error("Cannot transform \"" + path +
-                             "\" to WGS 84: " + gdal_error("no transformation"));
-    }
+  std::unique_ptr<OGRCoordinateTransformation> transform;
+  if (Status found = transformation_to_wgs84(*layer, path, transform, boundary.without_crs);
+      !found.ok())
+    return found;
+  return plane_polygons(*region, transform.get(), path, boundary.polygons);
+}
+
+Status read_boundary_features(const BoundaryChoice& choice, BoundaryFeatures& features) {
+  features = {};
+  const std::string& path = choice.path;
+  GDALDatasetUniquePtr dataset;
+  OGRLayer* layer = nullptr;
+  if (Status opened = open_chosen_layer(choice, dataset, layer); !opened.ok()) return opened;
+  features.name = layer->GetName();
+  OGRFeatureDefn* definition = layer->GetLayerDefn();
+  for (int i = 0; i < definition->GetFieldCount(); ++i) {
+    const OGRFieldType type = definition->GetFieldDefn(i)->GetType();
+    features.fields.push_back({definition->GetFieldDefn(i)->GetNameRef(),
+                               type == OFTInteger || type == OFTInteger64 ? FieldType::kInteger
+                               : type == OFTReal                          ? FieldType::kReal
+                                                                          : FieldType::kString});
   }
-  for_each_polygon(
-      *region, [&boundary](const OGRPolygon& polygon) { add_polygon(polygon, boundary.polygons); });
+  std::unique_ptr<OGRCoordinateTransformation> transform;
+  if (Status found = transformation_to_wgs84(*layer, path, transform, features.without_crs);
+      !found.ok())
+    return found;
+  CPLErrorReset();
+  for (auto& feature : *layer) {
+    std::unique_ptr<OGRGeometry> geometry(feature->StealGeometry());
+    if (!geometry || !has_polygon(*geometry)) continue;
+    BoundaryFeature& taken = features.features.emplace_back();
+    for (int i = 0; i < definition->GetFieldCount(); ++i)
+      taken.values.push_back(field_value(*feature, i, features.fields[std::size_t(i)].type));
+    if (Status moved = plane_polygons(*geometry, transform.get(), path, taken.polygons);
+        !moved.ok())
+      return moved;
+  }
+  if (CPLGetLastErrorType() >= CE_Failure)
+    return Status::Error("Cannot read the features of \"" + features.name +
+                         "\": " + gdal_error("a read failed"));
+  if (features.features.empty())
+    return Status::Error("No polygon among the chosen features of \"" + path + "\"");
   return Status::Ok();
 }
 

@@ -46,6 +46,23 @@ struct Boundary {
 // or no polygon among the chosen features.
 Status read_boundary(const BoundaryChoice& choice, Boundary& boundary);
 
+// Each chosen feature of a boundary file that holds a polygon, on its own: its polygons in lattice
+// units from WGS 84, not united with the others, and the values of all of its fields.
+struct BoundaryFeature {
+  std::vector<PlanePolygon> polygons;
+  std::vector<FieldValue> values;  // one for each field
+};
+
+struct BoundaryFeatures {
+  std::vector<Field> fields;  // the layer's, typed as integers, reals or strings
+  std::vector<BoundaryFeature> features;
+  std::string name;  // the layer's
+  bool without_crs = false;
+};
+
+// As read_boundary, but every feature on its own.
+Status read_boundary_features(const BoundaryChoice& choice, BoundaryFeatures& features);
+
 // Writes the layers as a dataset of writer's GDAL driver, in memory under options.file_name, so
 // that the files that name each other (GML's .gml its .xsd) name them as they are written beside
 // OUT; files gets OUT's file first, then its companions in a fixed order.

@@ -12,6 +12,11 @@ Status read_boundary(const BoundaryChoice&, Boundary& boundary) {
   return Status::Error(missing_gdal("--boundary"));
 }
 
+Status read_boundary_features(const BoundaryChoice&, BoundaryFeatures& features) {
+  features = {};
+  return Status::Error(missing_gdal("--boundary"));
+}
+
 Status write_dataset(const Writer& writer, const std::vector<Layer>&, const WriteOptions&,
                      std::vector<DatasetFile>& files) {
   files.clear();

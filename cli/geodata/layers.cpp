@@ -129,11 +129,11 @@ std::vector<Layer> border_layers(const BorderGeography& geography, LayerChoice c
   return layers;
 }
 
-std::vector<Layer> area_layers(const std::vector<Field>& fields, const std::vector<AreaPart>& parts,
+std::vector<Layer> area_layers(const AreaFields& fields, const std::vector<AreaPart>& parts,
                                LayerChoice choice, CellForm form) {
   std::vector<Layer> layers;
   if (choice.shape && form == CellForm::kPolygons) {
-    Layer area{"area", GeometryKind::kMultiPolygon, fields, {}, {}};
+    Layer area{"area", GeometryKind::kMultiPolygon, fields.area, {}, {}};
     area.fields.push_back({"cells", FieldType::kInteger});
     area.fields.push_back({"km2", FieldType::kReal});
     for (const AreaPart& part : parts) {
@@ -158,7 +158,7 @@ std::vector<Layer> area_layers(const std::vector<Field>& fields, const std::vect
   if (choice.cells) {
     Layer cells{"cells",
                 form == CellForm::kCentres ? GeometryKind::kPoint : GeometryKind::kPolygon,
-                fields,
+                fields.cells,
                 {},
                 {}};
     for (const Field& field : cells_layer({}, form).fields) cells.fields.push_back(field);

@@ -57,17 +57,25 @@ Layer cells_layer(const std::vector<PlacedCell>& cells, CellForm form);
 std::vector<Layer> border_layers(const BorderGeography& geography, LayerChoice choice,
                                  CellForm form);
 
-// The polygons of cells, each feature's values fields' values; "cells" (the number of cells) and
-// "km2" (their area on the sphere) follow them.
+// One part of an area, such as a feature of a boundary file: its cells, the values of the area
+// layer's fields and of the cells layer's.
 struct AreaPart {
   std::vector<Cell> cells;
   std::vector<FieldValue> values;
+  std::vector<FieldValue> cell_values;
 };
 
-// An area's layers: "area", one MultiPolygon of the cells' outlines for each part with the
-// fields, "cells" and "km2" (none as centres), and "cells", a feature for every cell of every
-// part with the parts' fields before "locator", "column" and "row".
-std::vector<Layer> area_layers(const std::vector<Field>& fields, const std::vector<AreaPart>& parts,
+// The fields that an area's parts carry before the area's own.
+struct AreaFields {
+  std::vector<Field> area;   // on each part's polygon
+  std::vector<Field> cells;  // on each of its cells
+};
+
+// An area's layers: "area", one MultiPolygon of the cells' outlines for each part with the area
+// fields, then "cells" (their number) and "km2" (their area on the sphere); none as centres. And
+// "cells", a feature for every cell of every part (a cell of two parts twice) with the cell
+// fields before "locator", "column" and "row".
+std::vector<Layer> area_layers(const AreaFields& fields, const std::vector<AreaPart>& parts,
                                LayerChoice choice, CellForm form);
 
 // A cell's polygon or its centre, as cells_layer gives it.

@@ -34,7 +34,7 @@ Ring reversed(Ring ring) { return {ring.rbegin(), ring.rend()}; }
 struct LayerCase {
   const char* name;
   Layer layer;
-  std::size_t polygon_rings;  // of the first feature, 0 for none
+  int polygon_rings;  // of the first feature's polygons, 0 for none
 };
 
 std::vector<LayerCase> layer_cases() {
@@ -43,7 +43,10 @@ std::vector<LayerCase> layer_cases() {
        {"line",
         GeometryKind::kLineString,
         {{"locators", FieldType::kString}},
-        {{{{{{18.79, 49.52}, {18.875, 49.52}, {18.875, 49.48}}}}, {std::string("JN99JM JN99KM")}}},
+        {{{{{{18.79, 49.52}, {18.875, 49.52}, {18.875, 49.48}}}},
+          {std::string("JN99JM JN99KM")},
+          "border",
+          0}},
         {}},
        0},
       {"polygons with holes",
@@ -51,9 +54,11 @@ std::vector<LayerCase> layer_cases() {
         GeometryKind::kMultiPolygon,
         {{"cells", FieldType::kInteger}, {"km2", FieldType::kReal}},
         {{{{square(13, 48, 2), reversed(square(13.5, 48.5, 1))}, {square(20, 50, 0.5)}},
-          {std::int64_t{4}, 111.528}}},
+          {std::int64_t{4}, 111.528},
+          "area",
+          0}},
         {}},
-       2},
+       3},
       {"typed fields",
        {"cells",
         GeometryKind::kPoint,
@@ -75,7 +80,9 @@ TEST(Writers, EveryRowIsWellFormed) {
     EXPECT_NE(writer.write, nullptr) << writer.name;
     EXPECT_EQ(writer_named(writer.name), &writer) << writer.name;
     // An in-house writer keeps to the standard's CRS; GDAL's say theirs.
-    if (!writer.driver.empty()) EXPECT_TRUE(writer.any_crs) << writer.name;
+    if (!writer.driver.empty()) {
+      EXPECT_TRUE(writer.any_crs) << writer.name;
+    }
   }
   EXPECT_EQ(writer_named("GPKG"), writer_named("gpkg"));
   EXPECT_EQ(writer_named("gpk"), nullptr);
@@ -175,10 +182,12 @@ TEST(Writers, GdalReadsEveryLayerAsWritten) {
       if (layer.features.empty()) continue;  // a GeoJSON or KML without features has no type
       const OGRwkbGeometryType expected[] = {wkbPoint, wkbLineString, wkbPolygon, wkbMultiPolygon};
       // A Shapefile and GeoJSON tell no Polygon from a MultiPolygon, KML gives its folders none.
-      if (writer.name != "shp" && writer.name != "geojson" && writer.name != "kml")
+      if (writer.name != "shp" && writer.name != "geojson" && writer.name != "kml") {
         EXPECT_EQ(back.type, expected[int(layer.kind)]) << where;
-      if (layer_case.polygon_rings > 0 && writer.name != "shp" && writer.name != "geojson")
-        EXPECT_EQ(back.polygon_rings, int(2 * layer_case.polygon_rings - 1)) << where;
+      }
+      if (layer_case.polygon_rings > 0 && writer.name != "shp" && writer.name != "geojson") {
+        EXPECT_EQ(back.polygon_rings, layer_case.polygon_rings) << where;
+      }
 
       // Every field with its type and the first feature's value; a format may add its own.
       const char* types[] = {"Integer", "Real", "String"};
@@ -187,13 +196,15 @@ TEST(Writers, GdalReadsEveryLayerAsWritten) {
         ASSERT_EQ(back.types.count(name), 1u) << where << ": " << name;
         // The KML driver reads every field as a string; a large integer is an Integer64.
         const std::string& type = back.types.at(name);
-        if (writer.name != "kml" && type != "Integer64")
+        if (writer.name != "kml" && type != "Integer64") {
           EXPECT_EQ(type, types[int(layer.fields[i].type)]) << where << ": " << name;
+        }
         const FieldValue& value = layer.features[0].values[i];
-        if (const auto* real = std::get_if<double>(&value))
+        if (const auto* real = std::get_if<double>(&value)) {
           EXPECT_DOUBLE_EQ(std::stod(back.first.at(name)), *real) << where << ": " << name;
-        else
+        } else {
           EXPECT_EQ(back.first.at(name), text_of(value)) << where << ": " << name;
+        }
       }
     }
   }

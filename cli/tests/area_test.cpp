@@ -111,6 +111,81 @@ class CliAreaTest : public QObject {
     for (const QJsonValue& part : parts) rings += part.toArray().size();
     QCOMPARE(rings, qsizetype{3});
   }
+
+  // --per-feature: every feature's cells on its own, a cell of two features in both, with the
+  // feature's field beside each cell; one polygon per feature with all of its fields.
+  void perFeatureGivesEveryFeatureItsCells() {
+    SKIP_IF(without_gis_formats());
+    QTemporaryDir dir;
+    const QString file = ogr_file(
+        dir,
+        geojson_collection(
+            {geojson_feature(QStringLiteral("A"), {{cell_rectangle(9.25, 9.25, 11.75, 10.75)}}),
+             geojson_feature(QStringLiteral("B"), {{cell_rectangle(11.25, 9.25, 13.75, 10.75)}})}),
+        QStringLiteral("two.gpkg"));
+    const Run run = run_cli({"area", "--boundary", file, "--per-feature", "name"});
+    QCOMPARE(run.exit_code, 0);
+    QCOMPARE(run.err, QByteArray("hranovo-cli area: 2 features, 12 cells (any)\n"));
+    const QList<QByteArray> lines = run.out.split('\n');
+    QCOMPARE(lines.size(), qsizetype{3});
+    QVERIFY2(lines[0].startsWith("A\t6\t") && lines[1].startsWith("B\t6\t"), run.out.constData());
+
+    // Each feature's cells are those of the feature chosen alone.
+    const QString text = dir.filePath(QStringLiteral("cells.txt"));
+    QCOMPARE(run_cli({"area", "--boundary", file, "--per-feature", "name", text}).exit_code, 0);
+    for (const char* name : {"A", "B"}) {
+      QSet<QByteArray> alone = locator_set(
+          run_cli({"area", "--boundary", file, "--where", QStringLiteral("name = '%1'").arg(name)})
+              .out);
+      QSet<QByteArray> found;
+      for (const QByteArray& line : read_file(text).split('\n'))
+        if (line.endsWith(QByteArray("\t") + name)) found.insert(line.left(6));
+      QCOMPARE(found, alone);
+    }
+
+    const QString out = dir.filePath(QStringLiteral("districts.gpkg"));
+    QCOMPARE(run_cli({"area", "--boundary", file, "--per-feature", "name", out}).exit_code, 0);
+    const QString summary = QString::fromUtf8(run_gdal("ogrinfo", {"-so", "-al", out}));
+    const qsizetype area_at = summary.indexOf(QLatin1String("Layer name: area"));
+    const qsizetype cells_at = summary.indexOf(QLatin1String("Layer name: cells"));
+    QVERIFY2(area_at >= 0 && cells_at > area_at, qPrintable(summary));
+    const QString area = summary.mid(area_at, cells_at - area_at);
+    const QString cells = summary.mid(cells_at);
+    for (const char* part : {"Feature Count: 2\n", "name: String", "cells: Integer", "km2: Real"})
+      QVERIFY2(area.contains(QLatin1String(part)), qPrintable(area));
+    for (const char* part : {"Feature Count: 12\n", "name: String", "locator: String"})
+      QVERIFY2(cells.contains(QLatin1String(part)), qPrintable(cells));
+  }
+
+  void perFeatureErrors_data() {
+    QTest::addColumn<QStringList>("arguments");  // "@" is the boundary file
+    QTest::addColumn<QByteArray>("error");
+    QTest::newRow("without --boundary") << QStringList{"--country", "CZ", "--per-feature", "name"}
+                                        << QByteArray("--per-feature needs --boundary");
+    QTest::newRow("an unknown field") << QStringList{"--boundary", "@", "--per-feature", "nom"}
+                                      << QByteArray("has no field \"nom\"");
+    QTest::newRow("with --fid") << QStringList{"--boundary",    "@",   "--fid", "1",
+                                               "--per-feature", "name"}
+                                << QByteArray("not --fid");
+    QTest::newRow("OUT on standard output")
+        << QStringList{"--boundary", "@", "--per-feature", "name", "-"}
+        << QByteArray("OUT must be a file");
+  }
+
+  void perFeatureErrors() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, error);
+    SKIP_IF(without_gis_formats());
+    QTemporaryDir dir;
+    const QString file = ogr_file(
+        dir,
+        geojson_collection(
+            {geojson_feature(QStringLiteral("A"), {{cell_rectangle(9.25, 9.25, 11.75, 10.75)}})}),
+        QStringLiteral("one.gpkg"));
+    arguments.replaceInStrings(QStringLiteral("@"), file);
+    const QString problem = error_problem(run_cli(QStringList{"area"} + arguments), error);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+  }
 };
 
 QTEST_GUILESS_MAIN(CliAreaTest)
