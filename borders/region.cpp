@@ -334,6 +334,29 @@ bool has_border(const BorderRing& ring) {
   return std::find(ring.along_edge.begin(), ring.along_edge.end(), false) != ring.along_edge.end();
 }
 
+double plane_polygons_km2(const std::vector<PlanePolygon>& polygons) {
+  constexpr double kRadiansPerUnit = std::numbers::pi / 180.0 / kUnitsPerDegree;
+  // -∫ sin φ dλ around a ring, as edge_area, for edges at any latitude.
+  const auto ring_area = [](const std::vector<PlanePoint>& ring) {
+    double sum = 0;
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+      const PlanePoint a = ring[i], b = ring[(i + 1) % ring.size()];
+      const double longitudes = (b.x - a.x) * kRadiansPerUnit;
+      const double from = std::numbers::pi / 180.0 * 52.0 - a.y * kRadiansPerUnit;
+      const double to = std::numbers::pi / 180.0 * 52.0 - b.y * kRadiansPerUnit;
+      sum -= std::abs(to - from) < 1e-12
+                 ? longitudes * std::sin(from)
+                 : longitudes * (std::cos(from) - std::cos(to)) / (to - from);
+    }
+    return std::abs(sum);
+  };
+  double area = 0;
+  for (const PlanePolygon& polygon : polygons)
+    for (std::size_t i = 0; i < polygon.size(); ++i)
+      area += (i == 0 ? 1 : -1) * ring_area(polygon[i]);
+  return area * kEarthRadiusKm * kEarthRadiusKm;
+}
+
 Region region_of_polygons(const std::vector<PlanePolygon>& polygons) {
   Region region;
   for (const PlanePolygon& polygon : polygons) {

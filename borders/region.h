@@ -38,6 +38,11 @@ struct Region {
   std::vector<BorderRing> rings;
 };
 
+// The area of polygons as they are, on the map or off it, on the sphere of radius kEarthRadiusKm,
+// in km²: each polygon's outer ring less its holes, every edge a straight line in longitude and
+// latitude. The polygons are valid: their rings do not cross.
+double plane_polygons_km2(const std::vector<PlanePolygon>& polygons);
+
 // The polygons clipped to the map, their rings turned to run as a region's do.
 Region region_of_polygons(const std::vector<PlanePolygon>& polygons);
 

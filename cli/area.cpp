@@ -182,6 +182,14 @@ int run_area(const QStringList& arguments) {
     report = std::to_string(cells.cells.size()) + " cells (" +
              parser.value(cells_option).toStdString() + "), " + km2(cells.cells_km2) +
              "; the region on the map: " + km2(cells.region_km2);
+    if (const auto& share = chosen_region.share) {
+      // What the map's edge cut off, where that shows at a tenth of a km².
+      const double outside = share->whole_km2 - share->on_map_km2;
+      if (outside >= 0.05)
+        report += "; outside the map: " + km2(outside) + " (" +
+                  QString::number(100 * outside / share->whole_km2, 'f', 1).toStdString() +
+                  " % of " + km2(share->whole_km2) + ")";
+    }
     parts.push_back({std::move(cells.cells), {}, {}});
   } else {
     BorderList list;

@@ -82,6 +82,8 @@ std::optional<int> choose_region(CommandLine& command_line, const RegionOptions&
     return command_line.error(read.text());
   if (boundary.without_crs) print_error(without_crs_notice(choice.path));
   chosen.region = region_of_polygons(boundary.polygons);
+  MapShare share;
+  if (share_on_the_map(boundary.polygons, share).ok()) chosen.share = share;
   chosen.name = boundary.name;
   return std::nullopt;
 }

@@ -39,6 +39,7 @@ struct ChosenRegion {
   Region region;
   const Country* country = nullptr;  // the built-in country, if it is one
   std::string name;                  // else the boundary file's layer
+  std::optional<MapShare> share;     // a boundary file's: how much lies on the map
 
   // Its rings as a country's, to trace and compare: a built-in country's as they are.
   Country as_country() const {

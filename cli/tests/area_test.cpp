@@ -186,6 +186,33 @@ class CliAreaTest : public QObject {
     const QString problem = error_problem(run_cli(QStringList{"area"} + arguments), error);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
   }
+
+  // A region that the map's edge cuts: standard error says how much of it lies outside the map.
+  void areaSaysWhatLiesOutsideTheMap_data() {
+    QTest::addColumn<double>("right");     // the region's east edge in columns from the map's west
+    QTest::addColumn<QByteArray>("said");  // empty: nothing is said
+    QTest::newRow("half of it east of the map") << 168.0 << QByteArray("(50.0 % of ");
+    QTest::newRow("a quarter of it") << 152.0 << QByteArray("(25.0 % of ");
+    QTest::newRow("all on the map") << 140.0 << QByteArray();
+  }
+
+  void areaSaysWhatLiesOutsideTheMap() {
+    QFETCH(double, right);
+    QFETCH(QByteArray, said);
+    SKIP_IF(without_gis_formats());
+    QTemporaryDir dir;
+    // 12 rows high, from column 120 (136 for the one on the map) eastwards.
+    const double left = right == 140.0 ? 136.0 : 120.0;
+    const QString file = ogr_file(
+        dir,
+        geojson_collection(
+            {geojson_feature(QStringLiteral("R"), {{cell_rectangle(left, 50, right, 62)}})}),
+        QStringLiteral("r.gpkg"));
+    const Run run = run_cli({"area", "--boundary", file, "/dev/null"});
+    QCOMPARE(run.exit_code, 0);
+    QCOMPARE(run.err.contains("; outside the map: "), !said.isEmpty());
+    if (!said.isEmpty()) QVERIFY2(run.err.contains(said), run.err.constData());
+  }
 };
 
 QTEST_GUILESS_MAIN(CliAreaTest)
