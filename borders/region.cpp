@@ -334,7 +334,48 @@ bool has_border(const BorderRing& ring) {
   return std::find(ring.along_edge.begin(), ring.along_edge.end(), false) != ring.along_edge.end();
 }
 
-double plane_polygons_km2(const std::vector<PlanePolygon>& polygons) {
+namespace {
+
+// ring cut to the half-plane where inside(point) holds, the cut's points on its edge found by
+// cross(a, b) (Sutherland and Hodgman). Where the ring leaves and comes back, the piece along the
+// edge goes there and back, which adds no area.
+template <typename Inside, typename Cross>
+std::vector<PlanePoint> cut(const std::vector<PlanePoint>& ring, const Inside& inside,
+                            const Cross& cross) {
+  std::vector<PlanePoint> kept;
+  for (std::size_t i = 0; i < ring.size(); ++i) {
+    const PlanePoint a = ring[i], b = ring[(i + 1) % ring.size()];
+    if (inside(a)) kept.push_back(a);
+    if (inside(a) != inside(b)) kept.push_back(cross(a, b));
+  }
+  return kept;
+}
+
+// The part of ring on the map's rectangle, exactly, without the lattice's rounding.
+std::vector<PlanePoint> on_the_map(std::vector<PlanePoint> ring) {
+  const auto at_x = [](double x) {
+    return [x](PlanePoint a, PlanePoint b) {
+      return PlanePoint{x, a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x)};
+    };
+  };
+  const auto at_y = [](double y) {
+    return [y](PlanePoint a, PlanePoint b) {
+      return PlanePoint{a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y), y};
+    };
+  };
+  ring = cut(
+      ring, [](PlanePoint p) { return p.x >= 0; }, at_x(0));
+  ring = cut(
+      ring, [](PlanePoint p) { return p.x <= kMapWidthUnits; }, at_x(kMapWidthUnits));
+  ring = cut(
+      ring, [](PlanePoint p) { return p.y >= 0; }, at_y(0));
+  return cut(
+      ring, [](PlanePoint p) { return p.y <= kMapHeightUnits; }, at_y(kMapHeightUnits));
+}
+
+}  // namespace
+
+double plane_polygons_km2(const std::vector<PlanePolygon>& polygons, bool on_the_map_only) {
   constexpr double kRadiansPerUnit = std::numbers::pi / 180.0 / kUnitsPerDegree;
   // -∫ sin φ dλ around a ring, as edge_area, for edges at any latitude.
   const auto ring_area = [](const std::vector<PlanePoint>& ring) {
@@ -353,7 +394,7 @@ double plane_polygons_km2(const std::vector<PlanePolygon>& polygons) {
   double area = 0;
   for (const PlanePolygon& polygon : polygons)
     for (std::size_t i = 0; i < polygon.size(); ++i)
-      area += (i == 0 ? 1 : -1) * ring_area(polygon[i]);
+      area += (i == 0 ? 1 : -1) * ring_area(on_the_map_only ? on_the_map(polygon[i]) : polygon[i]);
   return area * kEarthRadiusKm * kEarthRadiusKm;
 }
 

@@ -120,6 +120,16 @@ TEST(PlanePolygons, AreaOnTheSphereOnAndOffTheMap) {
   holed.push_back(rectangle(0, 0, 12 * unit, 5 * unit));  // the map's band
   EXPECT_NEAR(plane_polygons_km2({holed}), band(12, 60, 40) - band(12, 52, 47), 1e-6);
   EXPECT_EQ(plane_polygons_km2({}), 0);
+
+  // Of each, its part on the map: all of the map, none of it (the hole is the map), and a
+  // triangle whose corner the map's west edge cuts off.
+  EXPECT_NEAR(plane_polygons_km2({beyond}, true), band(12, 52, 47), 1e-9 * band(12, 52, 47));
+  EXPECT_NEAR(plane_polygons_km2({reversed}, true), band(12, 52, 47), 1e-9 * band(12, 52, 47));
+  EXPECT_NEAR(plane_polygons_km2({holed}, true), 0, 1e-6);
+  const PlanePolygon triangle{{{-unit, 0}, {unit, 0}, {unit, 2 * unit}}};
+  const PlanePolygon its_part{{{0, 0}, {unit, 0}, {unit, 2 * unit}, {0, unit}}};
+  EXPECT_NEAR(plane_polygons_km2({triangle}, true), plane_polygons_km2({its_part}), 1e-9);
+  EXPECT_LT(plane_polygons_km2({triangle}, true), plane_polygons_km2({triangle}));
 }
 
 // ---- Figures for the built-in countries, worked out cell by cell by other means.

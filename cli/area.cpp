@@ -182,13 +182,13 @@ int run_area(const QStringList& arguments) {
     report = std::to_string(cells.cells.size()) + " cells (" +
              parser.value(cells_option).toStdString() + "), " + km2(cells.cells_km2) +
              "; the region on the map: " + km2(cells.region_km2);
-    if (const auto& share = chosen_region.share) {
+    if (const auto& areas = chosen_region.whole_and_on_map_km2) {
       // What the map's edge cut off, where that shows at a tenth of a km².
-      const double outside = share->whole_km2 - share->on_map_km2;
-      if (outside >= 0.05)
-        report += "; outside the map: " + km2(outside) + " (" +
-                  QString::number(100 * outside / share->whole_km2, 'f', 1).toStdString() +
-                  " % of " + km2(share->whole_km2) + ")";
+      const auto [whole, on_map] = *areas;
+      if (whole - on_map >= 0.05)
+        report += "; outside the map: " + km2(whole - on_map) + " (" +
+                  QString::number(100 * (whole - on_map) / whole, 'f', 1).toStdString() + " % of " +
+                  km2(whole) + ")";
     }
     parts.push_back({std::move(cells.cells), {}, {}});
   } else {

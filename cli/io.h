@@ -71,9 +71,10 @@ Status check_output(const Output& output);
 Status write_output(const Output& output, std::string_view bytes);
 Status write_output(const Output& output, const QByteArray& bytes);
 
-// Writes the files of one output, such as a Shapefile's or a map's with its world file, each by
-// the rule of write_output, after every one of them passed check_output; then removes the files
-// at stale, side files that described an old content.
+// Writes the files of one output, such as a Shapefile's or a map's with its world file, as a set
+// (write_files_atomically), after every one of them passed check_output and none is held by a
+// window: a failure leaves every old file whole. Then removes the files at stale, side files that
+// described the old content. A stream or a device alone is written to as write_output does.
 Status write_output_set(const std::vector<std::pair<Output, std::string>>& files,
                         const std::vector<QString>& stale);
 

@@ -216,49 +216,6 @@ Status read_boundary(const BoundaryChoice& choice, Boundary& boundary) {
   return plane_polygons(*region, transform.get(), path, boundary.polygons);
 }
 
-Status share_on_the_map(const std::vector<PlanePolygon>& polygons, MapShare& share) {
-  start_gdal();
-  share = {plane_polygons_km2(polygons), 0};
-  OGRMultiPolygon whole;
-  for (const PlanePolygon& rings : polygons) {
-    OGRPolygon polygon;
-    for (const std::vector<PlanePoint>& points : rings) {
-      OGRLinearRing ring;
-      for (const PlanePoint& point : points) ring.addPoint(point.x, point.y);
-      ring.closeRings();
-      polygon.addRing(&ring);
-    }
-    whole.addGeometry(&polygon);
-  }
-  OGRLinearRing frame;
-  for (const auto& [x, y] :
-       std::initializer_list<std::pair<double, double>>{{0, 0},
-                                                        {kMapWidthUnits, 0},
-                                                        {kMapWidthUnits, kMapHeightUnits},
-                                                        {0, kMapHeightUnits},
-                                                        {0, 0}})
-    frame.addPoint(x, y);
-  OGRPolygon map;
-  map.addRing(&frame);
-  CPLErrorReset();
-  const std::unique_ptr<OGRGeometry> on_map(whole.Intersection(&map));
-  if (!on_map)
-    return Status::Error("The region could not be cut at the map's edge: " + gdal_error("failed"));
-  std::vector<PlanePolygon> inside;
-  for_each_polygon(*on_map, [&inside](const OGRPolygon& polygon) {
-    PlanePolygon rings;
-    for (const OGRLinearRing* ring : polygon) {
-      std::vector<PlanePoint> points;
-      for (int i = 0; i + 1 < ring->getNumPoints(); ++i)
-        points.push_back({ring->getX(i), ring->getY(i)});
-      rings.push_back(std::move(points));
-    }
-    inside.push_back(std::move(rings));
-  });
-  share.on_map_km2 = plane_polygons_km2(inside);
-  return Status::Ok();
-}
-
 Status read_boundary_features(const BoundaryChoice& choice, BoundaryFeatures& features) {
   features = {};
   const std::string& path = choice.path;

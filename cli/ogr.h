@@ -46,15 +46,6 @@ struct Boundary {
 // or no polygon among the chosen features.
 Status read_boundary(const BoundaryChoice& choice, Boundary& boundary);
 
-// How much of a region lies on the map, on the sphere of radius kEarthRadiusKm.
-struct MapShare {
-  double whole_km2 = 0;
-  double on_map_km2 = 0;
-};
-
-// The share of polygons (in lattice units, on the map or off it) that lies on the map.
-Status share_on_the_map(const std::vector<PlanePolygon>& polygons, MapShare& share);
-
 // Each chosen feature of a boundary file that holds a polygon, on its own: its polygons in lattice
 // units from WGS 84, not united with the others, and the values of all of its fields.
 struct BoundaryFeature {

@@ -17,11 +17,6 @@ Status read_boundary_features(const BoundaryChoice&, BoundaryFeatures& features)
   return Status::Error(missing_gdal("--boundary"));
 }
 
-Status share_on_the_map(const std::vector<PlanePolygon>&, MapShare& share) {
-  share = {};
-  return Status::Error(missing_gdal("--boundary"));
-}
-
 Status write_dataset(const Writer& writer, const std::vector<Layer>&, const WriteOptions&,
                      std::vector<DatasetFile>& files) {
   files.clear();

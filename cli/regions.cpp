@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/regions.h"
 
+#include <algorithm>
+
 #include "cli/countries.h"
 #include "cli/io.h"
 #include "cli/ogr.h"
@@ -82,8 +84,20 @@ std::optional<int> choose_region(CommandLine& command_line, const RegionOptions&
     return command_line.error(read.text());
   if (boundary.without_crs) print_error(without_crs_notice(choice.path));
   chosen.region = region_of_polygons(boundary.polygons);
-  MapShare share;
-  if (share_on_the_map(boundary.polygons, share).ok()) chosen.share = share;
+  // Measured only where the map's edge cuts: a sine for every vertex costs a detailed border's
+  // time.
+  const bool cut = std::any_of(
+      boundary.polygons.begin(), boundary.polygons.end(), [](const PlanePolygon& polygon) {
+        return std::any_of(polygon.begin(), polygon.end(), [](const auto& ring) {
+          return std::any_of(ring.begin(), ring.end(), [](PlanePoint point) {
+            return !(point.x >= 0 && point.x <= kMapWidthUnits && point.y >= 0 &&
+                     point.y <= kMapHeightUnits);
+          });
+        });
+      });
+  if (cut)
+    chosen.whole_and_on_map_km2 = {plane_polygons_km2(boundary.polygons),
+                                   plane_polygons_km2(boundary.polygons, true)};
   chosen.name = boundary.name;
   return std::nullopt;
 }

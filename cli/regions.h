@@ -39,7 +39,8 @@ struct ChosenRegion {
   Region region;
   const Country* country = nullptr;  // the built-in country, if it is one
   std::string name;                  // else the boundary file's layer
-  std::optional<MapShare> share;     // a boundary file's: how much lies on the map
+  // A boundary file's region before the map's edge cut it, and its part on the map, in km².
+  std::optional<std::pair<double, double>> whole_and_on_map_km2;
 
   // Its rings as a country's, to trace and compare: a built-in country's as they are.
   Country as_country() const {

@@ -434,6 +434,34 @@ class CliExportTest : public QObject {
     QVERIFY2(summary.contains(QLatin1String("Layer name: line")), qPrintable(summary));
     QVERIFY2(summary.contains(QLatin1String("column: Integer")), qPrintable(summary));
   }
+
+  // A Shapefile's files are replaced as a set: a refused one leaves the old set whole; an old
+  // spatial index and metadata go with the old content.
+  void aShapefileIsReplacedAsASet() {
+    SKIP_IF(without_gis_formats());
+    QTemporaryDir dir;
+    const QString in = write_fixture(dir, QStringLiteral("list.v6m"), kThereAndBack);
+    const QString shp = dir.filePath(QStringLiteral("b.shp"));
+    QCOMPARE(run_cli({"export", "--layer", "cells", in, shp}).exit_code, 0);
+    const QString prj = dir.filePath(QStringLiteral("b.prj"));
+    QVERIFY(QFile::setPermissions(prj, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const QMap<QString, QByteArray> before = snapshot(dir);
+    const Run refused = run_cli({"export", "--layer", "line", in, shp});
+    QCOMPARE(refused.exit_code, 2);
+    QVERIFY2(refused.err.contains("b.prj"), refused.err.constData());
+    QCOMPARE(snapshot(dir), before);
+
+    QVERIFY(QFile::setPermissions(
+        prj, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    for (const char* stale : {"b.qix", "b.sbn", "b.sbx", "b.shp.xml"})
+      write_fixture(dir, QString::fromLatin1(stale), "of the old content");
+    QCOMPARE(run_cli({"export", "--layer", "line", in, shp}).exit_code, 0);
+    for (const char* stale : {"b.qix", "b.sbn", "b.sbx", "b.shp.xml"})
+      QVERIFY2(!QFile::exists(dir.filePath(QString::fromLatin1(stale))), stale);
+    const QString summary = QString::fromUtf8(
+        run_gdal("ogrinfo", {"-so", "-al", "-spat", "18.7", "49.4", "19", "49.6", shp}));
+    QVERIFY2(summary.contains(QLatin1String("Feature Count: 1\n")), qPrintable(summary));
+  }
 };
 
 QTEST_GUILESS_MAIN(CliExportTest)
