@@ -173,8 +173,8 @@ int run_area(const QStringList& arguments) {
       cells += part.cells.size();
     }
     print_output(lines);
-    report = std::to_string(parts.size()) + " features, " + std::to_string(cells) + " cells (" +
-             parser.value(cells_option).toStdString() + ")";
+    report = std::to_string(parts.size()) + (parts.size() == 1 ? " feature, " : " features, ") +
+             std::to_string(cells) + " cells (" + parser.value(cells_option).toStdString() + ")";
   } else if (of_region) {
     ChosenRegion chosen_region;
     if (const auto status = choose_region(command_line, region, chosen_region)) return *status;

@@ -628,6 +628,21 @@ class CliTest : public QObject {
              run.out.constData());
   }
 
+  // The tool's help names, among the outputs that only --force replaces, every command that has
+  // --force, and every one that it names has it.
+  void helpNamesEveryCommandThatNeedsForce() {
+    const QString help = QString::fromUtf8(run_cli({"--help"}).out).simplified();
+    const QRegularExpression rule(QStringLiteral("a list file \\(([a-z, ]+)\\) may hold"));
+    const QRegularExpressionMatch named = rule.match(help);
+    QVERIFY2(named.hasMatch(), qPrintable(help));
+    for (const char* command : {"check", "render", "convert", "locate", "export", "trace",
+                                "compare", "area", "borders"}) {
+      const bool force = run_cli({QString::fromLatin1(command), "--help"}).out.contains("--force");
+      QCOMPARE(named.captured(1).split(QStringLiteral(", ")).contains(QLatin1String(command)),
+               force);
+    }
+  }
+
   // Every writing command against every kind of output. "@" stands for a fresh fixture directory.
   void outputKinds_data() {
     QTest::addColumn<QStringList>("command");  // the arguments before OUT
