@@ -34,7 +34,7 @@ const std::vector<Writer>& writers() {
       {"geojson", "GeoJSON", {"geojson", "json"}, true, true, false, "", write_geojson},
       {"kml", "KML", {"kml"}, true, true, false, "", write_kml},
       {"csv", "CSV", {"csv"}, false, false, true, "", write_csv},
-      {"gpkg", "A GeoPackage", {"gpkg"}, true, true, true, "GPKG", write_dataset},
+      {"gpkg", "GeoPackage", {"gpkg"}, true, true, true, "GPKG", write_dataset},
       {"shp", "A Shapefile", {"shp"}, false, true, true, "ESRI Shapefile", write_dataset},
       {"fgb", "A FlatGeobuf file", {"fgb"}, false, true, true, "FlatGeobuf", write_dataset},
       {"gml", "GML", {"gml"}, true, true, true, "GML", write_dataset},
