@@ -33,18 +33,7 @@ ogr2ogr -f GPKG -nln districts -nlt POLYGON -dialect SQLite \
   "$work/districts.gpkg" "$work/voronoi.gpkg"
 features=$(ogrinfo -so "$work/districts.gpkg" districts | awk -F': ' '/Feature Count/ { print $2 }')
 
-# The median wall time of RUNS runs of a command, in seconds.
-median() {
-  local times=()
-  for ((i = 0; i < runs; i++)); do
-    local start end
-    start=$(date +%s.%N)
-    "$@" >/dev/null 2>&1
-    end=$(date +%s.%N)
-    times+=("$(echo "$end - $start" | bc -l)")
-  done
-  printf '%s\n' "${times[@]}" | sort -g | awk '{ t[NR] = $1 } END { printf "%.3f", t[int((NR + 1) / 2)] }'
-}
+. bench/lib.sh
 # The largest resident size of one run, in MB.
 memory() { /usr/bin/time -f '%M' "$@" 2>&1 >/dev/null | tail -n 1 | awk '{ printf "%.1f", $1 / 1024 }'; }
 
@@ -66,9 +55,6 @@ printf '%-52s %8s %8s %8s\n' "area --per-feature code --cells centre OUT.txt" "$
 printf '%-52s %8s %8s %8s\n' "area --per-feature code --cells any OUT.txt" "$h_any" "" "$(wc -l <"$work/any.txt")"
 printf '%-52s %8s %8s\n' "area --per-feature code --cells any OUT.gpkg" "$h_gpkg" "$m_gpkg"
 
-goal() {  # name, value, limit, unit
-  if [ "$(echo "$2 <= $3" | bc -l)" = 1 ]; then echo "goal met: $1 $2 $4 <= $3 $4"; else echo "goal missed: $1 $2 $4 > $3 $4"; fi
-}
 goal "--per-feature centre within twice gdal_rasterize:" "$h_centre" "$(echo "2 * $g" | bc -l | awk '{ printf "%.3f", $1 }')" s
 goal "--per-feature memory under 200 MB:" "$m_centre" 200 MB
 goal "--per-feature to a GeoPackage, memory under 200 MB:" "$m_gpkg" 200 MB

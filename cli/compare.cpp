@@ -2,6 +2,7 @@
 #include "borders/compare.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <new>
 #include <optional>
@@ -86,44 +87,46 @@ Bitmap comparison_picture(const BorderList& list, const Borders& borders,
   return map;
 }
 
-// The figures as tab-separated lines under a header, or as one CSV table for scripts.
+// The figures as rows of the columns figure, exactly, within, first, last, count, cells and km;
+// a column that a figure has not is empty.
+using FigureRow = std::array<std::string, 8>;
+constexpr char kFigureColumns[] = "figure,exactly,within,first,last,count,cells,km";
+
+std::vector<FigureRow> figure_rows(const Comparison& result) {
+  std::vector<FigureRow> rows{
+      {"coverage", share(result.held_exactly, result.border_cells),
+       share(result.held_within, result.border_cells)},
+      {"near", "", share(result.near, result.list_cells)},
+      {"farthest", "", "", "", "", "", std::to_string(result.farthest_cells),
+       kilometres(result.farthest_km)}};
+  for (const MissedRun& run : result.missed)
+    rows.push_back({"missed", "", "", locator_of(run.first()), locator_of(run.last()),
+                    std::to_string(run.cells.size())});
+  for (const FarCell& far : result.far)
+    rows.push_back({"far", "", "", shown_line(far.entry), "", "", std::to_string(far.cells),
+                    kilometres(far.km)});
+  return rows;
+}
+
+// The figures as tab-separated lines of the columns each has, under a header line.
 std::string figures_text(const Comparison& result, const std::string& header) {
   std::string text = "# " + header + "\n";
-  text += "coverage\t" + share(result.held_exactly, result.border_cells) + "\t" +
-          share(result.held_within, result.border_cells) + "\n";
-  text += "near\t" + share(result.near, result.list_cells) + "\n";
-  text += "farthest\t" + std::to_string(result.farthest_cells) + "\t" +
-          kilometres(result.farthest_km) + "\n";
-  for (const MissedRun& run : result.missed)
-    text += "missed\t" + locator_of(run.first()) + "\t" + locator_of(run.last()) + "\t" +
-            std::to_string(run.cells.size()) + "\n";
-  for (const FarCell& far : result.far)
-    text += "far\t" + shown_line(far.entry) + "\t" + std::to_string(far.cells) + "\t" +
-            kilometres(far.km) + "\n";
+  for (const FigureRow& row : figure_rows(result)) {
+    text += row[0];
+    for (std::size_t i = 1; i < row.size(); ++i)
+      if (!row[i].empty()) text += '\t' + row[i];
+    text += '\n';
+  }
   return text;
 }
 
-// A CSV field: quoted when it holds a comma, a quote or a line end.
-std::string csv_field(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-  std::string quoted = "\"";
-  for (const char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return quoted + '"';
-}
-
+// The figures as one CSV table for scripts.
 std::string figures_csv(const Comparison& result) {
-  std::string text = "figure,exactly,within,first,last,count,cells,km\r\n";
-  text += "coverage," + share(result.held_exactly, result.border_cells) + "," +
-          share(result.held_within, result.border_cells) + ",,,,,\r\n";
-  text += "near,," + share(result.near, result.list_cells) + ",,,,,\r\n";
-  text += "farthest,,,,,," + std::to_string(result.farthest_cells) + "," +
-          kilometres(result.farthest_km) + "\r\n";
-  for (const MissedRun& run : result.missed)
-    text += "missed,,," + locator_of(run.first()) + "," + locator_of(run.last()) + "," +
-            std::to_string(run.cells.size()) + ",,\r\n";
-  for (const FarCell& far : result.far)
-    text += "far,,," + csv_field(cp1250_to_utf8(far.entry.substr(0, 6))) + ",,," +
-            std::to_string(far.cells) + "," + kilometres(far.km) + "\r\n";
+  std::string text = std::string(kFigureColumns) + "\r\n";
+  for (const FigureRow& row : figure_rows(result)) {
+    for (std::size_t i = 0; i < row.size(); ++i) text += (i == 0 ? "" : ",") + csv_field(row[i]);
+    text += "\r\n";
+  }
   return text;
 }
 

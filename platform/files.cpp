@@ -294,29 +294,29 @@ class SystemReplacement final : public Replacement {
  public:
   SystemReplacement(const std::string& path, std::string_view bytes) : path_(path) {
     if (link_refused(path, ::geteuid())) {
-      error_ = cannot_create(path, EACCES);
+      refuse(cannot_create(path, EACCES));
       return;
     }
     struct stat old {};
     const bool replacing = ::stat(path.c_str(), &old) == 0;
     if (replacing) {
       if (S_ISDIR(old.st_mode)) {
-        error_ = cannot_create(path, EISDIR);
+        refuse(cannot_create(path, EISDIR));
         return;
       }
       // A pipe or a device, here or at the end of a link, is no list file to replace: as root the
       // rename would put a plain file in the place of, say, /dev/null.
       if (!S_ISREG(old.st_mode)) {
-        error_ = cannot_create(path, EINVAL);
+        refuse(cannot_create(path, EINVAL));
         return;
       }
       // No owner write bit means read-only even for root, whom access() lets write anything.
       if ((old.st_mode & S_IWUSR) == 0) {
-        error_ = cannot_create(path, EACCES);
+        refuse(cannot_create(path, EACCES));
         return;
       }
       if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
-        error_ = cannot_create(path, errno);
+        refuse(cannot_create(path, errno));
         return;
       }
     }
@@ -325,18 +325,18 @@ class SystemReplacement final : public Replacement {
     target_name_ = name_of(target);
     dir_ = folder_of(target);
     if (!dir_.valid()) {
-      error_ = cannot_create(path, errno);
+      refuse(cannot_create(path, errno));
       return;
     }
     temporary_ = std::make_unique<Temporary>(dir_.get(), target_name_);
     if (!temporary_->made()) {
-      error_ = cannot_create(path, errno);
+      refuse(cannot_create(path, errno));
       return;
     }
 
     struct stat made {};
     if (::fstat(temporary_->fd(), &made) != 0) {
-      error_ = cannot_create(path, errno);
+      refuse(cannot_create(path, errno));
       return;
     }
     if (replacing) {
@@ -348,21 +348,18 @@ class SystemReplacement final : public Replacement {
            ::fchown(temporary_->fd(), old.st_uid, old.st_gid) != 0) ||
           ((old.st_mode & (S_ISUID | S_ISGID)) != 0 &&
            ::fchmod(temporary_->fd(), old.st_mode & 07777) != 0)) {
-        error_ = cannot_create(path, errno);
+        refuse(cannot_create(path, errno));
         return;
       }
     }
     if (!fill(*temporary_, bytes, full_)) {
-      error_ = Status::Error("Stream write error");
+      refuse(Status::Error("Stream write error"));
       return;
     }
-    ready_ = true;
+    make_ready();
   }
   SystemReplacement(const SystemReplacement&) = delete;
   SystemReplacement& operator=(const SystemReplacement&) = delete;
-
-  bool ready() const override { return ready_; }
-  const Status& error() const override { return error_; }
 
   // REQUIRES: ready(). The descriptor stays open, and so locked, until the rename: a clean-up
   // cannot remove the file.
@@ -378,8 +375,6 @@ class SystemReplacement final : public Replacement {
   FileDescriptor dir_;
   std::unique_ptr<Temporary> temporary_;
   struct stat full_ {};
-  Status error_ = Status::Ok();
-  bool ready_ = false;
 };
 
 // Writes bytes to path as write_file_atomically does; with expected, only while the file at path

@@ -246,11 +246,11 @@ TEST_F(FilesTest, FilesOfOneOutputAreReplacedAsASet) {
   write(path("a.shp"), "old shp");
   write(path("a.shx"), "old shx");
   write(path("a.qix"), "old index");
-  ASSERT_TRUE(write_files_atomically({{path("a.shp"), "new shp"},
-                                      {path("a.shx"), "new shx"},
-                                      {path("a.dbf"), "new dbf"}},
-                                     {path("a.qix"), path("a.sbn")})
-                  .ok());
+  ASSERT_TRUE(
+      write_files_atomically(
+          {{path("a.shp"), "new shp"}, {path("a.shx"), "new shx"}, {path("a.dbf"), "new dbf"}},
+          {path("a.qix"), path("a.sbn")})
+          .ok());
   EXPECT_EQ(read(path("a.shp")), "new shp");
   EXPECT_EQ(read(path("a.shx")), "new shx");
   EXPECT_EQ(read(path("a.dbf")), "new dbf");

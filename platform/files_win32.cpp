@@ -185,36 +185,33 @@ class SystemReplacement final : public Replacement {
   SystemReplacement(const std::string& path, std::string_view bytes) : path_(path) {
     const FileKind kind = file_kind(path);
     if (kind == FileKind::kDirectory) {
-      error_ = cannot_create(path, "Is a directory");
+      refuse(cannot_create(path, "Is a directory"));
       return;
     }
     // NUL or a pipe is no list file to replace.
     if (kind == FileKind::kOther) {
-      error_ = cannot_create(path, "Invalid argument");
+      refuse(cannot_create(path, "Invalid argument"));
       return;
     }
     // The read-only attribute means read-only for everyone, the administrator too.
     if (kind == FileKind::kRegularFile &&
         (identity_of(path).permissions & FILE_ATTRIBUTE_READONLY)) {
-      error_ = cannot_create(path, "Permission denied");
+      refuse(cannot_create(path, "Permission denied"));
       return;
     }
     temporary_ = std::make_unique<Temporary>(path);
     if (!temporary_->made()) {
-      error_ = cannot_create(path, win32::reason(temporary_->error(), path));
+      refuse(cannot_create(path, win32::reason(temporary_->error(), path)));
       return;
     }
     if (!fill(*temporary_, bytes, full_)) {
-      error_ = Status::Error("Stream write error");
+      refuse(Status::Error("Stream write error"));
       return;
     }
-    ready_ = true;
+    make_ready();
   }
   SystemReplacement(const SystemReplacement&) = delete;
   SystemReplacement& operator=(const SystemReplacement&) = delete;
-
-  bool ready() const override { return ready_; }
-  const Status& error() const override { return error_; }
 
   // REQUIRES: ready().
   WriteResult put_in_place() override {
@@ -228,8 +225,6 @@ class SystemReplacement final : public Replacement {
   std::string path_;
   std::unique_ptr<Temporary> temporary_;
   FileIdentity full_;
-  Status error_ = Status::Ok();
-  bool ready_ = false;
 };
 
 // Writes bytes to path as write_file_atomically does; with expected, only while the file at path

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/files.h"
 
@@ -18,10 +19,19 @@ namespace hranovo {
 class Replacement {
  public:
   virtual ~Replacement() = default;
-  virtual bool ready() const = 0;
-  virtual const Status& error() const = 0;  // why not ready
+  bool ready() const { return ready_; }
+  const Status& error() const { return error_; }  // why not ready
   // REQUIRES: ready(). The temporary file takes the file's name.
   virtual WriteResult put_in_place() = 0;
+
+ protected:
+  // What the system's constructor ends with: refused for error, or ready.
+  void refuse(Status error) { error_ = std::move(error); }
+  void make_ready() { ready_ = true; }
+
+ private:
+  Status error_ = Status::Ok();
+  bool ready_ = false;
 };
 
 std::unique_ptr<Replacement> prepare_replacement(const std::string& path, std::string_view bytes);

@@ -11,15 +11,7 @@ namespace hranovo::cli {
 
 namespace {
 
-QByteArray quoted(const std::string& text) {
-  const QByteArray bytes = QByteArray::fromStdString(text);
-  if (!bytes.contains(',') && !bytes.contains('"') && !bytes.contains('\r') &&
-      !bytes.contains('\n'))
-    return bytes;
-  QByteArray doubled = bytes;
-  doubled.replace("\"", "\"\"");
-  return '"' + doubled + '"';
-}
+QByteArray quoted(const std::string& text) { return QByteArray::fromStdString(csv_field(text)); }
 
 QByteArray csv_value(const FieldValue& value) {
   if (const auto* integer = std::get_if<std::int64_t>(&value)) return QByteArray::number(*integer);
@@ -42,6 +34,13 @@ const char* csvt_type(const Layer& layer, std::size_t field) {
 }
 
 }  // namespace
+
+std::string csv_field(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (const char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return quoted + '"';
+}
 
 Status write_csv(const Writer&, const std::vector<Layer>& layers, const WriteOptions& options,
                  std::vector<DatasetFile>& files) {

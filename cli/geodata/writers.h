@@ -66,6 +66,9 @@ std::string writer_list(bool every_one = false);
 // True iff this build can write with writer.
 bool can_write(const Writer& writer);
 
+// text as a field of CSV (RFC 4180): quoted when it holds a comma, a quote or a line end.
+std::string csv_field(const std::string& text);
+
 // The writers written here (writers.cpp names them in the table).
 Status write_geojson(const Writer&, const std::vector<Layer>&, const WriteOptions&,
                      std::vector<DatasetFile>&);

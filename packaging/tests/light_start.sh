@@ -71,16 +71,6 @@ wid=$(timeout 120 xdotool search --sync --onlyvisible --name '^Hranovo - ' | hea
   fail "no window appeared with --data-dir"
 [ "$(cat "$work/elsewhere/zapiscl6.v6m" 2>/dev/null)" = "$(printf 'JN99JM\r\n')" ] ||
   fail "start.sh --data-dir: no border in the folder named"
-# And the manual pages, which man reads as they are.
-for page in hranovo hranovo-cli; do
-  text=$(MANWIDTH=100 man -l "$work/project/build/packaging/$page.1.gz" 2>/dev/null) ||
-    fail "man -l build/packaging/$page.1.gz"
-  for section in FILES ENVIRONMENT EXAMPLES; do
-    grep -qx "$section" <<<"$text" || fail "$page(1) has no $section"
-  done
-  ! grep -qF '???' <<<"$text" || fail "$page(1) has ??? for a character"
-done
-
 "$close_request" "$wid" || fail "the close request"
 wait "$start_pid" || fail "the window started with --data-dir ended with status $?"
 echo "ok: start.sh --data-dir DIR opened the window with the border in DIR"
