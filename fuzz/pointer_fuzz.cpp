@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               "only a cell of the grid touches");
     } else {
       const BorderList before = list;
-      click_cell(cells, list, curx, cury);
+      if (const auto edit = click_edit(cells, list, curx, cury)) apply_edit(list, *edit);
       require(!list.empty(), "a click never empties the list");
       if (!is_grid_cell(curx, cury)) {
         require(list == before, "a click beside the map changes nothing");

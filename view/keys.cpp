@@ -32,10 +32,16 @@ KeyAction key_action(MapKey key, std::int32_t curx, std::int32_t cury, int cells
     case MapKey::kDown:
       return step(0, 1);
     case MapKey::kClick:
-      return {std::nullopt, on_map};
+      return {std::nullopt, on_map, ClickKind::kPlain};
+    case MapKey::kCutBack:
+      return {std::nullopt, on_map, ClickKind::kCutBack};
+    case MapKey::kStretch:
+      return {std::nullopt, on_map, ClickKind::kStretch};
     case MapKey::kTakeBack:
       if (!on_map) return {};
       return {last, true};
+    case MapKey::kUndo:
+    case MapKey::kRedo:
     case MapKey::kBorders:
       return {};
   }
