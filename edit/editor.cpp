@@ -61,9 +61,7 @@ void Editor::pointer_moved(int x, int y) {
   show_status();
 }
 
-void Editor::show_status() {
-  window_.show_status(status_line(*cells_, borderlist_, curx_, cury_));
-}
+void Editor::show_status() { window_.show_status(status_line(*cells_, borderlist_, curx_, cury_)); }
 
 SaveOutcome Editor::clicked(ClickKind kind) {
   switch (kind) {

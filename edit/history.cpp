@@ -7,46 +7,38 @@
 
 namespace hranovo {
 
-void BorderHistory::swap_tail(BorderList& borderlist, std::size_t keep, BorderList& with) {
-  assert(keep <= borderlist.size());
-  BorderList tail(std::make_move_iterator(borderlist.begin() + static_cast<std::ptrdiff_t>(keep)),
-                  std::make_move_iterator(borderlist.end()));
-  borderlist.resize(keep);
-  borderlist.insert(borderlist.end(), std::make_move_iterator(with.begin()),
-                    std::make_move_iterator(with.end()));
-  with = std::move(tail);
+std::size_t BorderHistory::exchange(BorderList& borderlist, Change& change) {
+  assert(change.keep <= borderlist.size());
+  const auto keep = borderlist.begin() + static_cast<std::ptrdiff_t>(change.keep);
+  BorderList tail(std::make_move_iterator(keep), std::make_move_iterator(borderlist.end()));
+  borderlist.resize(change.keep);
+  borderlist.insert(borderlist.end(), std::make_move_iterator(change.other.begin()),
+                    std::make_move_iterator(change.other.end()));
+  change.other = std::move(tail);
+  return change.other.size() + (borderlist.size() - change.keep);
 }
 
 std::size_t BorderHistory::make(BorderList& borderlist, BorderEdit edit) {
-  Change change{edit.keep, {}, {}};
-  change.taken.assign(borderlist.begin() + static_cast<std::ptrdiff_t>(edit.keep),
-                      borderlist.end());
+  const auto keep = borderlist.begin() + static_cast<std::ptrdiff_t>(edit.keep);
+  Change change{edit.keep, BorderList(keep, borderlist.end())};
   apply_edit(borderlist, edit);
-  change.put = std::move(edit.added);
   undone_.clear();
   done_.push_back(std::move(change));
-  return done_.back().taken.size() + done_.back().put.size();
+  return done_.back().other.size() + edit.added.size();
 }
 
 std::size_t BorderHistory::undo(BorderList& borderlist) {
   if (done_.empty()) return 0;
-  Change& change = done_.back();
-  // The border's tail goes back into the change, as what to put in again.
-  swap_tail(borderlist, change.keep, change.taken);
-  std::swap(change.taken, change.put);
-  undone_.push_back(std::move(change));
+  undone_.push_back(std::move(done_.back()));
   done_.pop_back();
-  return undone_.back().taken.size() + undone_.back().put.size();
+  return exchange(borderlist, undone_.back());
 }
 
 std::size_t BorderHistory::redo(BorderList& borderlist) {
   if (undone_.empty()) return 0;
-  Change& change = undone_.back();
-  swap_tail(borderlist, change.keep, change.put);
-  std::swap(change.taken, change.put);
-  done_.push_back(std::move(change));
+  done_.push_back(std::move(undone_.back()));
   undone_.pop_back();
-  return done_.back().taken.size() + done_.back().put.size();
+  return exchange(borderlist, done_.back());
 }
 
 }  // namespace hranovo

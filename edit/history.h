@@ -28,11 +28,13 @@ class BorderHistory {
  private:
   struct Change {
     std::size_t keep = 0;
-    BorderList taken;  // the entries from keep on before the change
-    BorderList put;    // those after it
+    // The entries from keep on that the border does not hold now: those before the change while
+    // it is done, those after it while it is undone.
+    BorderList other;
   };
-  // Replaces borderlist's entries from keep on by `with`, and leaves in `with` those it replaced.
-  static void swap_tail(BorderList& borderlist, std::size_t keep, BorderList& with);
+  // Exchanges borderlist's entries from change.keep on with change.other; returns the number of
+  // entries that changed.
+  static std::size_t exchange(BorderList& borderlist, Change& change);
 
   std::vector<Change> done_;
   std::vector<Change> undone_;

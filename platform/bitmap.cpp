@@ -90,8 +90,8 @@ void Canvas::LineTo(int x, int y) {
   // end far off it costs no more than one across it; a line that starts on the bitmap, as every
   // line between cells does, starts at step 0.
   const std::int64_t major0 = line.major();
-  const std::int64_t first = std::max<std::int64_t>(
-      0, line.major_step() > 0 ? -major0 : major0 - (major_size - 1));
+  const std::int64_t first =
+      std::max<std::int64_t>(0, line.major_step() > 0 ? -major0 : major0 - (major_size - 1));
   const std::int64_t last =
       std::min<std::int64_t>(static_cast<std::int64_t>(line.steps()) - 1,
                              line.major_step() > 0 ? major_size - 1 - major0 : major0);

@@ -121,8 +121,8 @@ class Canvas {
   void MoveTo(int x, int y);
   // Paints with pen_color from the current position to (x, y), then moves there: one pixel for
   // each step of LineSteps but the last, the other coordinate rounded to the nearest pixel, an
-  // exact half to the smaller coordinate. So horizontal, vertical and 45-degree lines are exact. The
-  // cost is at most one step for each pixel of the bitmap's width or height, however far the
+  // exact half to the smaller coordinate. So horizontal, vertical and 45-degree lines are exact.
+  // The cost is at most one step for each pixel of the bitmap's width or height, however far the
   // endpoints lie. A line of no length paints nothing.
   void LineTo(int x, int y);
 

@@ -77,8 +77,7 @@ std::optional<BorderEdit> stretch_edit(const Grid& cells, const BorderList& bord
   edit.added.reserve(line.steps());
   for (std::uint64_t i = 1; i <= line.steps(); ++i) {
     line.next();
-    edit.added.push_back(
-        cells(static_cast<int>(line.x()), static_cast<int>(line.y())).loc.str());
+    edit.added.push_back(cells(static_cast<int>(line.x()), static_cast<int>(line.y())).loc.str());
   }
   return edit;
 }

@@ -175,8 +175,11 @@ TEST_F(PointerTest, StretchAppendsTheStraightChainToTheCell) {
       {"shallow, east and south", 86, 61, {"JN99KM", "JN99LM", "JN99ML", "JN99NL"}},
       {"shallow, west and north", 78, 59, {"JN99IM", "JN99HN", "JN99GN", "JN99FN"}},
       {"a touching cell alone", 83, 61, {"JN99KL"}},
-      {"across a square's edge", 72, 60, {"JN99IM", "JN99HM", "JN99GM", "JN99FM", "JN99EM",
-                                          "JN99DM", "JN99CM", "JN99BM", "JN99AM", "JN89XM"}},
+      {"across a square's edge",
+       72,
+       60,
+       {"JN99IM", "JN99HM", "JN99GM", "JN99FM", "JN99EM", "JN99DM", "JN99CM", "JN99BM", "JN99AM",
+        "JN89XM"}},
   };
   for (const auto& c : cases) {
     const std::optional<BorderEdit> edit = stretch_edit(cells(), {kStart}, c.curx, c.cury);
