@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "storage/borderlist.h"
 
@@ -60,5 +62,9 @@ MapPixel cell_centre(std::int32_t column, std::int32_t row, int cellsize);
 // REQUIRES: borderlist is not empty, cellsize >= 1
 KeyAction key_action(MapKey key, std::int32_t curx, std::int32_t cury, int cellsize,
                      const BorderList& borderlist);
+
+// The text of the box of keys and clicks (UTF-8): what each click and each key does, in which
+// file the border is (save_path, as bytes) and when it is saved.
+std::string keys_help(std::string_view save_path);
 
 }  // namespace hranovo
