@@ -44,32 +44,20 @@ void Canvas::MoveTo(int x, int y) {
   pen_y_ = y;
 }
 
-LineSteps::LineSteps(int x0, int y0, int x1, int y1) {
-  const std::int64_t dx = std::int64_t{x1} - x0;
-  const std::int64_t dy = std::int64_t{y1} - y0;
-  x_major_ = std::llabs(dx) >= std::llabs(dy);
-  const std::int64_t d_major = x_major_ ? dx : dy;
-  const std::int64_t d_minor = x_major_ ? dy : dx;
-  major_step_ = d_major < 0 ? -1 : 1;
-  minor_step_ = d_minor < 0 ? -1 : 1;
-  major0_ = x_major_ ? x0 : y0;
-  minor0_ = x_major_ ? y0 : x0;
-  steps_ = static_cast<std::uint64_t>(std::llabs(d_major));
-  rise_ = static_cast<std::uint64_t>(std::llabs(d_minor));
-  go_to(0);
-}
-
 void LineSteps::go_to(std::uint64_t i) {
   assert(i <= steps_);
   // At step i the other coordinate has moved i * rise / steps, rounded as above: by
-  // floor((2 * i * rise + bias) / (2 * steps)), where bias is steps - 1 for a line toward larger
-  // coordinates (an exact half stays behind) and steps for one toward smaller coordinates (an
-  // exact half goes ahead). With i <= steps < 2^32 and rise <= steps every product fits in 64
-  // bits.
+  // floor((2 * i * rise + bias) / (2 * steps)). With i <= steps < 2^32 and rise <= steps every
+  // product fits in 64 bits.
+  if (i == 0) {
+    major_ = major0_;
+    minor_ = minor0_;
+    remainder_ = bias();
+    return;
+  }
   const std::uint64_t moved = i * rise_;
-  const std::uint64_t bias = minor_step_ < 0 ? steps_ : steps_ - 1;
-  remainder_ = 2 * (i == 0 ? 0 : moved % steps_) + bias;
-  minor_ = minor0_ + minor_step_ * static_cast<std::int64_t>(i == 0 ? 0 : moved / steps_);
+  remainder_ = 2 * (moved % steps_) + bias();
+  minor_ = minor0_ + minor_step_ * static_cast<std::int64_t>(moved / steps_);
   if (remainder_ >= 2 * steps_) {
     remainder_ -= 2 * steps_;
     minor_ += minor_step_;
@@ -102,11 +90,11 @@ void Canvas::LineTo(int x, int y) {
   std::uint32_t* const pixels = target_.data();
   const std::int64_t major_stride = line.x_major() ? 1 : target_.width();
   const std::int64_t minor_stride = line.x_major() ? target_.width() : 1;
-  for (std::int64_t i = first; i <= last; ++i, line.next()) {
-    const std::int64_t minor = line.minor();
-    if (minor >= 0 && minor < minor_size)
-      pixels[minor * minor_stride + line.major() * major_stride] = colour;
-  }
+  line.walk(static_cast<std::uint64_t>(last - first + 1),
+            [&](std::int64_t major, std::int64_t minor) {
+              if (minor >= 0 && minor < minor_size)
+                pixels[minor * minor_stride + major * major_stride] = colour;
+            });
 }
 
 }  // namespace hranovo

@@ -357,14 +357,16 @@ class WindowTest : public QObject {
     QTest::newRow("Ctrl+click off the border: nothing")
         << stretch + Steps{{Step::CtrlClick, centre(83, 60)}} << 2 << stretched;
     QTest::newRow("Ctrl+Z undoes a cut whole, Ctrl+Y makes it again")
-        << stretch +
-               Steps{{Step::CtrlClick, centre(82, 60)}, {Step::CtrlZ}, {Step::CtrlZ}, {Step::CtrlY}}
+        << stretch + Steps{{Step::CtrlClick, centre(82, 60)},
+                           {Step::CtrlZ, {}},
+                           {Step::CtrlZ, {}},
+                           {Step::CtrlY, {}}}
         << 2 << stretched;
     QTest::newRow("Ctrl+Z back to the border as loaded") << Steps{east_click,
                                                                   {Step::Click, centre(84, 60)},
-                                                                  {Step::CtrlZ},
-                                                                  {Step::CtrlZ},
-                                                                  {Step::CtrlZ}}
+                                                                  {Step::CtrlZ, {}},
+                                                                  {Step::CtrlZ, {}},
+                                                                  {Step::CtrlZ, {}}}
                                                          << 2 << start;
     QTest::newRow("Alt+click is the plain click")
         << Steps{{Step::AltClick, centre(83, 60)}} << 1 << east;
@@ -395,9 +397,9 @@ class WindowTest : public QObject {
                                  << QStringLiteral("(JN99JM)   > JN99KM <    (2)  :-)");
     QTest::newRow("a click that changes nothing")
         << Steps{{Step::Click, centre(84, 60)}} << QStringLiteral("(JN99JM)   > JN99LM <    (2)  ");
-    QTest::newRow("an undo") << Steps{east, {Step::CtrlZ}}
+    QTest::newRow("an undo") << Steps{east, {Step::CtrlZ, {}}}
                              << QStringLiteral("(JN99JM)   > JN99KM <    (2)  :-)");
-    QTest::newRow("a redo") << Steps{east, {Step::CtrlZ}, {Step::CtrlY}}
+    QTest::newRow("a redo") << Steps{east, {Step::CtrlZ, {}}, {Step::CtrlY, {}}}
                             << QStringLiteral("(JN99KM)   > JN99KM <    (3)  :-)");
     QTest::newRow("a stretch") << Steps{{Step::ShiftClick, centre(90, 60)}}
                                << QStringLiteral("(JN99RM)   > JN99RM <    (10)  :-)");
@@ -424,21 +426,21 @@ class WindowTest : public QObject {
     QCOMPARE(listBytes(), chain_east(4));
     play(*form, {{Step::CtrlClick, centre(83, 60)}});
     QCOMPARE(listBytes(), chain_east(2));
-    play(*form, {{Step::CtrlZ}});
+    play(*form, {{Step::CtrlZ, {}}});
     QCOMPARE(listBytes(), chain_east(4));
     play(*form, {{Step::Click, centre(86, 60)},
                  {Step::Click, centre(87, 60)},
                  {Step::Click, centre(88, 60)}});
     QCOMPARE(listBytes(), chain_east(5));  // seven entries
     QVERIFY(QFile::remove(listPath()));
-    play(*form, {{Step::CtrlZ}});
+    play(*form, {{Step::CtrlZ, {}}});
     QCOMPARE(listBytes(), QByteArray("(no file)"));  // six
-    play(*form, {{Step::CtrlZ}});
+    play(*form, {{Step::CtrlZ, {}}});
     QCOMPARE(listBytes(), chain_east(5));
     QVERIFY(QFile::remove(listPath()));
-    play(*form, {{Step::CtrlY}});
+    play(*form, {{Step::CtrlY, {}}});
     QCOMPARE(listBytes(), QByteArray("(no file)"));
-    play(*form, {{Step::CtrlY}, {Step::CtrlZ}, {Step::CtrlZ}});
+    play(*form, {{Step::CtrlY, {}}, {Step::CtrlZ, {}}, {Step::CtrlZ, {}}});
     QCOMPARE(listBytes(), chain_east(5));
   }
 
