@@ -198,8 +198,9 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
     showIfError(editor.key_pressed(hranovo::MapKey::kRedo));
     return;
   }
-  // ? takes Shift on most keyboards.
-  if ((key == Qt::Key_F1 && modifiers == Qt::NoModifier) || (key == Qt::Key_Question && plain)) {
+  // ? takes Shift on most keyboards, AltGr on some.
+  const bool typed = (modifiers & ~(Qt::ShiftModifier | Qt::GroupSwitchModifier)) == 0;
+  if ((key == Qt::Key_F1 && modifiers == Qt::NoModifier) || (key == Qt::Key_Question && typed)) {
     if (!event->isAutoRepeat()) services_.ShowMessage(hranovo::keys_help(editor.save_path()));
     return;
   }

@@ -42,6 +42,7 @@ Status Editor::start_up(int screen_width, int screen_height, const std::string& 
 
 Status Editor::take(Loaded loaded) {
   borderlist_ = std::move(loaded.list);
+  history_ = {};  // undo goes back to the border as loaded, and no further
   for (const std::string& message : loaded.messages) window_.show_message(message);
   // A faulty list file: its faults have been shown; the window shows for a moment and the program
   // ends. An unreadable one: its error is shown, and the program ends likewise. Nothing writes
