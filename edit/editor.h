@@ -130,10 +130,6 @@ class Editor {
   const BorderList& borderlist() const { return borderlist_; }
   const std::string& listfilename() const { return listfilename_; }
   const std::string& gridfilename() const { return gridfilename_; }
-  // Where the next save writes: the list file, or the copy after a conflict.
-  const std::string& save_path() const {
-    return listfile_ ? listfile_->save_path() : listfilename_;
-  }
   int cellsize() const { return cellsize_; }
   // Null until start-up has created it.
   const Bitmap* mapbmp() const { return mapbmp_ ? &*mapbmp_ : nullptr; }
