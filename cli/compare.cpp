@@ -185,67 +185,112 @@ Layer comparison_layer(const BorderList& list, const Comparison& result, CellFor
   return layer;
 }
 
-}  // namespace
-
-int run_compare(const QStringList& arguments) {
-  CommandLine command_line(QStringLiteral("compare"), kCompareHelp);
-  const RegionOptions region(QStringLiteral("layer"), QStringLiteral("CZ"));
-  const QCommandLineOption tolerance(
-      QStringList{QStringLiteral("t"), QStringLiteral("tolerance")},
-      QStringLiteral("The tolerance in cells, 0 to 144 (default 1)."), QStringLiteral("T"),
-      QStringLiteral("1"));
-  const QCommandLineOption png(
+// The options of compare.
+struct CompareOptions {
+  RegionOptions region{QStringLiteral("layer"), QStringLiteral("CZ")};
+  QCommandLineOption tolerance{QStringList{QStringLiteral("t"), QStringLiteral("tolerance")},
+                               QStringLiteral("The tolerance in cells, 0 to 144 (default 1)."),
+                               QStringLiteral("T"), QStringLiteral("1")};
+  QCommandLineOption png{
       QStringList{QStringLiteral("png")},
       QStringLiteral("Also writes the map at cell size %1 with the real borders in blue, the "
                      "missed border cells framed in orange and the far cells filled magenta.")
           .arg(kPictureCellSize),
-      QStringLiteral("OUT.png"));
-  const QCommandLineOption out(
+      QStringLiteral("OUT.png")};
+  QCommandLineOption out{
       QStringList{QStringLiteral("out")},
       QStringLiteral("Also writes the missed and the far cells as the layer \"compare\" of a GIS "
                      "file, in the format that its extension names (%1): fields \"kind\" (missed "
                      "or far), \"locator\", \"column\", \"row\" and the distance, \"cells\" and "
                      "\"km\" (-1 when FILE has no cell on the map).")
           .arg(QString::fromStdString(writer_list())),
-      QStringLiteral("OUT"));
-  const QCommandLineOption crs(QStringList{QStringLiteral("crs")},
-                               QStringLiteral("The CRS of --out, as GDAL takes it (default WGS "
-                                              "84)."),
-                               QStringLiteral("CRS"));
-  const QCommandLineOption format(
+      QStringLiteral("OUT")};
+  QCommandLineOption crs{QStringList{QStringLiteral("crs")},
+                         QStringLiteral("The CRS of --out, as GDAL takes it (default WGS 84)."),
+                         QStringLiteral("CRS")};
+  QCommandLineOption format{
       QStringList{QStringLiteral("f"), QStringLiteral("format")},
       QStringLiteral("text (the default) or csv: the figures as one CSV table with the columns "
                      "figure, exactly, within, first, last, count, cells and km."),
-      QStringLiteral("format"), QStringLiteral("text"));
-  region.add_to(command_line.parser());
-  for (const QCommandLineOption& option : {tolerance, png, out, crs, format})
-    command_line.parser().addOption(option);
+      QStringLiteral("format"), QStringLiteral("text")};
+
+  void add_to(QCommandLineParser& parser) const {
+    region.add_to(parser);
+    for (const QCommandLineOption& option : {tolerance, png, out, crs, format})
+      parser.addOption(option);
+  }
+};
+
+// The comparison's picture to picture_out.
+Status write_picture(const Output& picture_out, const BorderList& list, const Country& country,
+                     bool of_boundary, const Comparison& result) {
+  std::string picture;
+  try {
+    // The built-in borders for a country, as render --borders draws them; a boundary's own.
+    const Borders drawn = of_boundary ? Borders{{country}} : builtin_borders();
+    picture = encode_png(comparison_picture(list, drawn, result), {});
+  } catch (const std::bad_alloc&) {
+    return Status::Error("Not enough memory for the picture");
+  }
+  if (picture.empty()) return Status::Error("The picture could not be encoded as PNG");
+  return write_output(picture_out, picture);
+}
+
+// The output of --out, if given, and its writer, checked before any work: nullopt when it is
+// to be written (or not asked for); otherwise the exit status after the error.
+std::optional<int> choose_layer_output(CommandLine& command_line, const CompareOptions& options,
+                                       const QString& in_path, std::optional<Output>& layer_out,
+                                       ChosenOutput& layer) {
+  const QCommandLineParser& parser = command_line.parser();
+  if (!parser.isSet(options.out)) return std::nullopt;
+  layer_out = Output{parser.value(options.out), OutputKind::kData};
+  QString problem;
+  const std::optional<qsizetype> format =
+      choose_format(writer_formats(), QString(), layer_out->path, problem);
+  if (!format) return command_line.usage_error(problem);
+  layer.writer = &writers()[std::size_t(*format)];
+  layer.options.crs.given = parser.value(options.crs).toStdString();
+  if (const auto status = check_writer(command_line, *layer_out, 1, QString(), layer))
+    return *status;
+  if (const Status checked = check_output(*layer_out); !checked.ok())
+    return command_line.error(checked.text());
+  if (const Status apart = check_not_input(in_path, layer_out->path, "FILE and OUT"); !apart.ok())
+    return command_line.error(apart.text());
+  return std::nullopt;
+}
+
+}  // namespace
+
+int run_compare(const QStringList& arguments) {
+  CommandLine command_line(QStringLiteral("compare"), kCompareHelp);
+  const CompareOptions options;
+  options.add_to(command_line.parser());
   command_line.add_argument(QStringLiteral("FILE"),
                             QStringLiteral("The list file, or - for standard input."));
   if (const auto status = command_line.parse(arguments, 1, 1)) return *status;
 
   const QCommandLineParser& parser = command_line.parser();
-  for (const QCommandLineOption* file_option : {&png, &out})
+  for (const QCommandLineOption* file_option : {&options.png, &options.out})
     if (parser.isSet(*file_option) && parser.value(*file_option) == kStandardStream)
       return command_line.usage_error(
           QStringLiteral("--%1 needs a file: standard output carries the figures")
               .arg(file_option->names().constLast()));
   bool is_number = false;
-  const int cells = parser.value(tolerance).toInt(&is_number);
+  const int cells = parser.value(options.tolerance).toInt(&is_number);
   if (!is_number || cells < 0 || cells > kColumns)
     return command_line.usage_error(
         QStringLiteral("The tolerance must be a number from 0 to %1").arg(kColumns));
-  const QString figures_format = parser.value(format).toLower();
+  const QString figures_format = parser.value(options.format).toLower();
   if (figures_format != QLatin1String("text") && figures_format != QLatin1String("csv"))
     return command_line.usage_error(
-        QStringLiteral("Unknown format \"%1\": text or csv").arg(parser.value(format)));
-  if (parser.isSet(crs) && !parser.isSet(out))
+        QStringLiteral("Unknown format \"%1\": text or csv").arg(parser.value(options.format)));
+  if (parser.isSet(options.crs) && !parser.isSet(options.out))
     return command_line.usage_error(QStringLiteral("--crs needs --out"));
 
   const QString in_path = command_line.positional().at(0);
   std::optional<Output> picture_out;
-  if (parser.isSet(png)) {
-    picture_out = Output{parser.value(png), OutputKind::kPicture};
+  if (parser.isSet(options.png)) {
+    picture_out = Output{parser.value(options.png), OutputKind::kPicture};
     if (const Status checked = check_output(*picture_out); !checked.ok())
       return command_line.error(checked.text());
     if (const Status apart = check_not_input(in_path, picture_out->path, "FILE and OUT.png");
@@ -253,32 +298,12 @@ int run_compare(const QStringList& arguments) {
       return command_line.error(apart.text());
   }
   std::optional<Output> layer_out;
-  const Writer* writer = nullptr;
-  WriteOptions options;
-  if (parser.isSet(out)) {
-    layer_out = Output{parser.value(out), OutputKind::kData};
-    QString problem;
-    const QList<OutputFormat> formats = writer_formats();
-    const std::optional<qsizetype> chosen =
-        choose_format(formats, QString(), layer_out->path, problem);
-    if (!chosen) return command_line.usage_error(problem);
-    writer = &writers()[std::size_t(*chosen)];
-    if (parser.isSet(crs)) options.crs.given = parser.value(crs).toStdString();
-    if (const auto problem = output_problem(*writer, *layer_out, 1, QString(), options.crs))
-      return command_line.usage_error(*problem);
-    if (!can_write(*writer)) return command_line.error(missing_gdal(writer->title));
-    if (parser.isSet(crs)) {
-      if (Status known = crs_of(options.crs.given, options.crs); !known.ok())
-        return command_line.usage_error(QString::fromStdString(known.text()));
-    }
-    if (const Status checked = check_output(*layer_out); !checked.ok())
-      return command_line.error(checked.text());
-    if (const Status apart = check_not_input(in_path, layer_out->path, "FILE and OUT"); !apart.ok())
-      return command_line.error(apart.text());
-  }
+  ChosenOutput layer;
+  if (const auto status = choose_layer_output(command_line, options, in_path, layer_out, layer))
+    return *status;
 
   ChosenRegion chosen;
-  if (const auto status = choose_region(command_line, region, chosen)) return *status;
+  if (const auto status = choose_region(command_line, options.region, chosen)) return *status;
   const Country country = chosen.as_country();
   if (country.rings.empty()) return command_line.error(kNoBorderOnTheMap);
 
@@ -288,22 +313,16 @@ int run_compare(const QStringList& arguments) {
   const Comparison result = compare_border(list, country, cells);
 
   if (picture_out) {
-    std::string picture;
-    try {
-      // The built-in borders for a country, as render --borders draws them; a boundary's own.
-      const Borders drawn = parser.isSet(region.boundary) ? Borders{{country}} : builtin_borders();
-      picture = encode_png(comparison_picture(list, drawn, result), {});
-    } catch (const std::bad_alloc&) {
-      return command_line.error("Not enough memory for the picture");
-    }
-    if (picture.empty()) return command_line.error("The picture could not be encoded as PNG");
-    if (const Status written = write_output(*picture_out, picture); !written.ok())
+    if (const Status written = write_picture(*picture_out, list, country,
+                                             parser.isSet(options.region.boundary), result);
+        !written.ok())
       return command_line.error(written.text());
   }
   if (layer_out) {
-    options.document = "compare";
+    layer.options.document = "compare";
+    const Writer& writer = *layer.writer;
     if (const Status written = write_layers(
-            *layer_out, *writer, {comparison_layer(list, result, cell_form(*writer))}, options);
+            *layer_out, writer, {comparison_layer(list, result, cell_form(writer))}, layer.options);
         !written.ok())
       return command_line.error(written.text());
   }

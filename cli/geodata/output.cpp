@@ -95,13 +95,17 @@ std::optional<int> choose_output(CommandLine& command_line, const GeoOutputOptio
         QStringLiteral("Unknown layer \"%1\"").arg(parser.value(options.layers)));
   if (parser.isSet(options.crs)) chosen.options.crs.given = parser.value(options.crs).toStdString();
 
-  const QString layer_option = QStringLiteral("--") + options.layers.names().constLast();
-  if (const auto problem = output_problem(*chosen.writer, out,
-                                          count_layers(chosen.layers, cell_form(*chosen.writer)),
-                                          layer_option, chosen.options.crs))
+  return check_writer(command_line, out, count_layers(chosen.layers, cell_form(*chosen.writer)),
+                      QStringLiteral("--") + options.layers.names().constLast(), chosen);
+}
+
+std::optional<int> check_writer(CommandLine& command_line, const Output& out, std::size_t count,
+                                const QString& layer_option, ChosenOutput& chosen) {
+  if (const auto problem =
+          output_problem(*chosen.writer, out, count, layer_option, chosen.options.crs))
     return command_line.usage_error(*problem);
   if (!can_write(*chosen.writer)) return command_line.error(missing_gdal(chosen.writer->title));
-  if (parser.isSet(options.crs)) {
+  if (!chosen.options.crs.given.empty()) {
     if (Status known = crs_of(chosen.options.crs.given, chosen.options.crs); !known.ok())
       return command_line.usage_error(QString::fromStdString(known.text()));
   }

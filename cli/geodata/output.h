@@ -58,6 +58,12 @@ std::optional<int> choose_output(CommandLine& command_line, const GeoOutputOptio
                                  std::size_t (*count_layers)(LayerChoice, CellForm),
                                  ChosenOutput& chosen);
 
+// Checks chosen.writer (with the CRS that chosen.options.crs.given names, made known then) for
+// count layers at out, layer_option choosing them: nullopt when it writes them; otherwise the
+// exit status after the usage error or the error of a missing GDAL.
+std::optional<int> check_writer(CommandLine& command_line, const Output& out, std::size_t count,
+                                const QString& layer_option, ChosenOutput& chosen);
+
 // The form of the cells for writer: polygons, or centres for a format of points.
 inline CellForm cell_form(const Writer& writer) {
   return writer.polygons ? CellForm::kPolygons : CellForm::kCentres;
