@@ -21,6 +21,31 @@
 namespace hranovo::cli {
 namespace {
 
+TEST(Writers, EveryRowIsWellFormed) {
+  for (const Writer& writer : writers()) {
+    EXPECT_FALSE(writer.extensions.empty()) << writer.name;
+    EXPECT_NE(writer.write, nullptr) << writer.name;
+    EXPECT_EQ(writer_named(writer.name), &writer) << writer.name;
+    // An in-house writer keeps to the standard's CRS; GDAL's say theirs.
+    if (!writer.driver.empty()) {
+      EXPECT_TRUE(writer.any_crs) << writer.name;
+    }
+  }
+  EXPECT_EQ(writer_named("GPKG"), writer_named("gpkg"));
+  EXPECT_EQ(writer_named("gpk"), nullptr);
+}
+
+// The README lists the formats as the table has them, so that it cannot fall behind a new row.
+TEST(Writers, TheReadmeListsTheTable) {
+  std::ifstream readme(HRANOVO_SOURCE_DIR "/README.md");
+  std::stringstream text;
+  text << readme.rdbuf();
+  const std::string line = "The formats, as `--format` names them: " + writer_list(true) + ".";
+  EXPECT_NE(text.str().find(line), std::string::npos) << "README.md lacks: " << line;
+}
+
+#if HRANOVO_GDAL
+
 Ring square(double west, double south, double size) {
   return {{west, south},
           {west + size, south},
@@ -73,31 +98,6 @@ std::vector<LayerCase> layer_cases() {
        0},
   };
 }
-
-TEST(Writers, EveryRowIsWellFormed) {
-  for (const Writer& writer : writers()) {
-    EXPECT_FALSE(writer.extensions.empty()) << writer.name;
-    EXPECT_NE(writer.write, nullptr) << writer.name;
-    EXPECT_EQ(writer_named(writer.name), &writer) << writer.name;
-    // An in-house writer keeps to the standard's CRS; GDAL's say theirs.
-    if (!writer.driver.empty()) {
-      EXPECT_TRUE(writer.any_crs) << writer.name;
-    }
-  }
-  EXPECT_EQ(writer_named("GPKG"), writer_named("gpkg"));
-  EXPECT_EQ(writer_named("gpk"), nullptr);
-}
-
-// The README lists the formats as the table has them, so that it cannot fall behind a new row.
-TEST(Writers, TheReadmeListsTheTable) {
-  std::ifstream readme(HRANOVO_SOURCE_DIR "/README.md");
-  std::stringstream text;
-  text << readme.rdbuf();
-  const std::string line = "The formats, as `--format` names them: " + writer_list(true) + ".";
-  EXPECT_NE(text.str().find(line), std::string::npos) << "README.md lacks: " << line;
-}
-
-#if HRANOVO_GDAL
 
 // What GDAL reads of the files of a dataset written as NAME.EXTENSION.
 struct ReadBack {
