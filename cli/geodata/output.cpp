@@ -40,8 +40,9 @@ std::optional<QString> output_problem(const Writer& writer, const Output& out, s
     return QStringLiteral("%1 holds points only: of the layers chosen it holds none").arg(title);
   if (!writer.many_layers && count > 1)
     return QStringLiteral("%1 holds one layer: choose it with %2").arg(title, layer_option);
-  if (writer.name == "shp" && !out.path.endsWith(QLatin1String(".shp"), Qt::CaseInsensitive))
-    return QStringLiteral("A Shapefile is several files: OUT's name must end in .shp");
+  const QString extension = u'.' + QString::fromStdString(writer.extensions.front());
+  if (writer.named_by_extension && !out.path.endsWith(extension, Qt::CaseInsensitive))
+    return QStringLiteral("%1 is several files: OUT's name must end in %2").arg(title, extension);
   if (!crs.given.empty() && !writer.any_crs)
     return QStringLiteral("%1 is WGS 84 by its standard: --crs needs another format").arg(title);
   return std::nullopt;
@@ -135,10 +136,8 @@ Status write_layers(const Output& out, const Writer& writer, std::vector<Layer> 
                 OutputKind::kData},
          std::move(file.bytes)});
   std::vector<QString> stale;
-  if (writer.name == "shp") {
-    for (const char* index : {".qix", ".sbn", ".sbx"}) stale.push_back(stem + QLatin1String(index));
-    stale.push_back(out.path + QStringLiteral(".xml"));
-  }
+  for (const std::string& suffix : writer.stale)
+    stale.push_back(stem + u'.' + QString::fromStdString(suffix));
   return write_output_set(set, stale);
 }
 

@@ -30,12 +30,22 @@ Feature point_feature(Position position, std::vector<FieldValue> values) {
 
 const std::vector<Writer>& writers() {
   static const std::vector<Writer> table{
-      // name, title, extensions, many layers, polygons, any CRS, GDAL's driver, write
+      // name, title, extensions, many layers, polygons, any CRS, GDAL's driver, write, named by
+      // its extension, stale side files
       {"geojson", "GeoJSON", {"geojson", "json"}, true, true, false, "", write_geojson},
       {"kml", "KML", {"kml"}, true, true, false, "", write_kml},
       {"csv", "CSV", {"csv"}, false, false, true, "", write_csv},
       {"gpkg", "GeoPackage", {"gpkg"}, true, true, true, "GPKG", write_dataset},
-      {"shp", "A Shapefile", {"shp"}, false, true, true, "ESRI Shapefile", write_dataset},
+      {"shp",
+       "A Shapefile",
+       {"shp"},
+       false,
+       true,
+       true,
+       "ESRI Shapefile",
+       write_dataset,
+       true,
+       {"qix", "sbn", "sbx", "shp.xml"}},
       {"fgb", "A FlatGeobuf file", {"fgb"}, false, true, true, "FlatGeobuf", write_dataset},
       {"gml", "GML", {"gml"}, true, true, true, "GML", write_dataset},
   };

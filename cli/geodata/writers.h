@@ -50,6 +50,11 @@ struct Writer {
   bool any_crs = true;                  // false: WGS 84 only, by the format's own standard
   std::string driver;                   // GDAL's driver that writes it; empty: written here
   WriteFunction write = nullptr;        // the dataset's files, OUT's first
+  // Its companions are named after OUT, whose name must then end in the extension.
+  bool named_by_extension = false;
+  // The suffixes of side files that other programs keep beside an old dataset (spatial
+  // indexes, metadata) and that describe its old content: they go when it is replaced.
+  std::vector<std::string> stale = {};
 };
 
 // Every format, in the order that the help lists them and that a name without an extension
