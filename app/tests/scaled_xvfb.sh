@@ -17,21 +17,6 @@ start_xvfb
 export QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY
 
-chain_east() {
-  local letters=JKLMNOPQRSTUVWX
-  for ((i = 0; i < $1; i++)); do printf 'JN99%sM\r\n' "${letters:i:1}"; done
-}
-# map_shows N: the window's picture holds the render of the N-entry chain at cell size 5; sets
-# map_left and map_top, where it lies in the window.
-map_shows() {
-  chain_east "$1" >"$work/expected.v6m"
-  "$cli" render -s 5 "$work/expected.v6m" "$work/expected.png" >/dev/null
-  "$window_image" "$wid" >"$work/window.ppm" || return 1
-  local offset
-  offset=$(python3 "$map_offset" "$work/window.ppm" "$work/expected.png") || return 1
-  read -r map_left map_top <<<"$offset"
-}
-
 for scale in 1.5 2; do
   folder=$work/scale-$scale
   mkdir "$folder"

@@ -78,15 +78,24 @@ box_closed() {
   fi
   ! kill -0 "$started" 2>/dev/null
 }
-for option in "${!window_status[@]}"; do
-  "$wine" --explorer "$portable/hranovo.exe" "$option" &
+# ends_after_box WHAT COMMAND...: runs COMMAND, which must show a box, in the background, its
+# output in $work/out and $work/err, and closes the box; fails the test, saying WHAT, unless it
+# shows one and ends. Its status in $status.
+ends_after_box() {
+  local what=$1
+  shift
+  "$@" >"$work/out" 2>"$work/err" &
   started=$!
   ends_with_test "$started"
   box_seen=false
-  wait_until 60 box_closed || fail "hranovo.exe $option started as from Explorer did not end"
-  $box_seen || fail "hranovo.exe $option started as from Explorer showed no box"
+  wait_until 60 box_closed || fail "$what did not end"
+  $box_seen || fail "$what showed no box"
   status=0
   wait "$started" || status=$?
+}
+for option in "${!window_status[@]}"; do
+  ends_after_box "hranovo.exe $option started as from Explorer" \
+    "$wine" --explorer "$portable/hranovo.exe" "$option"
   [ "$status" -eq "${window_status[$option]}" ] ||
     fail "hranovo.exe $option from Explorer ended with $status, not ${window_status[$option]}"
 done
@@ -98,21 +107,17 @@ for refused in "export border.v6m aux.kml:AUX" "export -f kml border.v6m COM1.km
   read -ra arguments <<<"${refused%:*}"
   status=0
   "$wine" "$portable/hranovo-cli.exe" "${arguments[@]}" >"$work/out" 2>"$work/err" || status=$?
-  [ "$status" -ne 0 ] && [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q "${refused##*:} is the name of a device" "$work/err" ||
+  [ "$status" -ne 0 ] && [ "$(wc -l <"$work/err")" -eq 1 ] &&
+    grep -q "${refused##*:} is the name of a device" "$work/err" ||
     fail "hranovo-cli.exe ${refused%:*} ended with $status and said: $(cat "$work/err")"
 done
 "$wine" "$portable/hranovo-cli.exe" export border.v6m NUL >"$work/out" 2>&1 ||
   fail "hranovo-cli.exe export border.v6m NUL failed: $(cat "$work/out")"
 for folder in NUL aux COM1.v6m; do
-  "$wine" "$portable/hranovo.exe" --data-dir "$folder" >"$work/out" 2>"$work/err" &
-  started=$!
-  ends_with_test "$started"
-  box_seen=false
-  wait_until 60 box_closed || fail "hranovo.exe --data-dir $folder did not end"
-  $box_seen || fail "hranovo.exe --data-dir $folder showed no error box"
-  status=0
-  wait "$started" || status=$?
-  [ "$status" -eq 1 ] && [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q "is the name of a device" "$work/err" ||
+  ends_after_box "hranovo.exe --data-dir $folder" \
+    "$wine" "$portable/hranovo.exe" --data-dir "$folder"
+  [ "$status" -eq 1 ] && [ "$(wc -l <"$work/err")" -eq 1 ] &&
+    grep -q "is the name of a device" "$work/err" ||
     fail "hranovo.exe --data-dir $folder ended with $status and said: $(cat "$work/err")"
 done
 

@@ -16,6 +16,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 cli=$linux_build/cli/hranovo-cli
 window_image=$linux_build/app/tests/window_image
 close_request=$linux_build/app/tests/close_request
+map_offset=$here/map_offset.py
 
 . "$here/winelib.sh"
 needs_all Xvfb xdotool xprop rsvg-convert python3 "$cli" "$window_image" "$close_request"
@@ -30,26 +31,12 @@ folder=$work/hranovo
 cp -r "$portable" "$folder"
 list=$folder/zapiscl6.v6m
 
-chain_east() {
-  local letters=JKLMNOPQRSTUVWX
-  for ((i = 0; i < $1; i++)); do printf 'JN99%sM\r\n' "${letters:i:1}"; done
-}
 list_is() { cmp -s "$list" <(chain_east "$1"); }
 wait_for_list() {  # wait_for_list N WHEN
   wait_until 20 list_is "$1" ||
     fail "$2: the list file did not become the $1-entry chain: $(od -c "$list" | head -5)"
 }
 
-# map_shows N: the window's picture holds, pixel for pixel, the Linux build's map of the N-entry
-# chain at cell size 5; sets map_left and map_top, where it lies in the window.
-map_shows() {
-  chain_east "$1" >"$work/expected.v6m"
-  "$cli" render -s 5 "$work/expected.v6m" "$work/expected.png" >/dev/null
-  "$window_image" "$wid" >"$work/window.ppm" || return 1
-  local offset
-  offset=$(python3 "$here/map_offset.py" "$work/window.ppm" "$work/expected.png") || return 1
-  read -r map_left map_top <<<"$offset"
-}
 wait_for_map() {  # wait_for_map N WHEN
   wait_until 20 map_shows "$1" || {
     cp "$work/window.ppm" "${TMPDIR:-/tmp}/hranovo-wine-window.ppm" 2>/dev/null
