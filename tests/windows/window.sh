@@ -6,7 +6,8 @@
 # cell size, and the window Hranovo's icon; clicks append cells and take the last one back; the
 # fifth length writes the list file with CR LF; Shift+click stretches and Ctrl+Z undoes, each
 # saved at once; closing saves; a second hranovo.exe on the same folder is refused with the box;
-# a list file changed meanwhile gets the conflict copy; at 150 % (DPI 144) the map is the same
+# a list file changed meanwhile gets the conflict copy; a save waits a moment for a reader that
+# holds the list file, and fails cleanly after; at 150 % (DPI 144) the map is the same
 # pixels and clicks name the cell under the pointer. The X11 tools come from the Linux build.
 # Every step waits for what it expects to see, never for a fixed time.
 set -euo pipefail
@@ -19,7 +20,7 @@ close_request=$linux_build/app/tests/close_request
 map_offset=$here/map_offset.py
 
 . "$here/winelib.sh"
-needs_all Xvfb xdotool xprop rsvg-convert python3 "$cli" "$window_image" "$close_request"
+needs_all Xvfb xdotool xprop rsvg-convert python3 x86_64-w64-mingw32-gcc-posix "$cli" "$window_image" "$close_request"
 
 # A Wine session that earlier programs started without a display shows no window: it must end
 # first, so that the program here starts one on the display below.
@@ -144,7 +145,56 @@ copies=("$folder"/zapiscl6.v6m.conflict-*)
 [ -f "${copies[0]}" ] || fail "no conflict copy: $(ls "$folder")"
 cmp -s "${copies[0]}" <(chain_east 5) || fail "the conflict copy is not the 5-entry chain"
 
-# 6. At 150 % (the system's DPI 144) the map keeps the screen's pixels: the Linux build's map at
+# 6. A reader that holds the list file a moment without sharing its deletion, as a virus scanner
+# or the search indexer does: held for half a second as the fifth entry is saved, the save waits
+# for it and succeeds with no box; held for 10 s as the window closes, the save fails with its box
+# and the question, the file stays as it was with no temporary file beside it, and the close
+# after the reader is gone saves.
+x86_64-w64-mingw32-gcc-posix -std=c11 -O2 -municode -o "$work/holdfile.exe" "$here/holdfile.c"
+windows_path() { echo "Z:${1//\//\\}"; }
+hold() {  # hold MILLISECONDS: the list file is held from when it returns
+  rm -f "$work/held"
+  "$wine" "$work/holdfile.exe" "$(windows_path "$list")" "$1" "$(windows_path "$work/held")" &
+  holder=$!
+  ends_with_test "$holder"
+  wait_until 30 test -e "$work/held" || fail "the reader did not open the list file"
+}
+box_shown() { ! [ -z "$(xdotool search --onlyvisible --name '^hranovo$' 2>/dev/null)" ]; }
+# other_box ID: true once a box other than ID shows; its id in $box.
+other_box() {
+  box=$(xdotool search --onlyvisible --name '^hranovo$' 2>/dev/null | grep -vx "$1" | head -1)
+  [ -n "$box" ]
+}
+rm -f "$folder"/zapiscl6.v6m.conflict-*
+chain_east 4 >"$list"
+start
+wait_for_map 4 "with a reader"
+hold 500
+click_cell 86 60
+wait_for_list 5 "after the save that met the reader"
+wait "$holder" || fail "the reader failed"
+! box_shown || fail "the save that met the reader for half a second showed a box"
+click_cell 87 60
+hold 10000
+"$close_request" "$wid" || fail "the close request could not be sent"
+wait_until 30 other_box none || fail "the close's failed save showed no box"
+list_is 5 || fail "the failed save changed the list file"
+temporary=("$folder"/zapiscl6.v6m.tmp-*)
+[ ! -e "${temporary[0]}" ] || fail "the failed save left ${temporary[0]}"
+error_box=$box
+xdotool windowfocus --sync "$error_box" key Return
+# The question whether to close anyway: its default, No, keeps the window open.
+wait_until 30 other_box "$error_box" || fail "no question after the failed save at the close"
+xdotool windowfocus --sync "$box" key Return
+wait_until 30 bash -c "! xdotool search --onlyvisible --name '^hranovo\$' >/dev/null" ||
+  fail "the question stays after Return"
+kill -0 "$app_pid" 2>/dev/null || fail "the window closed though the question's answer was No"
+wait "$holder" || fail "the reader failed"
+"$close_request" "$wid" || fail "the close request could not be sent"
+wait_for_end "after the reader is gone"
+wait_for_list 6 "after the close once the reader is gone"
+
+# 7. At 150 % (the system's DPI 144) the map keeps the screen's pixels: the Linux build's map at
 # cell size 5, as at 100 % on this screen, and a click appends the cell under the pointer.
 dpi() {
   "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null
@@ -165,4 +215,4 @@ wait_for_end "after the close at 150 %"
 dpi 96
 
 echo "ok: the Windows window under Wine draws the Linux map, edits, saves, refuses a second run," \
-  "keeps a changed file, and keeps the screen's pixels at 150 %"
+  "keeps a changed file, waits for a reader that holds it, and keeps the screen's pixels at 150 %"
