@@ -112,11 +112,11 @@ int run_area(const QStringList& arguments) {
   }
   if (const Status checked = check_output(out); !checked.ok())
     return command_line.error(checked.text());
-  if (!of_region) {
-    if (const Status apart = check_not_input(positional.at(0), out.path, "FILE and OUT");
-        !apart.ok())
-      return command_line.error(apart.text());
-  }
+  if (const Status apart = of_region ? region.check_not_boundary(command_line.parser(), out.path,
+                                                                 "--boundary FILE and OUT")
+                                     : check_not_input(positional.at(0), out.path, "FILE and OUT");
+      !apart.ok())
+    return command_line.error(apart.text());
 
   std::vector<Cell> area;
   QString name = QStringLiteral("area");

@@ -125,6 +125,10 @@ int run_compare(const QStringList& arguments) {
     if (const Status apart = check_not_input(in_path, picture_out->path, "FILE and OUT.png");
         !apart.ok())
       return command_line.error(apart.text());
+    if (const Status apart = region.check_not_boundary(command_line.parser(), picture_out->path,
+                                                       "--boundary FILE and OUT.png");
+        !apart.ok())
+      return command_line.error(apart.text());
   }
 
   BorderList list;

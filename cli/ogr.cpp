@@ -12,7 +12,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cmath>
 #include <memory>
+#include <optional>
+
+#include "platform/fileerror.h"
+#include "platform/filekind.h"
+#include "platform/files.h"
 
 namespace hranovo::cli {
 
@@ -85,6 +92,103 @@ void for_each_polygon(const OGRGeometry& geometry, const Take& take) {
   } else if (type == wkbGeometryCollection || type == wkbMultiPolygon || type == wkbMultiSurface) {
     for (const OGRGeometry* part : *geometry.toGeometryCollection()) for_each_polygon(*part, take);
   }
+}
+
+// A chosen feature's id and its geometry.
+struct ChosenFeature {
+  GIntBig fid = OGRNullFID;
+  std::unique_ptr<OGRGeometry> geometry;
+};
+
+// Lattice units beyond the map that a point of a region may lie: more than the whole Earth, and
+// well within what the lattice's arithmetic holds.
+constexpr double kFarthestBeyondTheMap = 1e7;
+
+// The first point of geometry's polygons, in WGS 84 degrees, that is not a finite number within
+// kFarthestBeyondTheMap of the map, as text; nullopt when every point is.
+std::optional<std::string> point_off_the_map(const OGRGeometry& geometry) {
+  std::optional<std::string> found;
+  for_each_polygon(geometry, [&found](const OGRPolygon& polygon) {
+    for (const OGRLinearRing* ring : polygon) {
+      for (int i = 0; i < ring->getNumPoints() && !found; ++i) {
+        const PlanePoint point = plane_point_of(ring->getX(i), ring->getY(i));
+        const auto near = [](double value, double size) {
+          return std::isfinite(value) && value >= -kFarthestBeyondTheMap &&
+                 value <= size + kFarthestBeyondTheMap;
+        };
+        if (near(point.x, kMapWidthUnits) && near(point.y, kMapHeightUnits)) continue;
+        found = CPLSPrintf("longitude %.17g, latitude %.17g", ring->getX(i), ring->getY(i));
+      }
+    }
+  });
+  return found;
+}
+
+// The largest boundary file that is read into memory: standard input, a pipe, or a SQLite file.
+constexpr std::size_t kMaxBoundaryBytes = std::size_t{1} << 30;
+
+// A vector dataset opened for reading, and the folder in memory of its copy, if it has one,
+// which goes with it.
+struct OpenInput {
+  GDALDatasetUniquePtr dataset;
+  std::string copy_folder;
+
+  OpenInput() = default;
+  OpenInput(const OpenInput&) = delete;
+  OpenInput& operator=(const OpenInput&) = delete;
+  ~OpenInput() {
+    dataset.reset();
+    if (!copy_folder.empty()) VSIRmdirRecursive(copy_folder.c_str());
+  }
+};
+
+// Opens the vector data at path, or standard input for "-", for reading, in a way that never
+// writes to it: standard input and a pipe are read into memory first, and so is a SQLite file (a
+// GeoPackage), since SQLite writes to a database that GDAL opens read-only when it has a
+// write-ahead log, checkpointing the log into it and deleting it. The copy is read as the
+// database file holds it; unread_log then names a log whose changes it lacks. input.dataset stays
+// empty, without error, when no driver of GDAL knows the data.
+Status open_input(const std::string& path, OpenInput& input, std::string& unread_log) {
+  const unsigned flags = GDAL_OF_VECTOR | GDAL_OF_READONLY;
+  const bool standard_input = path == "-";
+  const FileKind kind = standard_input ? FileKind::kOther : file_kind(path);
+  if (kind == FileKind::kMissing || kind == FileKind::kDanglingLink)
+    return file_error(FileAction::kOpen, path, ENOENT);
+  bool in_memory = kind == FileKind::kOther;
+  if (kind == FileKind::kRegularFile) {
+    GDALDriverH driver = GDALIdentifyDriverEx(path.c_str(), GDAL_OF_VECTOR, nullptr, nullptr);
+    const std::string name = driver != nullptr ? GDALGetDriverShortName(driver) : "";
+    in_memory = name == "GPKG" || name == "SQLite";
+  }
+  if (!in_memory) {  // a file, or a folder of Shapefiles, read where it is
+    input.dataset.reset(GDALDataset::Open(path.c_str(), flags, nullptr, nullptr, nullptr));
+    return Status::Ok();
+  }
+
+  std::string bytes;
+  const Status read = standard_input ? read_standard_input(bytes, kMaxBoundaryBytes)
+                                     : read_named_input(path, bytes, kMaxBoundaryBytes);
+  if (!read.ok()) return read;
+  if (!standard_input && file_kind(path + "-wal") == FileKind::kRegularFile &&
+      identity_of(path + "-wal").size > 0)
+    unread_log = path + "-wal";
+  static std::atomic<int> copies{0};
+  input.copy_folder = "/vsimem/hranovo-input-" + std::to_string(++copies);
+  const std::string copy = input.copy_folder + "/" +
+                           (standard_input ? std::string("input") : CPLGetFilename(path.c_str()));
+  // GDAL frees the buffer when the copy is removed.
+  auto* buffer = static_cast<GByte*>(VSIMalloc(std::max<std::size_t>(bytes.size(), 1)));
+  if (buffer == nullptr) return Status::Error("Not enough memory for the boundary file");
+  std::copy(bytes.begin(), bytes.end(), buffer);
+  VSILFILE* file =
+      VSIFileFromMemBuffer(copy.c_str(), buffer, vsi_l_offset(bytes.size()), /*take=*/TRUE);
+  if (file == nullptr) {
+    VSIFree(buffer);
+    return Status::Error("Not enough memory for the boundary file");
+  }
+  VSIFCloseL(file);
+  input.dataset.reset(GDALDataset::Open(copy.c_str(), flags, nullptr, nullptr, nullptr));
+  return Status::Ok();
 }
 
 OGRwkbGeometryType ogr_type(GeometryType type) {
@@ -182,18 +286,19 @@ Status read_boundary(const BoundaryChoice& choice, Boundary& boundary) {
   start_gdal();
   boundary = {};
   const std::string& path = choice.path;
+  const std::string shown = choice.path == "-" ? "standard input" : "\"" + path_text(path) + "\"";
   CPLErrorReset();
-  GDALDatasetUniquePtr dataset(GDALDataset::Open(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY,
-                                                 nullptr, nullptr, nullptr));
+  OpenInput input;
+  if (Status opened = open_input(path, input, boundary.unread_log); !opened.ok()) return opened;
+  GDALDatasetUniquePtr& dataset = input.dataset;
   if (!dataset)
-    return Status::Error("Cannot read \"" + path +
-                         "\" as vector data: " + gdal_error("no format of GDAL knows it"));
+    return Status::Error("Cannot read " + shown +
+                         " as vector data: " + gdal_error("no format of GDAL knows it"));
   OGRLayer* layer =
       choice.layer.empty() ? dataset->GetLayer(0) : dataset->GetLayerByName(choice.layer.c_str());
   if (layer == nullptr)
-    return Status::Error(choice.layer.empty()
-                             ? "\"" + path + "\" has no layer"
-                             : "\"" + path + "\" has no layer \"" + choice.layer + "\"");
+    return Status::Error(choice.layer.empty() ? shown + " has no layer"
+                                              : shown + " has no layer \"" + choice.layer + "\"");
   boundary.name = layer->GetName();
   if (!choice.where.empty()) {
     // Some drivers take any filter and fail only when they read with it.
@@ -206,10 +311,11 @@ Status read_boundary(const BoundaryChoice& choice, Boundary& boundary) {
   }
 
   // The chosen features' geometries that hold a polygon, taken over from the features.
-  std::vector<std::unique_ptr<OGRGeometry>> chosen;
+  std::vector<ChosenFeature> chosen;
   const auto take = [&](OGRFeature& feature) {
     std::unique_ptr<OGRGeometry> geometry(feature.StealGeometry());
-    if (geometry && has_polygon(*geometry)) chosen.push_back(std::move(geometry));
+    if (geometry && has_polygon(*geometry))
+      chosen.push_back({feature.GetFID(), std::move(geometry)});
   };
   if (choice.fid) {
     std::unique_ptr<OGRFeature> feature(layer->GetFeature(*choice.fid));
@@ -224,33 +330,51 @@ Status read_boundary(const BoundaryChoice& choice, Boundary& boundary) {
       return Status::Error("Cannot read the features of \"" + boundary.name +
                            "\": " + gdal_error("a read failed"));
   }
-  if (chosen.empty())
-    return Status::Error("No polygon among the chosen features of \"" + path + "\"");
+  if (chosen.empty()) return Status::Error("No polygon among the chosen features of " + shown);
+  boundary.features = chosen.size();
 
-  // Several features may overlap or share their edges: their union is the region.
-  std::unique_ptr<OGRGeometry> region;
-  if (chosen.size() == 1) {
-    region = std::move(chosen.front());
-  } else {
-    OGRMultiPolygon all;
-    for (const auto& geometry : chosen)
-      for_each_polygon(*geometry, [&all](const OGRPolygon& polygon) { all.addGeometry(&polygon); });
-    region.reset(all.UnionCascaded());
-    if (!region) return Status::Error("The polygons could not be united: " + gdal_error("failed"));
-  }
-
+  // Each feature on WGS 84 and valid by itself, then their union, which GEOS computes robustly
+  // only from valid polygons.
   const OGRSpatialReference* source = layer->GetSpatialRef();
+  const OGRSpatialReference target = wgs84();
+  std::unique_ptr<OGRCoordinateTransformation> transform;
   if (source == nullptr) {
     boundary.without_crs = true;
+  } else if (!source->IsSame(&target)) {
+    transform.reset(OGRCreateCoordinateTransformation(source, &target));
+    if (!transform)
+      return Status::Error("Cannot transform " + shown +
+                           " to WGS 84: " + gdal_error("no transformation"));
+  }
+  CPLStringList structure;
+  structure.SetNameValue("METHOD", "STRUCTURE");  // keeps every part and hole that has an area
+  for (ChosenFeature& feature : chosen) {
+    const std::string which =
+        "Feature " + std::to_string(feature.fid) + " of \"" + boundary.name + "\"";
+    if (transform && feature.geometry->transform(transform.get()) != OGRERR_NONE)
+      return Status::Error("Cannot transform " + which +
+                           " to WGS 84: " + gdal_error("no transformation"));
+    if (const auto far = point_off_the_map(*feature.geometry))
+      return Status::Error(which + " has a point that is no place near the map: " + *far);
+    if (feature.geometry->IsValid()) continue;
+    std::unique_ptr<OGRGeometry> valid(feature.geometry->MakeValid(structure.List()));
+    if (!valid)
+      return Status::Error(
+          which + " is not valid and could not be made valid: " + gdal_error("GEOS failed"));
+    feature.geometry = std::move(valid);
+    ++boundary.made_valid;
+  }
+
+  std::unique_ptr<OGRGeometry> region;
+  if (chosen.size() == 1) {
+    region = std::move(chosen.front().geometry);
   } else {
-    const OGRSpatialReference target = wgs84();
-    if (!source->IsSame(&target)) {
-      std::unique_ptr<OGRCoordinateTransformation> transform(
-          OGRCreateCoordinateTransformation(source, &target));
-      if (!transform || region->transform(transform.get()) != OGRERR_NONE)
-        return Status::Error("Cannot transform \"" + path +
-                             "\" to WGS 84: " + gdal_error("no transformation"));
-    }
+    OGRMultiPolygon all;
+    for (const ChosenFeature& feature : chosen)
+      for_each_polygon(*feature.geometry,
+                       [&all](const OGRPolygon& polygon) { all.addGeometry(&polygon); });
+    region.reset(all.UnionCascaded());
+    if (!region) return Status::Error("The polygons could not be united: " + gdal_error("failed"));
   }
   for_each_polygon(
       *region, [&boundary](const OGRPolygon& polygon) { add_polygon(polygon, boundary.polygons); });

@@ -4,6 +4,7 @@
 #include "cli/countries.h"
 #include "cli/io.h"
 #include "cli/ogr.h"
+#include "platform/fileerror.h"
 
 namespace hranovo::cli {
 
@@ -38,6 +39,12 @@ bool RegionOptions::given(const QCommandLineParser& parser) const {
   return parser.isSet(country) || parser.isSet(boundary);
 }
 
+Status RegionOptions::check_not_boundary(const QCommandLineParser& parser, const QString& out,
+                                         std::string_view names) const {
+  if (!parser.isSet(boundary)) return Status::Ok();
+  return check_not_input(parser.value(boundary), out, names);
+}
+
 std::optional<int> choose_region(CommandLine& command_line, const RegionOptions& options,
                                  ChosenRegion& chosen) {
   const QCommandLineParser& parser = command_line.parser();
@@ -60,6 +67,8 @@ std::optional<int> choose_region(CommandLine& command_line, const RegionOptions&
   choice.layer = parser.value(options.layer).toStdString();
   choice.where = parser.value(options.where).toStdString();
   if (parser.isSet(options.fid)) {
+    if (parser.isSet(options.where))
+      return command_line.usage_error(QStringLiteral("--fid and --where exclude each other"));
     bool is_number = false;
     choice.fid = parser.value(options.fid).toLongLong(&is_number);
     if (!is_number) return command_line.usage_error(QStringLiteral("--fid must be a number"));
@@ -67,9 +76,18 @@ std::optional<int> choose_region(CommandLine& command_line, const RegionOptions&
   Boundary boundary;
   if (const Status read = read_boundary(choice, boundary); !read.ok())
     return command_line.error(read.text());
+  const std::string shown =
+      choice.path == "-" ? std::string("Standard input") : "\"" + path_text(choice.path) + "\"";
   if (boundary.without_crs)
-    print_error(std::string(kToolName) + ": \"" + choice.path +
-                "\" declares no CRS: taken as WGS 84 longitude and latitude\n");
+    print_error(std::string(kToolName) + ": " + shown +
+                " declares no CRS: taken as WGS 84 longitude and latitude\n");
+  if (!boundary.unread_log.empty())
+    print_error(std::string(kToolName) + ": \"" + path_text(boundary.unread_log) +
+                "\" holds changes that are not yet in " + shown + ": they are not read\n");
+  if (boundary.made_valid > 0)
+    print_error(std::string(kToolName) + ": " + std::to_string(boundary.made_valid) + " of " +
+                std::to_string(boundary.features) + " features of \"" + boundary.name +
+                "\" were not valid polygons and were made valid\n");
   chosen.region = region_of_polygons(boundary.polygons);
   chosen.name = boundary.name;
   return std::nullopt;

@@ -4,10 +4,12 @@
 #include <QCommandLineOption>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "borders/borderdata.h"
 #include "borders/region.h"
 #include "cli/command_line.h"
+#include "platform/status.h"
 
 namespace hranovo::cli {
 
@@ -28,6 +30,11 @@ struct RegionOptions {
 
   // True iff --country or --boundary is given.
   bool given(const QCommandLineParser& parser) const;
+
+  // check_not_input for the boundary file and out, which names call as the command's help does;
+  // ok without --boundary.
+  Status check_not_boundary(const QCommandLineParser& parser, const QString& out,
+                            std::string_view names) const;
 };
 
 // The error for a region none of whose rings is a border on the map.

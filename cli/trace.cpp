@@ -43,6 +43,10 @@ int run_trace(const QStringList& arguments) {
                    command_line.parser().isSet(force)};
   if (const Status checked = check_output(out); !checked.ok())
     return command_line.error(checked.text());
+  if (const Status apart =
+          region.check_not_boundary(command_line.parser(), out.path, "--boundary FILE and OUT");
+      !apart.ok())
+    return command_line.error(apart.text());
   ChosenRegion chosen;
   if (const auto status = choose_region(command_line, region, chosen)) return *status;
   const Country country = chosen.as_country();
