@@ -94,6 +94,32 @@ void for_each_polygon(const OGRGeometry& geometry, const Take& take) {
   }
 }
 
+// geometry's polygons without the holes that lie wholly outside their outer ring: a hole only
+// takes area away, but GEOS's structure method keeps such a hole as a part of its own. Shell and
+// hole are each made valid to be compared.
+std::unique_ptr<OGRGeometry> without_outside_holes(const OGRGeometry& geometry,
+                                                   const CPLStringList& structure) {
+  auto kept = std::make_unique<OGRMultiPolygon>();
+  for_each_polygon(geometry, [&](const OGRPolygon& polygon) {
+    if (polygon.IsEmpty()) return;
+    const auto alone = [&](const OGRLinearRing& ring) {
+      OGRPolygon ring_polygon;
+      ring_polygon.addRingDirectly(ring.clone());
+      return std::unique_ptr<OGRGeometry>(ring_polygon.MakeValid(structure.List()));
+    };
+    const std::unique_ptr<OGRGeometry> shell = alone(*polygon.getExteriorRing());
+    OGRPolygon trimmed;
+    trimmed.addRingDirectly(polygon.getExteriorRing()->clone());
+    for (int i = 0; i < polygon.getNumInteriorRings(); ++i) {
+      const OGRLinearRing& ring = *polygon.getInteriorRing(i);
+      const std::unique_ptr<OGRGeometry> hole = alone(ring);
+      if (!shell || !hole || shell->Intersects(hole.get())) trimmed.addRingDirectly(ring.clone());
+    }
+    kept->addGeometry(&trimmed);
+  });
+  return kept;
+}
+
 // A chosen feature's id and its geometry.
 struct ChosenFeature {
   GIntBig fid = OGRNullFID;
@@ -357,7 +383,8 @@ Status read_boundary(const BoundaryChoice& choice, Boundary& boundary) {
     if (const auto far = point_off_the_map(*feature.geometry))
       return Status::Error(which + " has a point that is no place near the map: " + *far);
     if (feature.geometry->IsValid()) continue;
-    std::unique_ptr<OGRGeometry> valid(feature.geometry->MakeValid(structure.List()));
+    std::unique_ptr<OGRGeometry> valid(
+        without_outside_holes(*feature.geometry, structure)->MakeValid(structure.List()));
     if (!valid)
       return Status::Error(
           which + " is not valid and could not be made valid: " + gdal_error("GEOS failed"));

@@ -28,7 +28,8 @@ RegionOptions::RegionOptions(const QString& layer_option, const QString& country
                            "chooses."),
             QStringLiteral("EXPR")),
       fid(QStringList{QStringLiteral("fid")},
-          QStringLiteral("Only the boundary file's feature with this id."), QStringLiteral("N")) {}
+          QStringLiteral("Only the boundary file's feature with this id (not with --where)."),
+          QStringLiteral("N")) {}
 
 void RegionOptions::add_to(QCommandLineParser& parser) const {
   for (const QCommandLineOption& option : {country, boundary, layer, where, fid})

@@ -1846,7 +1846,12 @@ class CliTest : public QObject {
     const Run by_country = run_cli({"trace", "--country", country, "-"});
     const Run by_file = run_cli({"trace", "--boundary", file, "-"});
     QCOMPARE(by_file.exit_code, 0);
-    QCOMPARE(by_file.err, QByteArray());
+    // The country's rings from the DCW touch themselves: GEOS's rules make them valid, and the
+    // region stays the country.
+    QVERIFY2(by_file.err.startsWith("hranovo-cli: 1 of 1 features of \"") &&
+                 by_file.err.endsWith("\" were not valid polygons and were made valid\n") &&
+                 by_file.err.count('\n') == 1,
+             by_file.err.constData());
     QCOMPARE(by_file.out, by_country.out);
     for (const char* rule : {"any", "centre", "half"}) {
       const Run area_by_country = run_cli({"area", "--country", country, "--cells", rule});
@@ -1872,8 +1877,9 @@ class CliTest : public QObject {
     const Run run = run_cli({"trace", "--boundary", file, "-"});
     QCOMPARE(run.exit_code, 0);
     QCOMPARE(run.out, run_cli({"trace", "--country", "SK", "-"}).out);
-    QCOMPARE(run.err, "hranovo-cli: \"" + QFile::encodeName(file) +
-                          "\" declares no CRS: taken as WGS 84 longitude and latitude\n");
+    QVERIFY2(run.err.startsWith("hranovo-cli: \"" + QFile::encodeName(file) +
+                                "\" declares no CRS: taken as WGS 84 longitude and latitude\n"),
+             run.err.constData());
   }
 
   // borders writes a region as the program's borders file: a GeoPackage in a projected CRS
@@ -2050,7 +2056,9 @@ class CliTest : public QObject {
     QTest::newRow("not vector data")
         << QStringList{"--boundary", "@/list.v6m"} << QByteArray("as vector data");
     QTest::newRow("missing file") << QStringList{"--boundary", "@/missing.gpkg"}
-                                  << QByteArray("Cannot read \"@/missing.gpkg\" as vector data");
+                                  << QByteArray(
+                                         "Cannot open file \"@/missing.gpkg\". No such file or "
+                                         "directory");
     QTest::newRow("off the map") << QStringList{"--boundary", "@/far.gpkg"}
                                  << QByteArray("The region has no border on the map");
   }
