@@ -199,6 +199,28 @@ run area --boundary "$work/overlap-two.geojson" --fid 0 --where "1 = 1" /dev/nul
 run area --boundary "$work/none.gpkg" /dev/null
 one_error 'No such file or directory'
 
+echo "Every part of a region: trace says which it traced, compare measures against all"
+# A small square round JN99JM and a larger one in the west.
+gis wkt "$work/parts.geojson" \
+  "MULTIPOLYGON (((18.6 49.4,19.0 49.4,19.0 49.6,18.6 49.6,18.6 49.4)),((13 48,14 48,14 49,13 49,13 48)))"
+run trace --list-parts --boundary "$work/parts.geojson"
+[ "$status" -eq 0 ] && [ "$(cut -f1,4 "$work/stdout" | tr '\t\n' ' ')" = "1 2 nearest " ] ||
+  fail "--list-parts: $(cat "$work/stdout")"
+run trace --boundary "$work/parts.geojson" "$work/nearest.v6m"
+[ "$status" -eq 0 ] && grep -qF 'the border has 2 parts; part 2, the one nearest JN99JM, is traced' \
+  "$work/stderr" || fail "trace of two parts: exit status $status, $(cat "$work/stderr")"
+run trace --part 2 --boundary "$work/parts.geojson" "$work/part2.v6m"
+cmp -s "$work/nearest.v6m" "$work/part2.v6m" || fail "--part 2 is not the nearest part"
+run trace --part 1 --boundary "$work/parts.geojson" "$work/part1.v6m"
+cmp -s "$work/nearest.v6m" "$work/part1.v6m" && fail "--part 1 traced the nearest part"
+for list in nearest part1; do
+  run compare --boundary "$work/parts.geojson" "$work/$list.v6m"
+  [ "$status" -eq 1 ] || fail "compare of one part's border with two parts: exit status $status"
+  coverage=$(sed -n 's/^coverage\t\([0-9.]*\)\t.*/\1/p' "$work/stdout")
+  awk -v c="$coverage" 'BEGIN { exit !(c > 0.05 && c < 0.95) }' ||
+    fail "compare of $list: coverage $coverage"
+done
+
 echo "A GeoPackage with a write-ahead log is read without a change to it or its log"
 ogr2ogr -f GPKG "$work/wal.gpkg" "$work/overlap-two.geojson" 2>>"$work/gdal.log"
 # A writer that ends without a checkpoint leaves its changes in the log.
