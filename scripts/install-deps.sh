@@ -19,9 +19,9 @@ window_packages=(
 # The tests, benchmarks, sanitizer and fuzz builds, the Debian package and the checks of the
 # packaging (CPack runs file on the binaries to compute the package's dependencies; man reads the
 # pages back; lintian checks the package; git lists the tracked files for a fresh copy of the
-# project; strace holds a command's write while a test sends it a signal; python3-gdal makes the
-# GIS fixtures and judges their validity by GEOS, gmt-dcw gives real borders to them, and bindfs
-# mounts one folder twice).
+# project; strace holds a command's write while a test sends it a signal; bindfs mounts one folder
+# twice, as a share that two machines mount; python3-gdal makes the GIS fixtures and judges their
+# validity by GEOS, and gmt-dcw gives real borders to them).
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
@@ -29,7 +29,7 @@ test_packages=(
   weston xwayland
   at-spi2-core dbus python3-pyatspi gir1.2-atspi-2.0
   help2man man-db desktop-file-utils appstream dpkg-dev file git lintian
-  gdal-bin strace python3-gdal gmt-dcw bindfs
+  gdal-bin strace bindfs python3-gdal gmt-dcw
 )
 
 # The cross build for Windows (its Qt is built against the host's qt6-base-dev of the same
