@@ -11,6 +11,16 @@ QString decoded(const std::string& bytes) {
   return QFile::decodeName(QByteArray::fromStdString(bytes));
 }
 
+// How long the window waits for hranovo-cli before it gives up on a file that never ends.
+constexpr int kCliSeconds = 60;
+
+// hranovo-cli's error without the name of the command, which the user never ran.
+std::string without_command(const QByteArray& error) {
+  const QByteArray prefix = "hranovo-cli borders: ";
+  const QByteArray text = error.trimmed();
+  return (text.startsWith(prefix) ? text.mid(prefix.size()) : text).toStdString();
+}
+
 }  // namespace
 
 hranovo::Status read_borders_file(const Arguments& arguments, const std::string& cli_folder,
@@ -27,24 +37,30 @@ hranovo::Status read_borders_file(const Arguments& arguments, const std::string&
   const QString program = decoded(cli_folder) + QStringLiteral("/hranovo-cli");
   cli.start(program, cli_arguments);
   if (!cli.waitForStarted(-1)) {
-    return hranovo::Status::Error(
-        "hranovo-cli, which reads the file of --borders, could not be started as \"" +
-        QFile::encodeName(program).toStdString() + "\": " + cli.errorString().toStdString());
+    return hranovo::Status::Error("The file of --borders cannot be read: its reader \"" +
+                                  QFile::encodeName(program).toStdString() +
+                                  "\" could not be started: " + cli.errorString().toStdString());
   }
-  cli.waitForFinished(-1);
+  if (!cli.waitForFinished(kCliSeconds * 1000)) {
+    cli.kill();
+    cli.waitForFinished(-1);
+    return hranovo::Status::Error("\"" + *arguments.borders + "\" was not read within " +
+                                  std::to_string(kCliSeconds) +
+                                  " s: it may never end, as a pipe without a writer");
+  }
   const QByteArray out = cli.readAllStandardOutput();
   const QByteArray err = cli.readAllStandardError();
   if (cli.exitStatus() != QProcess::NormalExit || cli.exitCode() != 0) {
-    if (!err.trimmed().isEmpty()) return hranovo::Status::Error(err.trimmed().toStdString());
+    if (!err.trimmed().isEmpty()) return hranovo::Status::Error(without_command(err));
     return hranovo::Status::Error(cli.exitStatus() == QProcess::NormalExit
-                                      ? "hranovo-cli borders ended with status " +
+                                      ? "The reader of --borders ended with status " +
                                             std::to_string(cli.exitCode())
-                                      : "hranovo-cli borders crashed");
+                                      : "The reader of --borders crashed");
   }
   std::fwrite(err.constData(), 1, static_cast<std::size_t>(err.size()), stderr);
   if (const hranovo::Status parsed =
           hranovo::parse_borders(std::string_view(out.constData(), out.size()), borders);
       !parsed.ok())
-    return hranovo::Status::Error("hranovo-cli borders wrote no borders file: " + parsed.text());
+    return hranovo::Status::Error("The reader of --borders gave no borders: " + parsed.text());
   return hranovo::Status::Ok();
 }

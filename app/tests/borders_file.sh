@@ -91,7 +91,7 @@ ends_after_box() {
   "$hranovo" --data-dir "$work/data" "$@" 2>"$work/stderr" &
   local pid=$!
   ends_with_test "$pid"
-  wait_until 20 box >/dev/null || fail "$what: no box appeared"
+  wait_until 80 box >/dev/null || fail "$what: no box appeared"
   [ "$(grep '^hranovo: ' "$work/stderr")" = "$told" ] ||
     fail "$what: told $(grep '^hranovo: ' "$work/stderr")"
   xdotool windowfocus --sync "$(box)" key Return
@@ -102,8 +102,13 @@ ends_after_box() {
   echo "ok: $what: status 2, told: $told"
 }
 ends_after_box "a file that GDAL does not read" \
-  "hranovo: hranovo-cli borders: Cannot read \"$work/square.txt\" as vector data: no format of GDAL knows it" \
+  "hranovo: Cannot read \"$work/square.txt\" as vector data: no format of GDAL knows it" \
   "$work/bin/hranovo" --borders "$work/square.txt"
 ends_after_box "no hranovo-cli beside hranovo" \
-  "hranovo: hranovo-cli, which reads the file of --borders, could not be started as \"$work/alone/hranovo-cli\": execvp: No such file or directory" \
+  "hranovo: The file of --borders cannot be read: its reader \"$work/alone/hranovo-cli\" could not be started: execvp: No such file or directory" \
   "$work/alone/hranovo" --borders="$work/square.geojson" --layer square
+# A FIFO that no one writes: the window gives the reader 60 s, then ends after its box.
+mkfifo "$work/never.geojson"
+ends_after_box "a FIFO without a writer" \
+  "hranovo: \"$work/never.geojson\" was not read within 60 s: it may never end, as a pipe without a writer" \
+  "$work/bin/hranovo" --borders "$work/never.geojson"

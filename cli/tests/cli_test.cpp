@@ -1899,11 +1899,12 @@ class CliTest : public QObject {
     const Run by_country = run_cli({"trace", "--country", country, "-"});
     const Run by_file = run_cli({"trace", "--boundary", file, "-"});
     QCOMPARE(by_file.exit_code, 0);
-    // The country's rings from the DCW touch themselves: GEOS's rules make them valid, and the
-    // region stays the country.
-    QVERIFY2(by_file.err.startsWith("hranovo-cli: 1 of 1 features of \"") &&
-                 by_file.err.endsWith("\" were not valid polygons and were made valid\n") &&
-                 by_file.err.count('\n') == 1,
+    // The country's rings from the DCW touch themselves: GEOS's rules make them valid, parts that
+    // touch at a point, and trace says which part it traced; the region stays the country.
+    const QList<QByteArray> said = by_file.err.trimmed().split('\n');
+    QVERIFY2(said.size() == 2 && said[0].startsWith("hranovo-cli: 1 of 1 features of \"") &&
+                 said[0].endsWith("\" were not valid polygons and were made valid") &&
+                 said[1].startsWith("hranovo-cli trace: the border has "),
              by_file.err.constData());
     QCOMPARE(by_file.out, by_country.out);
     for (const char* rule : {"any", "centre", "half"}) {
