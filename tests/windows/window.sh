@@ -142,5 +142,26 @@ copies=("$folder"/zapiscl6.v6m.conflict-*)
 [ -f "${copies[0]}" ] || fail "no conflict copy: $(ls "$folder")"
 cmp -s "${copies[0]}" <(chain_east 5) || fail "the conflict copy is not the 5-entry chain"
 
+# 6. --borders runs the hranovo-cli.exe beside the program and shows its error: this build reads
+# no GIS files, so one box, the error on stderr without the command's name, status 2, and no list
+# file touched.
+printf '{"type":"FeatureCollection","features":[]}' >"$folder/region.geojson"
+before=$(cat "$list")
+(cd "$folder" && exec "$wine" ./hranovo.exe --borders region.geojson) \
+  >"$work/borders.stdout" 2>"$work/borders.stderr" &
+borders_pid=$!
+ends_with_test "$borders_pid"
+box=$(timeout 60 xdotool search --sync --onlyvisible --name '^hranovo$' | head -1) ||
+  fail "--borders showed no box"
+xdotool windowfocus --sync "$box" key Return
+wait_until 30 bash -c "! kill -0 $borders_pid 2>/dev/null" || fail "--borders: still runs"
+borders_status=0
+wait "$borders_pid" || borders_status=$?
+[ "$borders_status" -eq 2 ] || fail "--borders ended with $borders_status, not 2"
+told=$(tr -d '\r' <"$work/borders.stderr" | grep '^hranovo: ')
+[ "$told" = "hranovo: --boundary needs GDAL, which this build of hranovo-cli lacks" ] ||
+  fail "--borders told: $(cat "$work/borders.stderr")"
+[ "$(cat "$list")" = "$before" ] || fail "--borders touched the list file"
+
 echo "ok: the Windows window under Wine draws the Linux map, edits, saves, refuses a second run" \
-  "and keeps a changed file"
+  "keeps a changed file, and shows the error of --borders"
