@@ -16,6 +16,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "platform/fileerror.h"
 #include "platform/filekind.h"
@@ -382,7 +383,14 @@ Status read_boundary(const BoundaryChoice& choice, Boundary& boundary) {
                            " to WGS 84: " + gdal_error("no transformation"));
     if (const auto far = point_off_the_map(*feature.geometry))
       return Status::Error(which + " has a point that is no place near the map: " + *far);
+    CPLErrorReset();
     if (feature.geometry->IsValid()) continue;
+    // A ring that only touches itself at a point (IsValid's warning says why) bounds the same
+    // area as its valid form: a region of that one feature is the same either way, and making a
+    // detailed one valid costs seconds.
+    if (chosen.size() == 1 &&
+        std::string_view(CPLGetLastErrorMsg()).substr(0, 22) == "Ring Self-intersection")
+      continue;
     std::unique_ptr<OGRGeometry> valid(
         without_outside_holes(*feature.geometry, structure)->MakeValid(structure.List()));
     if (!valid)

@@ -1899,13 +1899,7 @@ class CliTest : public QObject {
     const Run by_country = run_cli({"trace", "--country", country, "-"});
     const Run by_file = run_cli({"trace", "--boundary", file, "-"});
     QCOMPARE(by_file.exit_code, 0);
-    // The country's rings from the DCW touch themselves: GEOS's rules make them valid, parts that
-    // touch at a point, and trace says which part it traced; the region stays the country.
-    const QList<QByteArray> said = by_file.err.trimmed().split('\n');
-    QVERIFY2(said.size() == 2 && said[0].startsWith("hranovo-cli: 1 of 1 features of \"") &&
-                 said[0].endsWith("\" were not valid polygons and were made valid") &&
-                 said[1].startsWith("hranovo-cli trace: the border has "),
-             by_file.err.constData());
+    QCOMPARE(by_file.err, QByteArray());
     QCOMPARE(by_file.out, by_country.out);
     for (const char* rule : {"any", "centre", "half"}) {
       const Run area_by_country = run_cli({"area", "--country", country, "--cells", rule});
@@ -1931,9 +1925,8 @@ class CliTest : public QObject {
     const Run run = run_cli({"trace", "--boundary", file, "-"});
     QCOMPARE(run.exit_code, 0);
     QCOMPARE(run.out, run_cli({"trace", "--country", "SK", "-"}).out);
-    QVERIFY2(run.err.startsWith("hranovo-cli: \"" + QFile::encodeName(file) +
-                                "\" declares no CRS: taken as WGS 84 longitude and latitude\n"),
-             run.err.constData());
+    QCOMPARE(run.err, "hranovo-cli: \"" + QFile::encodeName(file) +
+                          "\" declares no CRS: taken as WGS 84 longitude and latitude\n");
   }
 
   // borders writes a region as the program's borders file: a GeoPackage in a projected CRS
