@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/regions.h"
 
+#include <algorithm>
+
 #include "cli/countries.h"
 #include "cli/io.h"
 #include "cli/ogr.h"
@@ -46,6 +48,39 @@ Status RegionOptions::check_not_boundary(const QCommandLineParser& parser, const
   return check_not_input(parser.value(boundary), out, names);
 }
 
+BoundaryChoice boundary_choice(const CommandLine& command_line, const RegionOptions& options) {
+  const QCommandLineParser& parser = command_line.parser();
+  BoundaryChoice choice;
+  choice.path = local_path(parser.value(options.boundary));
+  choice.layer = parser.value(options.layer).toStdString();
+  choice.where = parser.value(options.where).toStdString();
+  if (parser.isSet(options.fid)) {
+    bool is_number = false;
+    const qlonglong fid = parser.value(options.fid).toLongLong(&is_number);
+    if (is_number) choice.fid = fid;
+  }
+  return choice;
+}
+
+std::string boundary_notices(const std::string& path, const std::string& layer, bool without_crs,
+                             const std::string& unread_log, std::size_t made_valid,
+                             std::size_t features) {
+  const std::string shown =
+      path == "-" ? std::string("Standard input") : "\"" + path_text(path) + "\"";
+  std::string notices;
+  if (without_crs)
+    notices += std::string(kToolName) + ": " + shown +
+               " declares no CRS: taken as WGS 84 longitude and latitude\n";
+  if (!unread_log.empty())
+    notices += std::string(kToolName) + ": \"" + path_text(unread_log) +
+               "\" holds changes that are not yet in " + shown + ": they are not read\n";
+  if (made_valid > 0)
+    notices += std::string(kToolName) + ": " + std::to_string(made_valid) + " of " +
+               std::to_string(features) + " features of \"" + layer +
+               "\" were not valid polygons and were made valid\n";
+  return notices;
+}
+
 std::optional<int> choose_region(CommandLine& command_line, const RegionOptions& options,
                                  ChosenRegion& chosen) {
   const QCommandLineParser& parser = command_line.parser();
@@ -63,33 +98,31 @@ std::optional<int> choose_region(CommandLine& command_line, const RegionOptions&
   if (parser.isSet(options.country))
     return command_line.usage_error(QStringLiteral("--country and --boundary exclude each other"));
 
-  BoundaryChoice choice;
-  choice.path = local_path(parser.value(options.boundary));
-  choice.layer = parser.value(options.layer).toStdString();
-  choice.where = parser.value(options.where).toStdString();
-  if (parser.isSet(options.fid)) {
-    if (parser.isSet(options.where))
-      return command_line.usage_error(QStringLiteral("--fid and --where exclude each other"));
-    bool is_number = false;
-    choice.fid = parser.value(options.fid).toLongLong(&is_number);
-    if (!is_number) return command_line.usage_error(QStringLiteral("--fid must be a number"));
-  }
+  if (parser.isSet(options.fid) && parser.isSet(options.where))
+    return command_line.usage_error(QStringLiteral("--fid and --where exclude each other"));
+  const BoundaryChoice choice = boundary_choice(command_line, options);
+  if (parser.isSet(options.fid) && !choice.fid)
+    return command_line.usage_error(QStringLiteral("--fid must be a number"));
   Boundary boundary;
   if (const Status read = read_boundary(choice, boundary); !read.ok())
     return command_line.error(read.text());
-  const std::string shown =
-      choice.path == "-" ? std::string("Standard input") : "\"" + path_text(choice.path) + "\"";
-  if (boundary.without_crs)
-    print_error(std::string(kToolName) + ": " + shown +
-                " declares no CRS: taken as WGS 84 longitude and latitude\n");
-  if (!boundary.unread_log.empty())
-    print_error(std::string(kToolName) + ": \"" + path_text(boundary.unread_log) +
-                "\" holds changes that are not yet in " + shown + ": they are not read\n");
-  if (boundary.made_valid > 0)
-    print_error(std::string(kToolName) + ": " + std::to_string(boundary.made_valid) + " of " +
-                std::to_string(boundary.features) + " features of \"" + boundary.name +
-                "\" were not valid polygons and were made valid\n");
+  print_error(boundary_notices(choice.path, boundary.name, boundary.without_crs,
+                               boundary.unread_log, boundary.made_valid, boundary.features));
   chosen.region = region_of_polygons(boundary.polygons);
+  // Measured only where the map's edge cuts: a sine for every vertex costs a detailed border's
+  // time.
+  const bool cut = std::any_of(
+      boundary.polygons.begin(), boundary.polygons.end(), [](const PlanePolygon& polygon) {
+        return std::any_of(polygon.begin(), polygon.end(), [](const auto& ring) {
+          return std::any_of(ring.begin(), ring.end(), [](PlanePoint point) {
+            return !(point.x >= 0 && point.x <= kMapWidthUnits && point.y >= 0 &&
+                     point.y <= kMapHeightUnits);
+          });
+        });
+      });
+  if (cut)
+    chosen.whole_and_on_map_km2 = {plane_polygons_km2(boundary.polygons),
+                                   plane_polygons_km2(boundary.polygons, true)};
   chosen.name = boundary.name;
   return std::nullopt;
 }

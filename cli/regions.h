@@ -9,6 +9,7 @@
 #include "borders/borderdata.h"
 #include "borders/region.h"
 #include "cli/command_line.h"
+#include "cli/ogr.h"
 #include "platform/status.h"
 
 namespace hranovo::cli {
@@ -45,12 +46,24 @@ struct ChosenRegion {
   Region region;
   const Country* country = nullptr;  // the built-in country, if it is one
   std::string name;                  // else the boundary file's layer
+  // A boundary file's region before the map's edge cut it, and its part on the map, in km².
+  std::optional<std::pair<double, double>> whole_and_on_map_km2;
 
   // Its rings as a country's, to trace and compare: a built-in country's as they are.
   Country as_country() const {
     return country != nullptr ? *country : country_of_region(region, std::string(), name);
   }
 };
+
+// The boundary file and the features that the options choose; --fid unless it is no number.
+BoundaryChoice boundary_choice(const CommandLine& command_line, const RegionOptions& options);
+
+// The lines on standard error of what reading a boundary file found: that the file (path; "-"
+// standard input) declares no CRS, that a write-ahead log beside it was not read, and how many of
+// the layer's features were made valid.
+std::string boundary_notices(const std::string& path, const std::string& layer, bool without_crs,
+                             const std::string& unread_log, std::size_t made_valid,
+                             std::size_t features);
 
 // Reads the region that the options name: a built-in country, or the polygons of a boundary
 // file, said on standard error when the file declares no CRS. nullopt when it is chosen;
