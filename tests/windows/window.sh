@@ -113,17 +113,24 @@ wait_for_map 9 "after a Shift+click"
 xdotool windowfocus --sync "$wid" key ctrl+z
 wait_for_list 6 "after Ctrl+Z"
 
+# ends_after_box WHAT STATUS ARGUMENTS...: hranovo.exe ARGUMENTS in the folder shows a box and,
+# once Return dismisses it, ends with STATUS; its standard error in $work/box.stderr.
+ends_after_box() {
+  local what=$1 expected=$2 pid status=0
+  shift 2
+  (cd "$folder" && exec "$wine" ./hranovo.exe "$@") >"$work/box.stdout" 2>"$work/box.stderr" &
+  pid=$!
+  ends_with_test "$pid"
+  box=$(timeout 60 xdotool search --sync --onlyvisible --name '^hranovo$' | head -1) ||
+    fail "$what showed no box"
+  xdotool windowfocus --sync "$box" key Return
+  wait_until 30 bash -c "! kill -0 $pid 2>/dev/null" || fail "$what still runs"
+  wait "$pid" || status=$?
+  [ "$status" -eq "$expected" ] || fail "$what ended with $status, not $expected"
+}
+
 # 3. A second hranovo.exe on the same folder is refused with its box, and writes nothing.
-(cd "$folder" && exec "$wine" ./hranovo.exe) >"$work/second.stdout" 2>&1 &
-second_pid=$!
-ends_with_test "$second_pid"
-box=$(timeout 60 xdotool search --sync --onlyvisible --name '^hranovo$' | head -1) ||
-  fail "the second hranovo.exe showed no box"
-xdotool windowfocus --sync "$box" key Return
-wait_until 30 bash -c "! kill -0 $second_pid 2>/dev/null" || fail "the second hranovo.exe still runs"
-second_status=0
-wait "$second_pid" || second_status=$?
-[ "$second_status" -eq 1 ] || fail "the second hranovo.exe ended with $second_status, not 1"
+ends_after_box "the second hranovo.exe" 1
 list_is 6 || fail "the second hranovo.exe wrote the list file"
 
 # 4. Closing saves.
@@ -150,5 +157,16 @@ copies=("$folder"/zapiscl6.v6m.conflict-*)
 [ -f "${copies[0]}" ] || fail "no conflict copy: $(ls "$folder")"
 cmp -s "${copies[0]}" <(chain_east 5) || fail "the conflict copy is not the 5-entry chain"
 
+# 6. --borders runs the hranovo-cli.exe beside the program and shows its error: this build reads
+# no GIS files, so one box, the error on stderr without the command's name, status 2, and no list
+# file touched.
+printf '{"type":"FeatureCollection","features":[]}' >"$folder/region.geojson"
+before=$(cat "$list")
+ends_after_box "hranovo.exe --borders" 2 --borders region.geojson
+told=$(tr -d '\r' <"$work/box.stderr" | grep '^hranovo: ')
+[ "$told" = "hranovo: --boundary needs GDAL, which this build of hranovo-cli lacks" ] ||
+  fail "--borders told: $(cat "$work/box.stderr")"
+[ "$(cat "$list")" = "$before" ] || fail "--borders touched the list file"
+
 echo "ok: the Windows window under Wine draws the Linux map, edits, saves, refuses a second run" \
-  "and keeps a changed file"
+  "keeps a changed file, and shows the error of --borders"
