@@ -108,17 +108,24 @@ wait_for_map 9 "after a Shift+click"
 xdotool windowfocus --sync "$wid" key ctrl+z
 wait_for_list 6 "after Ctrl+Z"
 
+# ends_after_box WHAT STATUS ARGUMENTS...: hranovo.exe ARGUMENTS in the folder shows a box and,
+# once Return dismisses it, ends with STATUS; its standard error in $work/box.stderr.
+ends_after_box() {
+  local what=$1 expected=$2 pid status=0
+  shift 2
+  (cd "$folder" && exec "$wine" ./hranovo.exe "$@") >"$work/box.stdout" 2>"$work/box.stderr" &
+  pid=$!
+  ends_with_test "$pid"
+  box=$(timeout 60 xdotool search --sync --onlyvisible --name '^hranovo$' | head -1) ||
+    fail "$what showed no box"
+  xdotool windowfocus --sync "$box" key Return
+  wait_until 30 bash -c "! kill -0 $pid 2>/dev/null" || fail "$what still runs"
+  wait "$pid" || status=$?
+  [ "$status" -eq "$expected" ] || fail "$what ended with $status, not $expected"
+}
+
 # 3. A second hranovo.exe on the same folder is refused with its box, and writes nothing.
-(cd "$folder" && exec "$wine" ./hranovo.exe) >"$work/second.stdout" 2>&1 &
-second_pid=$!
-ends_with_test "$second_pid"
-box=$(timeout 60 xdotool search --sync --onlyvisible --name '^hranovo$' | head -1) ||
-  fail "the second hranovo.exe showed no box"
-xdotool windowfocus --sync "$box" key Return
-wait_until 30 bash -c "! kill -0 $second_pid 2>/dev/null" || fail "the second hranovo.exe still runs"
-second_status=0
-wait "$second_pid" || second_status=$?
-[ "$second_status" -eq 1 ] || fail "the second hranovo.exe ended with $second_status, not 1"
+ends_after_box "the second hranovo.exe" 1
 list_is 6 || fail "the second hranovo.exe wrote the list file"
 
 # 4. Closing saves.
@@ -145,7 +152,18 @@ copies=("$folder"/zapiscl6.v6m.conflict-*)
 [ -f "${copies[0]}" ] || fail "no conflict copy: $(ls "$folder")"
 cmp -s "${copies[0]}" <(chain_east 5) || fail "the conflict copy is not the 5-entry chain"
 
-# 6. A reader that holds the list file a moment without sharing its deletion, as a virus scanner
+# 6. --borders runs the hranovo-cli.exe beside the program and shows its error: this build reads
+# no GIS files, so one box, the error on stderr without the command's name, status 2, and no list
+# file touched.
+printf '{"type":"FeatureCollection","features":[]}' >"$folder/region.geojson"
+before=$(cat "$list")
+ends_after_box "hranovo.exe --borders" 2 --borders region.geojson
+told=$(tr -d '\r' <"$work/box.stderr" | grep '^hranovo: ')
+[ "$told" = "hranovo: --boundary needs GDAL, which this build of hranovo-cli lacks" ] ||
+  fail "--borders told: $(cat "$work/box.stderr")"
+[ "$(cat "$list")" = "$before" ] || fail "--borders touched the list file"
+
+# 7. A reader that holds the list file a moment without sharing its deletion, as a virus scanner
 # or the search indexer does: held for half a second as the fifth entry is saved, the save waits
 # for it and succeeds with no box; held for 10 s as the window closes, the save fails with its box
 # and the question, the file stays as it was with no temporary file beside it, and the close
@@ -194,7 +212,7 @@ wait "$holder" || fail "the reader failed"
 wait_for_end "after the reader is gone"
 wait_for_list 6 "after the close once the reader is gone"
 
-# 7. At 150 % (the system's DPI 144) the map keeps the screen's pixels: the Linux build's map at
+# 8. At 150 % (the system's DPI 144) the map keeps the screen's pixels: the Linux build's map at
 # cell size 5, as at 100 % on this screen, and a click appends the cell under the pointer.
 dpi() {
   "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null
@@ -215,4 +233,5 @@ wait_for_end "after the close at 150 %"
 dpi 96
 
 echo "ok: the Windows window under Wine draws the Linux map, edits, saves, refuses a second run," \
-  "keeps a changed file, waits for a reader that holds it, and keeps the screen's pixels at 150 %"
+  "keeps a changed file, shows the error of --borders, waits for a reader that holds the list" \
+  "file, and keeps the screen's pixels at 150 %"
