@@ -252,7 +252,11 @@ if ! gis_built gdal; then
   gdal_drivers=(-DOGR_ENABLE_DRIVER_SQLITE=ON -DOGR_ENABLE_DRIVER_GPKG=ON
     -DOGR_ENABLE_DRIVER_FLATGEOBUF=ON -DOGR_ENABLE_DRIVER_CSV=ON -DOGR_ENABLE_DRIVER_GPX=ON
     -DGDAL_ENABLE_DRIVER_PNG=ON)
+  # The DLL exports GDAL's own functions, not those of the libraries linked into it (the
+  # programs link their own zlib and libpng), and its .def gives the delay-loading import
+  # library, with which hranovo-cli loads GDAL only when a command calls into it.
   gis_cmake gdal "$(fetch gdal "$gdal_source_version")" -DBUILD_SHARED_LIBS=ON \
+    -DCMAKE_SHARED_LINKER_FLAGS="-Wl,--exclude-libs,ALL -Wl,--output-def,$work/libgdal.def" \
     -DBUILD_APPS=OFF -DBUILD_PYTHON_BINDINGS=OFF -DBUILD_JAVA_BINDINGS=OFF \
     -DBUILD_CSHARP_BINDINGS=OFF -DENABLE_GNM=OFF -DGDAL_ENABLE_PLUGINS=OFF \
     -DGDAL_BUILD_OPTIONAL_DRIVERS=OFF -DOGR_BUILD_OPTIONAL_DRIVERS=OFF "${gdal_drivers[@]}" \
@@ -263,6 +267,9 @@ if ! gis_built gdal; then
     -DPNG_LIBRARY="$prefix/lib/libpng16.a" -DPNG_PNG_INCLUDE_DIR="$prefix/include" \
     -DSQLite3_INCLUDE_DIR="$gis_prefix/include" -DSQLite3_LIBRARY="$gis_prefix/lib/libsqlite3.a" \
     -DEXPAT_INCLUDE_DIR="$gis_prefix/include" -DEXPAT_LIBRARY="$gis_prefix/lib/libexpat.a"
+  x86_64-w64-mingw32-dlltool --input-def "$work/libgdal.def" --dllname libgdal-32.dll \
+    --output-delaylib "$gis_prefix/lib/libgdal.delay.a"
+  rm "$work/libgdal.def"
   gis_data gdal
   gis_stamp gdal
 fi
@@ -369,7 +376,7 @@ fi
 
 echo
 echo "Windows build figures:"
-echo "  third-party parts: $((parts_done - started)) s ($prefix)"
+echo "  third-party parts: $((parts_done - started)) s ($prefix, $gis_prefix)"
 echo "  project:           $((finished - parts_done)) s"
 echo "  whole run:         $(($(date +%s) - started)) s"
 echo "  zip:               $(stat -c %s "$zip_file") bytes ($zip_file)"
