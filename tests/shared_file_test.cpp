@@ -165,11 +165,13 @@ TEST(ListFileLock, ItsFileGoesWithItsHolderAndTwoNeverHoldIt) {
   EXPECT_EQ(dir.names(), std::set<std::string>{"zapiscl6.v6m"}) << "a tool's lock file stays";
 
   // Two processes take the lock, note that they hold it and let go, again and again: each
-  // removes the lock file as it lets go, while the other may just have opened it.
+  // removes the lock file as it lets go, while the other may just have opened it. Each goes on
+  // until it has held the lock a number of times, so that a racer that starts late on a busy
+  // machine still meets the other.
   const std::string holding = dir.file("holding");
   const auto race = [&] {
     int taken = 0;
-    for (int round = 0; round < 3000; ++round) {
+    for (int round = 0; round < 200000 && taken < 1000; ++round) {
       FileLock held;
       Status error = Status::Ok();
       if (held.take(lock, error) != FileLock::Outcome::kTaken) continue;
@@ -191,7 +193,7 @@ TEST(ListFileLock, ItsFileGoesWithItsHolderAndTwoNeverHoldIt) {
     int status = 0;
     ASSERT_EQ(::waitpid(racer, &status, 0), racer);
     EXPECT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: both held the lock at once";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: both held the lock at once; 3: one never held it";
   }
   EXPECT_EQ(dir.names(), std::set<std::string>{"zapiscl6.v6m"});
 }
