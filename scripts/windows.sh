@@ -10,8 +10,9 @@
 # it then runs the Windows tests under Wine.
 #
 # The built parts are kept in ~/.cache/hranovo/mingw/<versions>/ (HRANOVO_MINGW_CACHE moves it), Qt
-# and the GIS parts in a folder each, so a second run builds only the project. HRANOVO_MINGW_JOBS sets the jobs of the third-party
-# builds (8 by default: the machine is shared). The figures are printed at the end.
+# and the GIS parts in a folder each, so a second run builds only the project. HRANOVO_MINGW_JOBS
+# sets the jobs of the third-party builds (8 by default: the machine is shared). The figures are
+# printed at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source=$PWD
@@ -177,11 +178,15 @@ expat_source_version=$(source_version expat)
 proj_source_version=$(source_version proj)
 geos_source_version=$(source_version geos)
 gdal_source_version=$(source_version gdal)
-gis_prefix=$cache/gcc$gcc_version-png$png_version-zlib$zlib_version-sqlite$(name "$sqlite_source_version")-expat$(name "$expat_source_version")-proj$(name "$proj_source_version")-geos$(name "$geos_source_version")-gdal$(name "$gdal_source_version")
+gis_prefix=$cache/gcc$gcc_version-png$png_version-zlib$zlib_version
+gis_prefix+=-sqlite$(name "$sqlite_source_version")-expat$(name "$expat_source_version")
+gis_prefix+=-proj$(name "$proj_source_version")-geos$(name "$geos_source_version")
+gis_prefix+=-gdal$(name "$gdal_source_version")
 mkdir -p "$gis_prefix"
 gis_built() { [ -f "$gis_prefix/.built-$1" ]; }
 gis_stamp() { touch "$gis_prefix/.built-$1"; }
-# A static library's CMake build into the GIS prefix: gis_cmake NAME SOURCE OPTIONS...
+# gis_cmake NAME SOURCE OPTIONS...: a CMake build into the GIS prefix, of static libraries unless
+# OPTIONS say otherwise.
 gis_cmake() {
   local name=$1 folder=$2
   shift 2
@@ -277,7 +282,8 @@ if ! gis_built licences; then
   rm -rf "$gis_prefix/licences" && mkdir -p "$gis_prefix/licences"
   for part in sqlite3:"$sqlite_source_version" expat:"$expat_source_version" \
     proj:"$proj_source_version" geos:"$geos_source_version" gdal:"$gdal_source_version"; do
-    cp "$(fetch "${part%%:*}" "${part#*:}")/debian/copyright" "$gis_prefix/licences/${part%%:*}.copyright"
+    cp "$(fetch "${part%%:*}" "${part#*:}")/debian/copyright" \
+      "$gis_prefix/licences/${part%%:*}.copyright"
   done
   gis_stamp licences
 fi
@@ -338,7 +344,7 @@ makensis -V2 -DVERSION="$version" -DPORTABLE="$portable" -DICON="$build/app/hran
 finished=$(date +%s)
 
 if $run_tests; then
-  # The DLLs of Qt and MinGW for the tests; one Wine prefix for the run, made fresh.
+  # The DLLs of Qt, GDAL and MinGW for the tests; one Wine prefix for the run, made fresh.
   export HRANOVO_WINEPREFIX
   HRANOVO_WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/hranovo-wine-XXXXXX")
   export HRANOVO_WINE_DLLS="$prefix/bin;$gis_prefix/bin"
