@@ -117,6 +117,8 @@ void TForm1::show_message(std::string_view text) { services_.ShowMessage(text); 
 
 void TForm1::request_end() { services_.RequestEnd(); }
 
+bool TForm1::ask(std::string_view question) { return services_.Ask(question); }
+
 bool TForm1::testik(std::int32_t column, std::int32_t row) const {
   return editor.testik(column, row);
 }

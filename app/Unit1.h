@@ -95,6 +95,7 @@ class TForm1 : public QWidget, private hranovo::EditorWindow {
   void show_status(std::string_view line) override;
   void show_message(std::string_view text) override;
   void request_end() override;
+  bool ask(std::string_view question) override;
 
   std::string data_folder_;
   QSize screen_;

@@ -32,7 +32,7 @@ namespace {
 // was saved, into a conflict copy too. What happened can only be told on the terminal then, since
 // no one may be there to read a box: the conflict copy's message says where the border went, and
 // after a failure the border goes to a rescue copy in the state folder instead, whose path is
-// told there too. True iff the border was saved.
+// told there too, or, when that fails as well, both paths tried. True iff the border was saved.
 bool save_before_end(TForm1& form) {
   const hranovo::SaveOutcome saved = form.saveBeforeEnd();
   if (!saved.text().empty()) std::fprintf(stderr, "hranovo: %s\n", saved.text().c_str());
@@ -42,7 +42,12 @@ bool save_before_end(TForm1& form) {
     std::fprintf(stderr, "hranovo: Hranice je uložena do \"%s\".\n",
                  hranovo::path_text(rescue).c_str());
   } else {
+    // Nothing else will keep the border: where it was tried, so that room can be made there
+    // before anything else is closed.
     std::fprintf(stderr, "hranovo: %s\n", rescued.text().c_str());
+    std::fprintf(
+        stderr, "hranovo: Hranici se nepodařilo uložit nikam, ani do \"%s\", ani do \"%s\".\n",
+        hranovo::path_text(form.editor.save_path()).c_str(), hranovo::path_text(rescue).c_str());
   }
   return false;
 }

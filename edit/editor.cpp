@@ -29,9 +29,14 @@ Status Editor::start_up(int screen_width, int screen_height, const std::string& 
   listfile_.emplace(listfilename_);
   // Another Hranovo holds the list file: the error is shown at once and the program ends with
   // status 1, having read and written nothing.
-  if (Status locked = listfile_->lock(); !locked.ok()) {
+  bool declined = false;
+  const auto open_anyway = [&](const std::string& question) {
+    declined = !window_.ask(question);
+    return !declined;
+  };
+  if (Status locked = listfile_->lock(open_anyway); !locked.ok()) {
     start_refused_ = true;
-    return locked;
+    return declined ? Status::Ok() : locked;  // the user's no, said in the question's box
   }
   if (!lock_warning().empty()) window_.show_message(lock_warning());
   if (Status status = take(fill_border_list(paths, *cells_, *listfile_)); !status.ok())
@@ -112,6 +117,10 @@ Status Editor::loaddata2() {
 SaveOutcome Editor::save() {
   if (end_requested_ || start_refused_) return Status::Ok();
   return savedata();
+}
+
+const std::string& Editor::save_path() const {
+  return listfile_ ? listfile_->save_path() : listfilename_;
 }
 
 Status Editor::save_rescue_copy(std::string& path) const {

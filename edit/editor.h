@@ -36,6 +36,8 @@ class EditorWindow {
   // Asks the application to end. Only queues the request: returns at once, and the caller
   // carries on to its normal end.
   virtual void request_end() = 0;
+  // Asks a question (UTF-8) that the user answers yes or no, no by default; true for yes.
+  virtual bool ask(std::string_view question) = 0;
 };
 
 // The program's whole state and its editing rules, without the window: the grid, the border,
@@ -58,7 +60,9 @@ class Editor {
   // the two file paths in directory (the executable's, as bytes); the lock on the list file; the
   // border list filled from the files there; the first drawing. An error ends it at its step and
   // is returned; what was built so far stays, and an error while the border list is filled
-  // leaves the map undrawn. When the lock is held elsewhere start_refused() is true afterwards.
+  // leaves the map undrawn. When the lock is held elsewhere start_refused() is true afterwards;
+  // when the lock file names a holder on a machine that cannot be asked, the window asks whether
+  // to open the file anyway, and a no refuses the start with no error of its own.
   Status start_up(int screen_width, int screen_height, const std::string& directory);
 
   // The pointer at (x, y) relative to the map's top-left corner: notes its cell in curx, cury
@@ -97,8 +101,10 @@ class Editor {
   // length and each end of the program that writes the list file. Between saves the changes exist
   // only in memory: an end without any save (a kill, a crash, the power) loses them.
   SaveOutcome save();
+  // Where the next save writes: the list file, or the copy after a conflict.
+  const std::string& save_path() const;
   // Writes borderlist to a new rescue copy in the state folder, with the list file's
-  // permissions; sets path to it.
+  // permissions; sets path to it, or on failure to where it was tried.
   Status save_rescue_copy(std::string& path) const;
   // What to tell once when the run goes on without the lock it should hold (see
   // ListFileSession::lock_warning); start-up shows it as a message. Empty otherwise.

@@ -161,6 +161,36 @@ TEST_F(EditingSession, UnreadableListFileEndsWithoutDrawingOrWriting) {
   EXPECT_EQ(std::filesystem::file_size(list_path()), too_large.size());
 }
 
+TEST_F(EditingSession, AHolderOnAMachineThatCannotBeAskedIsTheUsersChoice) {
+  const std::string lock = list_path() + ".lock";
+  const std::string elsewhere = "hranice-2\n4242\n123456\n";
+  const std::string question =
+      "Soubor \"" + list_path() +
+      "\" má podle zámku otevřený Hranovo na počítači \"hranice-2\", a "
+      "zda ještě běží, nelze z tohoto počítače zjistit. Otevřít ho přesto?";
+  write_file(list_path(), chain_file(3));
+  write_file(lock, elsewhere);
+
+  // No: the start is refused after the question alone, having read and written nothing.
+  ASSERT_TRUE(start().ok());
+  EXPECT_EQ(window_.questions, std::vector<std::string>{question});
+  EXPECT_TRUE(window_.messages.empty());
+  EXPECT_TRUE(editor_.start_refused());
+  EXPECT_EQ(editor_.borderlist(), BorderList{"JN99JM"});
+  ASSERT_TRUE(editor_.save().ok());
+  EXPECT_EQ(list_bytes(), chain_file(3));
+  EXPECT_EQ(file_contents(lock), elsewhere);
+
+  // Yes: the file opens as usual.
+  RecordingWindow window;
+  window.answer = true;
+  Editor editor(window);
+  ASSERT_TRUE(editor.start_up(1024, 768, scratch_.path()).ok());
+  EXPECT_EQ(window.questions, std::vector<std::string>{question});
+  EXPECT_FALSE(editor.start_refused());
+  EXPECT_EQ(editor.borderlist(), chain_east(3));
+}
+
 TEST_F(EditingSession, StartUpErrorLeavesTheMapUndrawnAndEditingGoesOn) {
   // A grid file cut short: its error ends start-up before the first drawing.
   write_file(scratch_.file("mrizkalo.csx"), std::string(1000, '\0'));

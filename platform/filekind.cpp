@@ -9,6 +9,7 @@
 
 #include "platform/descriptor_posix.h"
 #include "platform/fileerror.h"
+#include "platform/files.h"
 
 namespace hranovo {
 
@@ -35,6 +36,7 @@ bool standard_output_is_terminal() { return ::isatty(STDOUT_FILENO) == 1; }
 void use_binary_standard_streams() {}
 
 Status write_file_directly(const std::string& path, std::string_view bytes, bool refuse_terminal) {
+  if (way_refused_to_superuser(path)) return file_error(FileAction::kCreate, path, EACCES);
   // O_NOCTTY: a terminal written to never becomes the process's controlling terminal.
   FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
   if (!fd.valid()) return file_error(FileAction::kCreate, path, errno);

@@ -31,9 +31,11 @@ bool standard_output_is_terminal();
 void use_binary_standard_streams();
 
 // Writes bytes into what stands at path as it is, for a device or a pipe: the file is opened
-// for writing without being created, truncated or replaced. With refuse_terminal a terminal there
-// fails the write before any byte. Errors are file_error(kCreate, path, …) when it cannot be
-// opened and file_error(kWrite, path, …) when the bytes do not all go out.
+// for writing without being created, truncated or replaced, and not by the administrator through
+// another user's link on the way (way_refused_to_superuser: the reason is "Permission denied").
+// With refuse_terminal a terminal there fails the write before any byte. Errors are
+// file_error(kCreate, path, …) when it cannot be opened and file_error(kWrite, path, …) when the
+// bytes do not all go out.
 Status write_file_directly(const std::string& path, std::string_view bytes,
                            bool refuse_terminal = false);
 

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 
 #include <filesystem>
@@ -63,6 +66,29 @@ TEST(FileKindTest, DirectWriteGoesIntoAPipeAndCreatesNothing) {
   const Status missing = write_file_directly(scratch.file("none"), "x");
   EXPECT_EQ(missing.text(), file_error(FileAction::kCreate, scratch.file("none"), ENOENT).text());
   EXPECT_EQ(file_kind(scratch.file("none")), FileKind::kMissing);
+}
+
+TEST(FileKindTest, TheAdministratorWritesThroughNoLinkOfAnotherUserOnTheWay) {
+  const passwd* nobody = ::getpwnam("nobody");
+  if (::geteuid() != 0 || nobody == nullptr)
+    GTEST_SKIP() << "needs root and the user nobody to make a link of another user";
+  ScratchDir scratch;
+  ASSERT_TRUE(scratch.ok());
+  fs::create_directory(scratch.file("pipes"));
+  const std::string fifo = scratch.file("pipes/fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // A reader that is there already, so that no write waits for one.
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  fs::create_symlink(scratch.file("pipes"), scratch.file("link"));
+  ASSERT_EQ(::lchown(scratch.file("link").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+
+  const std::string way = scratch.file("link/fifo");
+  EXPECT_EQ(write_file_directly(way, "x").text(),
+            file_error(FileAction::kCreate, way, EACCES).text());
+  char got = 0;
+  EXPECT_EQ(::read(reader, &got, 1), 0) << "written through the link";
+  ::close(reader);
 }
 
 }  // namespace

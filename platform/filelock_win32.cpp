@@ -36,18 +36,54 @@ bool names(const std::string& path, std::uint64_t device, std::uint64_t inode) {
   return now.exists && now.device == device && now.inode == inode;
 }
 
+// What its holder wrote into the lock file: a line or two.
+std::string first_bytes(HANDLE file) {
+  std::string bytes(256, '\0');
+  OVERLAPPED start{};
+  DWORD got = 0;
+  if (!::ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, &start)) got = 0;
+  bytes.resize(got);
+  return bytes;
+}
+
 }  // namespace
 
 void FileLock::release() {
   if (!fd_.valid()) return;
   // Only while the lock is held, and only the file locked: a process that opened it meanwhile
-  // then finds it gone and locks a new one. Every opener shares the deletion.
-  if (names(path_, device_, inode_)) ::DeleteFileW(win32::wide(path_).c_str());
+  // then finds it gone and locks a new one. Every opener shares the deletion, which the guard
+  // alone may ask for.
+  if (names(path_, device_, inode_)) {
+    if (guard_.valid()) {
+      FILE_DISPOSITION_INFO gone{TRUE};
+      ::SetFileInformationByHandle(reinterpret_cast<HANDLE>(::_get_osfhandle(guard_.get())),
+                                   FileDispositionInfo, &gone, sizeof gone);
+    } else {
+      ::DeleteFileW(win32::wide(path_).c_str());
+    }
+  }
+  guard_.reset();
   fd_.reset();
 }
 
+void FileLock::abandon() {
+  guard_.reset();
+  fd_.reset();
+}
+
+bool FileLock::rewrite(std::string_view bytes) {
+  const HANDLE file = reinterpret_cast<HANDLE>(::_get_osfhandle(fd_.get()));
+  DWORD error = 0;
+  return ::SetFilePointer(file, 0, nullptr, FILE_BEGIN) == 0 && ::SetEndOfFile(file) &&
+         win32::write_all(file, bytes, error) && ::FlushFileBuffers(file);
+}
+
+// A held lock file cannot be taken away: its guard denies every other deletion and rename.
+bool FileLock::held_elsewhere(const std::string&) { return false; }
+
 FileLock::Outcome FileLock::take(const std::string& path, Status& error) {
   release();
+  found_.clear();
   const std::wstring name = win32::wide(path);
   constexpr DWORD kShare = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
   constexpr DWORD kFlags = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT;
@@ -78,10 +114,16 @@ FileLock::Outcome FileLock::take(const std::string& path, Status& error) {
     std::uint64_t inode = 0;
     if (!identity_of_handle(file.get(), device, inode))
       return unavailable(path, win32::reason(::GetLastError()), error);
-    OVERLAPPED whole{};
-    if (!::LockFileEx(file.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
-                      MAXDWORD, &whole)) {
-      const DWORD reason = ::GetLastError();
+    // One byte far past what the holder writes: a Windows lock keeps every other handle from
+    // reading what it covers, and the holder's lines are for others to read. Earlier versions
+    // locked the whole file, which covers that byte too.
+    OVERLAPPED beyond{};
+    beyond.OffsetHigh = 1;  // 4 GiB in
+    const BOOL locked = ::LockFileEx(
+        file.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &beyond);
+    const DWORD reason = ::GetLastError();
+    found_ = first_bytes(file.get());
+    if (!locked) {
       if (reason == ERROR_LOCK_VIOLATION || reason == ERROR_IO_PENDING) return Outcome::kHeld;
       return unavailable(path, win32::reason(reason), error);
     }
@@ -90,6 +132,23 @@ FileLock::Outcome FileLock::take(const std::string& path, Status& error) {
     if (fd < 0) return unavailable(path, "Too many open files", error);
     file.release();
     fd_.reset(fd);
+    // The one handle with the right to delete, shared with no other: while it is open no one
+    // can delete or rename the file, so no second window makes a new one at its name. Every
+    // opener above asks for no such right and so is let in. Without it (a deletion just under
+    // way elsewhere) the lock holds as it did.
+    win32::Handle guard(::CreateFileW(name.c_str(), DELETE | FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                      kFlags, nullptr));
+    std::uint64_t guard_device = 0;
+    std::uint64_t guard_inode = 0;
+    if (guard.valid() && identity_of_handle(guard.get(), guard_device, guard_inode) &&
+        guard_device == device && guard_inode == inode) {
+      const int guard_fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(guard.get()), _O_RDONLY);
+      if (guard_fd >= 0) {
+        guard.release();
+        guard_.reset(guard_fd);
+      }
+    }
     path_ = path;
     device_ = device;
     inode_ = inode;

@@ -9,12 +9,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 #include "platform/descriptor_posix.h"
 #include "platform/signalexit.h"
@@ -141,9 +143,55 @@ int create_temporary(int dir, const std::string& target_name, std::string& name)
   return -1;
 }
 
+// True iff the way to path, followed as the system follows it, takes a link that user must not
+// follow: one that neither user nor the owner of the folder it stands in made, as the kernel's
+// protected_symlinks rule judges the links of shared folders, but in every folder. A way that
+// ends nowhere takes no such link: the write there fails anyway.
+bool way_refused(const std::string& path, uid_t user) {
+  std::vector<std::string> ahead;  // the names still to walk, the next one last
+  const auto push = [&ahead](const std::string& way) {
+    std::vector<std::string> names;
+    for (const auto& name : std::filesystem::path(way)) names.push_back(name.string());
+    ahead.insert(ahead.end(), names.rbegin(), names.rend());
+  };
+  push(path);
+  std::error_code no_folder;
+  std::string at = path.starts_with('/') ? "/" : std::filesystem::current_path(no_folder).string();
+  if (at.empty()) return false;
+  for (int links = 0; !ahead.empty();) {
+    const std::string name = std::move(ahead.back());
+    ahead.pop_back();
+    if (name.empty() || name == "." || name == "/") continue;
+    // at holds no link, so its parent is the parent by name.
+    if (name == "..") {
+      at = std::filesystem::path(at).parent_path().string();
+      continue;
+    }
+    const std::string next = at == "/" ? "/" + name : at + "/" + name;
+    struct stat entry {};
+    if (::lstat(next.c_str(), &entry) != 0) return false;
+    if (!S_ISLNK(entry.st_mode)) {
+      at = next;
+      continue;
+    }
+    struct stat folder {};
+    if (::lstat(at.c_str(), &folder) != 0) return false;
+    if (entry.st_uid != user && entry.st_uid != folder.st_uid) return true;
+    std::string target(static_cast<std::size_t>(PATH_MAX), '\0');
+    const ssize_t length = ::readlink(next.c_str(), target.data(), target.size());
+    if (length <= 0 || ++links > 40) return false;
+    target.resize(static_cast<std::size_t>(length));
+    if (target.starts_with('/')) at = "/";
+    push(target);
+  }
+  return false;
+}
+
 bool link_refused(const std::string& path, uid_t user) {
+  if (user != 0) return false;
+  if (way_refused(path, user)) return true;
   struct stat link {};
-  if (user != 0 || ::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return false;
+  if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return false;
   if (link.st_uid != user) return true;
   struct stat target {};
   return ::stat(path.c_str(), &target) == 0 && target.st_uid != user;
@@ -399,6 +447,7 @@ WriteResult replace_file_if_unchanged(const std::string& path, std::string_view 
 
 WriteResult write_new_file(const std::string& path, std::string_view bytes,
                            const FileIdentity& permissions_of) {
+  if (link_refused(path, ::geteuid())) return failed(cannot_create(path, EACCES));
   const std::string target_name = name_of(path);
   FileDescriptor dir = folder_of(path);
   if (!dir.valid()) return failed(cannot_create(path, errno));
@@ -435,6 +484,10 @@ std::string temporary_file_prefix(const std::string& path) {
 }
 
 bool link_refused_to_superuser(const std::string& path) { return link_refused(path, ::geteuid()); }
+
+bool way_refused_to_superuser(const std::string& path) {
+  return ::geteuid() == 0 && way_refused(path, 0);
+}
 
 bool remove_file(const std::string& path) { return ::unlink(path.c_str()) == 0 || errno == ENOENT; }
 

@@ -78,8 +78,9 @@ Status read_standard_input(std::string& bytes,
 // read-only whoever runs the program, the administrator included. Only a regular file is
 // replaced: a folder, a pipe or a device at path, or at the end of a link there, fails the write
 // and stays. A link stays a link and the file it leads to is replaced, except that the
-// administrator follows no link that another user owns or that leads to another user's file (the
-// reason is then "Permission denied"). A replaced file keeps its permissions and its owner; a
+// administrator follows no link that another user owns or that leads to another user's file, nor,
+// anywhere on the way to path, a link that another user made in a folder not theirs (the reason is
+// then "Permission denied"). A replaced file keeps its permissions and its owner; a
 // save that cannot keep them fails.
 Status write_file_atomically(const std::string& path, std::string_view bytes);
 
@@ -113,16 +114,20 @@ WriteResult replace_file_if_unchanged(const std::string& path, std::string_view 
 // default ones when it does not exist) but always writable by its owner. The name is taken only
 // when nothing stands there at the moment the file gets it; otherwise nothing is written and the
 // outcome is kNameTaken, so that two writers of new files never take one name. No link at path is
-// followed.
+// followed, nor by the administrator another user's link on the way to it, as above.
 WriteResult write_new_file(const std::string& path, std::string_view bytes,
                            const FileIdentity& permissions_of);
 
 // The start of the names of the temporary files that saves to path use.
 std::string temporary_file_prefix(const std::string& path);
 
-// True iff the administrator runs the program and path is a link that it must not follow
-// (owned by another user, or leading to another user's file).
+// True iff the administrator runs the program and path is a link that it must not follow (owned
+// by another user, or leading to another user's file), or way_refused_to_superuser(path).
 bool link_refused_to_superuser(const std::string& path);
+
+// True iff the administrator runs the program and the way to path, followed as the system follows
+// it, takes a link that another user made in a folder not theirs.
+bool way_refused_to_superuser(const std::string& path);
 
 // Removes the file at path; true iff it is gone.
 bool remove_file(const std::string& path);

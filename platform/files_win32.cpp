@@ -340,6 +340,8 @@ std::string temporary_file_prefix(const std::string& path) {
 // Windows has no superuser who could be led by another user's link.
 bool link_refused_to_superuser(const std::string&) { return false; }
 
+bool way_refused_to_superuser(const std::string&) { return false; }
+
 bool remove_file(const std::string& path) {
   if (::DeleteFileW(win32::wide(path).c_str())) return true;
   const DWORD error = ::GetLastError();

@@ -15,6 +15,8 @@
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/places.h"
+#include "platform/process.h"
+#include "platform/win32.h"
 #include "tests/support/fixtures.h"
 
 namespace hranovo {
@@ -110,6 +112,47 @@ TEST_F(Win32FilesTest, TheLockFileHasOneHolderAtATime) {
   ASSERT_EQ(on_folder.take(path("folder"), error), FileLock::Outcome::kUnavailable);
   EXPECT_EQ(error.text(), "Cannot open file \"" + path("folder") + "\". Is a directory");
   EXPECT_EQ(FileLock().take(path("missing/hranovo.lock"), error), FileLock::Outcome::kNoLockFile);
+}
+
+TEST_F(Win32FilesTest, AHeldLockFileCannotBeTakenAway) {
+  const std::string lock = path("hranovo.lock");
+  const std::wstring name = win32::wide(lock);
+  Status error = Status::Ok();
+  FileLock held;
+  ASSERT_EQ(held.take(lock, error), FileLock::Outcome::kTaken);
+  EXPECT_FALSE(::DeleteFileW(name.c_str()));
+  EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+  EXPECT_FALSE(::MoveFileExW(name.c_str(), win32::wide(path("moved")).c_str(), 0));
+  EXPECT_EQ(file_kind(lock), FileKind::kRegularFile);
+  EXPECT_EQ(FileLock().take(lock, error), FileLock::Outcome::kHeld);
+  // A tool that probes the lock lets it be as it was.
+  EXPECT_FALSE(::DeleteFileW(name.c_str()));
+  // Its holder alone removes it, as it lets go.
+  held.release();
+  EXPECT_EQ(file_kind(lock), FileKind::kMissing);
+  EXPECT_EQ(FileLock().take(lock, error), FileLock::Outcome::kTaken);
+}
+
+TEST_F(Win32FilesTest, TheHoldersLinesAreReadWhileItHoldsTheLock) {
+  const std::string lock = path("hranovo.lock");
+  Status error = Status::Ok();
+  FileLock held;
+  ASSERT_EQ(held.take(lock, error), FileLock::Outcome::kTaken);
+  ASSERT_TRUE(held.rewrite("hranice-2\n4242\n123456\n"));
+  FileLock second;
+  EXPECT_EQ(second.take(lock, error), FileLock::Outcome::kHeld);
+  EXPECT_EQ(second.found(), "hranice-2\n4242\n123456\n");
+
+  // Whether the process that such lines name still runs: only this machine can be asked.
+  const ProcessIdentity self = this_process();
+  EXPECT_FALSE(self.machine.empty());
+  EXPECT_EQ(process_state(self), ProcessState::kRunning);
+  ProcessIdentity later = self;  // a process that got this one's id after it ended
+  later.started += 1;
+  EXPECT_EQ(process_state(later), ProcessState::kGone);
+  ProcessIdentity elsewhere = self;
+  elsewhere.machine += "-2";
+  EXPECT_EQ(process_state(elsewhere), ProcessState::kCannotAsk);
 }
 
 // The test binary runs one of the helpers below as a second process, the file named by the

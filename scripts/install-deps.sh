@@ -20,7 +20,8 @@ window_packages=(
 # The tests, benchmarks, sanitizer and fuzz builds, the Debian package and the checks of the
 # packaging (CPack runs file on the binaries to compute the package's dependencies; man reads the
 # pages back; lintian checks the package; git lists the tracked files for a fresh copy of the
-# project; strace holds a command's write while a test sends it a signal).
+# project; strace holds a command's write while a test sends it a signal; bindfs mounts one folder
+# twice, as a share that two machines mount).
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
@@ -28,7 +29,7 @@ test_packages=(
   weston xwayland
   at-spi2-core dbus python3-pyatspi gir1.2-atspi-2.0
   help2man man-db desktop-file-utils appstream dpkg-dev file git lintian
-  gdal-bin strace
+  gdal-bin strace bindfs
 )
 
 # The cross build for Windows (its Qt is built against the host's qt6-base-dev of the same

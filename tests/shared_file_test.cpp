@@ -28,6 +28,7 @@
 
 #include "platform/fileerror.h"
 #include "platform/files.h"
+#include "platform/process.h"
 #include "storage/listfile.h"
 #include "storage/listsession.h"
 #include "tests/support/fixtures.h"
@@ -213,6 +214,136 @@ TEST(ListFileLock, EveryNameOfTheFileSharesItsLock) {
     EXPECT_EQ(second.lock().text(), lock_held_error(name).text());
   }
   EXPECT_EQ(contents(path), "JN99JM\r\n");
+}
+
+TEST(ListFileLock, ItsFileTakenAwayTheLockIsStillHeld) {
+  const struct {
+    const char* what;
+    std::function<void(const std::string& lock)> take_away;
+  } ways[] = {
+      {"deleted", [](const std::string& lock) { fs::remove(lock); }},
+      {"renamed", [](const std::string& lock) { fs::rename(lock, lock + ".old"); }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.what);
+    ScratchDir dir;
+    ASSERT_TRUE(dir.ok());
+    const std::string path = dir.file("zapiscl6.v6m");
+    write_file(path, "JN99JM\r\n");
+    std::optional<ListFileSession> window(std::in_place, path);
+    ASSERT_TRUE(window->lock().ok());
+    way.take_away(lock_file_for(path));
+    const std::set<std::string> left = dir.names();
+
+    // Again and again: each refused start leaves nothing, so the next finds the same.
+    for (int start = 0; start < 3; ++start) {
+      ListFileSession second(path);
+      EXPECT_EQ(second.lock().text(), lock_held_error(path).text());
+      EXPECT_EQ(save_list_locked({"JN99JM", "JN99JN"}, path).text(), lock_held_error(path).text());
+      FileLock tool;
+      EXPECT_EQ(lock_against_windows(tool, path).text(), lock_held_error(path).text());
+      EXPECT_EQ(dir.names(), left);
+    }
+    EXPECT_EQ(contents(path), "JN99JM\r\n");
+
+    // Another list file in the same folder has a lock of its own.
+    EXPECT_TRUE(save_list_locked({"JN99JM"}, dir.file("other.v6m")).ok());
+    window.reset();
+    ListFileSession next(path);
+    EXPECT_TRUE(next.lock().ok()) << "the holder is gone";
+  }
+}
+
+// What the holder of a lock file writes into it: its machine, its process id, its start.
+std::string holder_lines(const ProcessIdentity& holder) {
+  return holder.machine + "\n" + std::to_string(holder.id) + "\n" + std::to_string(holder.started) +
+         "\n";
+}
+
+TEST(ListFileLock, ItsFileNamesTheHolderForWindowsThatItsLockDoesNotReach) {
+  ScratchDir dir;
+  ASSERT_TRUE(dir.ok());
+  const std::string path = dir.file("zapiscl6.v6m");
+  const std::string lock = lock_file_for(path);
+  write_file(path, "JN99JM\r\n");
+  {
+    ListFileSession window(path);
+    ASSERT_TRUE(window.lock().ok());
+    EXPECT_EQ(contents(lock), holder_lines(this_process()));
+  }
+
+  // A holder that runs on this machine but whose lock this process does not see, as on a share
+  // mounted twice: the lock file alone tells of it.
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t holder = ::fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    write_file(lock, holder_lines(this_process()));
+    if (::write(ready[1], "x", 1) != 1) _exit(1);
+    for (;;) ::pause();
+  }
+  char went = 0;
+  ASSERT_EQ(::read(ready[0], &went, 1), 1);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  const std::string theirs = contents(lock);
+  const std::string machine = this_process().machine;
+  const std::string running =
+      "Soubor \"" + path + "\" už má otevřený jiný Hranovo na počítači \"" + machine + "\".";
+  {
+    ListFileSession second(path);
+    EXPECT_EQ(second.lock().text(), running);
+    EXPECT_EQ(save_list_locked({"JN99JM", "JN99JN"}, path).text(), running);
+    FileLock tool;
+    EXPECT_EQ(lock_against_windows(tool, path).text(), running);
+    EXPECT_EQ(contents(lock), theirs) << "the holder's lock file changed";
+    EXPECT_EQ(contents(path), "JN99JM\r\n");
+  }
+  // Once it has ended, killed, its lock file is taken over.
+  ::kill(holder, SIGKILL);
+  ASSERT_EQ(::waitpid(holder, nullptr, 0), holder);
+  {
+    ListFileSession next(path);
+    EXPECT_TRUE(next.lock().ok());
+    EXPECT_EQ(contents(lock), holder_lines(this_process()));
+  }
+
+  // A holder on another machine, which this one cannot ask: the user chooses.
+  const std::string elsewhere = "hranice-2\n4242\n123456\n";
+  const std::string cannot_ask = "Soubor \"" + path +
+                                 "\" má podle zámku otevřený Hranovo na počítači \"hranice-2\", a "
+                                 "zda ještě běží, nelze z tohoto počítače zjistit.";
+  for (const bool open_anyway : {false, true}) {
+    SCOPED_TRACE(open_anyway ? "opened anyway" : "not opened");
+    write_file(lock, elsewhere);
+    std::vector<std::string> asked;
+    ListFileSession window(path);
+    const Status locked = window.lock([&](const std::string& question) {
+      asked.push_back(question);
+      return open_anyway;
+    });
+    EXPECT_EQ(asked, std::vector<std::string>{cannot_ask + " Otevřít ho přesto?"});
+    if (open_anyway) {
+      EXPECT_TRUE(locked.ok());
+      EXPECT_EQ(contents(lock), holder_lines(this_process()));
+    } else {
+      EXPECT_EQ(locked.text(), cannot_ask);
+      EXPECT_EQ(contents(lock), elsewhere);
+    }
+  }
+  // No one to ask, a tool does not write.
+  write_file(lock, elsewhere);
+  EXPECT_EQ(save_list_locked({"JN99JM", "JN99JN"}, path).text(), cannot_ask);
+  EXPECT_EQ(contents(path), "JN99JM\r\n");
+
+  // What names no holder, such as an earlier version's empty lock file, is taken over.
+  for (const std::string& found : {std::string(), std::string("hranice-2\n4242\n"),
+                                   std::string("\n1\n2\n"), std::string("hranice-2\nx\n2\n")}) {
+    write_file(lock, found);
+    ListFileSession window(path);
+    EXPECT_TRUE(window.lock().ok()) << found;
+  }
 }
 
 // Saves of a run that has no lock: whole, and nothing left beside the list file but what was.
@@ -559,6 +690,63 @@ TEST(SuperuserAndLinks, NoLinkOfAnotherUserIsFollowed) {
   ASSERT_EQ(::lchown(link.c_str(), 0, 0), 0);
   EXPECT_TRUE(savedata({"JN99JM", "JN99JN"}, link).ok());
   EXPECT_EQ(contents(target), "JN99JM\r\nJN99JN\r\n");
+}
+
+TEST(SuperuserAndLinks, NoLinkOfAnotherUserInAFolderNotTheirsIsFollowedOnTheWay) {
+  const passwd* user = other_user();
+  if (user == nullptr)
+    GTEST_SKIP() << "needs root and the user nobody to make links of another user";
+  const uid_t nobody = user->pw_uid;
+  const struct {
+    const char* what;
+    uid_t folder_owner;  // of the folder that holds the link
+    uid_t link_owner;
+    bool through_root_link;  // reached through a link of root's to the folder link
+    bool refused;
+  } cases[] = {
+      {"another user's link in root's folder", 0, nobody, false, true},
+      {"the same, reached through root's own link", 0, nobody, true, true},
+      {"another user's link in their own folder", nobody, nobody, false, false},
+      {"root's link in another user's folder", nobody, 0, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    ASSERT_TRUE(dir.ok());
+    const std::string mine = dir.file("mine");  // root's folder, with root's list file
+    ASSERT_TRUE(fs::create_directory(mine));
+    write_file(mine + "/f.v6m", "JN99JM\r\n");
+    const std::string folder = dir.file("shared");
+    ASSERT_TRUE(fs::create_directory(folder));
+    ASSERT_EQ(::chown(folder.c_str(), c.folder_owner, 0), 0);
+    fs::create_symlink(mine, folder + "/link");
+    ASSERT_EQ(::lchown((folder + "/link").c_str(), c.link_owner, 0), 0);
+    std::string way = folder + "/link";
+    if (c.through_root_link) {
+      fs::create_symlink(way, dir.file("root's link"));
+      way = dir.file("root's link");
+    }
+    const std::string path = way + "/f.v6m";
+
+    const Status saved = savedata({"JN99JM", "JN99JN"}, path);
+    const Loaded loaded = loaddata2(path);
+    const WriteResult copy = write_new_file(way + "/copy.v6m", "JN99JM\r\n", {});
+    ListFileSession window(path);
+    ASSERT_TRUE(window.lock().ok());
+    EXPECT_EQ(fs::exists(mine + "/f.v6m.lock"), !c.refused) << "the lock file";
+    if (c.refused) {
+      EXPECT_EQ(saved.text(), file_error(FileAction::kCreate, path, EACCES).text());
+      EXPECT_EQ(loaded.error.text(), file_error(FileAction::kOpen, path, EACCES).text());
+      EXPECT_EQ(copy.error.text(),
+                file_error(FileAction::kCreate, way + "/copy.v6m", EACCES).text());
+      EXPECT_EQ(contents(mine + "/f.v6m"), "JN99JM\r\n");
+      EXPECT_EQ(fs::directory_iterator(mine)->path(), mine + "/f.v6m") << "nothing written";
+    } else {
+      EXPECT_TRUE(saved.ok()) << saved.text();
+      EXPECT_TRUE(loaded.error.ok()) << loaded.error.text();
+      EXPECT_EQ(copy.outcome, WriteResult::Outcome::kWritten) << copy.error.text();
+    }
+  }
 }
 
 TEST(AnotherUsersFile, IsReplacedOnlyWithTheUsersOwnPermissionAndKeepsItsOwner) {

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # ending_starts.sh HRANOVO: the starts after whose boxes the program ends, on a virtual X display
-# with the program's own X11 windows: a second window on a list file that another Hranovo holds, a
-# faulty list file, one with a line of 16 MiB, and a folder in the list file's place. Each shows
-# its boxes, tells their texts on standard error too (one line each, "hranovo: <text>"), ends with
-# status 1 once they are dismissed, and leaves the list file as it was. Exits 77 (skipped) when Xvfb or xdotool is missing.
+# with the program's own X11 windows: a second window on a list file that another Hranovo holds
+# (also after its lock file was deleted), a faulty list file, one with a line of 16 MiB, and a
+# folder in the list file's place. Each shows its boxes, tells their texts on standard error too
+# (one line each, "hranovo: <text>"), ends with status 1 once they are dismissed, and leaves the list file as it was. Exits 77 (skipped) when Xvfb or xdotool is missing.
 set -uo pipefail
 program=$1
 . "$(dirname "$0")/testlib.sh"
@@ -56,6 +56,10 @@ catches_term() { (( 0x$(awk '/^SigCgt:/ {print $2}' "/proc/$first/status" 2>/dev
 wait_until 30 catches_term || fail "the first window did not come up: $(cat "$work/first.err")"
 refused="hranovo: Soubor \"$list\" už má otevřený jiný Hranovo."
 ends_after_boxes "a second window" "$refused" "$refused" 1
+# Its lock file deleted (by hand, a clean-up tool, a sync client), the list file is held still.
+rm "$list.lock"
+ends_after_boxes "a second window after the lock file was deleted" "$refused" "$refused" 1
+[ ! -e "$list.lock" ] || fail "the refused window left a lock file"
 kill -TERM "$first"
 wait "$first" || fail "the first window ended with status $?"
 [ "$(cat "$list")" = "$(printf 'JN99JM\r\nJN99KM\r')" ] || fail "the held list file changed"

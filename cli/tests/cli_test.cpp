@@ -864,11 +864,64 @@ class CliTest : public QObject {
                           "\" už má otevřený jiný Hranovo.\n");
     QCOMPARE(snapshot(dir), before);
 
+    // Its lock file taken away, the window holds the file still.
+    QVERIFY(QFile::remove(held + QStringLiteral(".lock")));
+    const QMap<QString, QByteArray> without_lock_file = snapshot(dir);
+    QCOMPARE(run_cli(arguments).err, run.err);
+    QCOMPARE(snapshot(dir), without_lock_file);
+
     // Once the window is gone the same command writes.
     window.release();
     run = run_cli(arguments);
     QVERIFY2(run.exit_code == 0 || run.exit_code == 1, run.err.constData());
     QVERIFY(read_file(held) != theirs);
+  }
+
+  // Nor does a command write over the lock file of a list file, which would free the list file
+  // for a second window.
+  void noCommandWritesOverALockFile_data() {
+    QTest::addColumn<QStringList>("arguments");  // "@" stands for the lock file
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("held");  // a window holds it; otherwise the list file is there alone
+
+    for (const bool held : {true, false}) {
+      const char* state = held ? "held" : "beside a list file";
+      QTest::addRow("render, %s", state)
+          << QStringList{"render", "IN", "@"} << QStringLiteral("render") << held;
+      QTest::addRow("export, %s", state) << QStringList{"export", "--format", "geojson", "IN", "@"}
+                                         << QStringLiteral("export") << held;
+      QTest::addRow("area, %s", state)
+          << QStringList{"area", "--format", "text", "IN", "@"} << QStringLiteral("area") << held;
+      QTest::addRow("convert, %s", state)
+          << QStringList{"convert", "--force", "IN", "@"} << QStringLiteral("convert") << held;
+    }
+  }
+
+  void noCommandWritesOverALockFile() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, command);
+    QFETCH(bool, held);
+    QTemporaryDir dir;
+    const QString list = write_fixture(dir, QStringLiteral("zapiscl6.v6m"), kThereAndBack);
+    const QString lock = list + QStringLiteral(".lock");
+    const QString in = write_fixture(dir, QStringLiteral("in.v6m"), kThereAndBack + kThereAndBack);
+    arguments.replaceInStrings(QStringLiteral("IN"), in);
+    arguments.replaceInStrings(QStringLiteral("@"), lock);
+
+    hranovo::FileLock window;
+    hranovo::Status error = hranovo::Status::Ok();
+    if (held) {
+      QCOMPARE(window.take(QFile::encodeName(lock).toStdString(), error),
+               hranovo::FileLock::Outcome::kTaken);
+    } else {
+      QVERIFY(QFile(lock).open(QIODevice::WriteOnly));
+    }
+    const QMap<QString, QByteArray> before = snapshot(dir);
+    const Run run = run_cli(arguments);
+    QCOMPARE(run.exit_code, 2);
+    QCOMPARE(run.err, "hranovo-cli " + command.toUtf8() + ": File \"" + lock.toUtf8() +
+                          "\" is the lock file of \"" + list.toUtf8() + "\"\n");
+    QCOMPARE(snapshot(dir), before);
   }
 
   // A write that SIGTERM, SIGINT or SIGHUP ends: its temporary file and a list file's lock file

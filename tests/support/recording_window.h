@@ -22,6 +22,10 @@ class RecordingWindow final : public EditorWindow {
   void show_status(std::string_view line) override { status = line; }
   void show_message(std::string_view text) override { messages.emplace_back(text); }
   void request_end() override { ++end_requests; }
+  bool ask(std::string_view question) override {
+    questions.emplace_back(question);
+    return answer;
+  }
 
   std::vector<int> placed;
   int maps_shown = 0;
@@ -29,6 +33,8 @@ class RecordingWindow final : public EditorWindow {
   std::string status;
   std::vector<std::string> messages;  // in the order shown
   int end_requests = 0;
+  std::vector<std::string> questions;  // in the order asked
+  bool answer = false;                 // to every question
 };
 
 }  // namespace hranovo
