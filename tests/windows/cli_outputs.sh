@@ -89,7 +89,8 @@ for boundary in region.gpkg noprj.shp laea.geojson; do
   same "compare --boundary $boundary" - compare --boundary "$boundary" border.v6m
   same "borders --boundary $boundary" borders.txt borders --boundary "$boundary" borders.txt
 done
-same "a --layer and --where" - trace --boundary region.gpkg --layer region --where "name LIKE 'Brno%'" -
+same "a --layer and --where" - \
+  trace --boundary region.gpkg --layer region --where "name LIKE 'Brno%'" -
 same "a --fid" - area --boundary noprj.shp --fid 0 -
 same "a filter that chooses nothing" - trace --boundary region.gpkg --where "name = 'Praha'" -
 same "an unknown layer" - trace --boundary region.gpkg --layer nothing -

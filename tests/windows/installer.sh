@@ -82,14 +82,17 @@ if "$wine" reg query "$uninstall_key" >/dev/null 2>&1; then fail "the entry unde
 # last install, which the entry under Apps keeps (/D cannot name it: NSIS takes no quotes there,
 # and Wine quotes an argument with spaces).
 chosen="$HRANOVO_WINEPREFIX/drive_c/Mapy a hranice č/Hranovo"
-"$wine" reg add "$uninstall_key" /v InstallLocation /d 'C:\Mapy a hranice č\Hranovo' /f >/dev/null ||
+"$wine" reg add "$uninstall_key" /v InstallLocation /d 'C:\Mapy a hranice č\Hranovo' /f \
+  >/dev/null ||
   fail "the folder of a last install could not be set"
 "$wine" "$setup" /S || fail "the install into the chosen folder ended with status $?"
 [ -f "$chosen/hranovo-cli.exe" ] || fail "not installed into the chosen folder: $(ls "$chosen/..")"
 check_licences "$chosen"
-ogr2ogr -t_srs EPSG:3035 -lco RFC7946=NO "$work/laea.geojson" "$here/../../examples/region.geojson" ||
+ogr2ogr -t_srs EPSG:3035 -lco RFC7946=NO "$work/laea.geojson" \
+  "$here/../../examples/region.geojson" ||
   fail "ogr2ogr could not make the region"
-(cd "$work" && "$wine" "$chosen/hranovo-cli.exe" trace --boundary laea.geojson -) >"$work/windows.v6m" ||
+(cd "$work" && "$wine" "$chosen/hranovo-cli.exe" trace --boundary laea.geojson -) \
+  >"$work/windows.v6m" ||
   fail "hranovo-cli.exe trace --boundary in the chosen folder: status $?"
 "$linux_build/cli/hranovo-cli" trace --boundary "$work/laea.geojson" - >"$work/linux.v6m"
 cmp -s "$work/linux.v6m" "$work/windows.v6m" ||

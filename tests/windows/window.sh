@@ -168,8 +168,8 @@ map_on_h() {
 linux_data=$work/linux-data
 mkdir "$linux_data"
 cp "$list" "$linux_data/zapiscl6.v6m"
-(cd "$folder" && QT_QPA_PLATFORM=xcb exec env -u WAYLAND_DISPLAY "$linux_build/app/hranovo" --data-dir "$linux_data" \
-  --borders region.gpkg) >"$work/linux.stdout" 2>"$work/linux.stderr" &
+(cd "$folder" && QT_QPA_PLATFORM=xcb exec env -u WAYLAND_DISPLAY "$linux_build/app/hranovo" \
+  --data-dir "$linux_data" --borders region.gpkg) >"$work/linux.stdout" 2>"$work/linux.stderr" &
 linux_pid=$!
 ends_with_test "$linux_pid"
 linux_wid=$(timeout 60 xdotool search --sync --onlyvisible --pid "$linux_pid" --name '^Hranovo - ' |
@@ -177,7 +177,8 @@ linux_wid=$(timeout 60 xdotool search --sync --onlyvisible --pid "$linux_pid" --
 map_on_h "$linux_wid" "$work/linux-map.ppm"
 kill -TERM "$linux_pid"
 wait "$linux_pid" || fail "the Linux window ended with status $?"
-(cd "$folder" && exec "$wine" ./hranovo.exe --borders region.gpkg) >"$work/stdout" 2>"$work/stderr" &
+(cd "$folder" && exec "$wine" ./hranovo.exe --borders region.gpkg) >"$work/stdout" \
+  2>"$work/stderr" &
 app_pid=$!
 ends_with_test "$app_pid"
 wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^Hranovo - ' | head -1) ||
