@@ -85,7 +85,7 @@ TEST_F(Win32FilesTest, SaveRemovesKilledSavesFilesButNoRunningSavesNorOthers) {
   write_file(path("zapiscl6.v6m.tmp-other"), "not ours");
   // A running save holds its file as the save opens it: reads and the rename shared, no writes.
   const HANDLE held = ::CreateFileW(
-      std::filesystem::path(running).wstring().c_str(), GENERIC_READ | GENERIC_WRITE,
+      fs_path(running).wstring().c_str(), GENERIC_READ | GENERIC_WRITE,
       FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   ASSERT_TRUE(write_file_atomically(list, "new").ok());
@@ -107,7 +107,7 @@ TEST_F(Win32FilesTest, TheLockFileHasOneHolderAtATime) {
   EXPECT_EQ(second.take(lock, error), FileLock::Outcome::kTaken);
   EXPECT_EQ(file_kind(lock), FileKind::kRegularFile);
 
-  std::filesystem::create_directory(path("folder"));
+  std::filesystem::create_directory(fs_path(path("folder")));
   FileLock on_folder;
   ASSERT_EQ(on_folder.take(path("folder"), error), FileLock::Outcome::kUnavailable);
   EXPECT_EQ(error.text(), "Cannot open file \"" + path("folder") + "\". Is a directory");
@@ -307,10 +307,9 @@ TEST_F(Win32FilesTest, SameFileByIdentityNotByName) {
 }
 
 TEST_F(Win32FilesTest, ErrorsReadAsOnLinux) {
-  std::filesystem::create_directory(path("folder"));
+  std::filesystem::create_directory(fs_path(path("folder")));
   write_file(path("read-only"), "x");
-  ::SetFileAttributesW(std::filesystem::path(path("read-only")).wstring().c_str(),
-                       FILE_ATTRIBUTE_READONLY);
+  ::SetFileAttributesW(fs_path(path("read-only")).wstring().c_str(), FILE_ATTRIBUTE_READONLY);
   std::string bytes;
   const struct {
     Status status;
@@ -334,8 +333,7 @@ TEST_F(Win32FilesTest, ErrorsReadAsOnLinux) {
   };
   for (const auto& c : cases) EXPECT_EQ(c.status.text(), c.text);
   EXPECT_EQ(file_contents(path("read-only")), "x");
-  ::SetFileAttributesW(std::filesystem::path(path("read-only")).wstring().c_str(),
-                       FILE_ATTRIBUTE_NORMAL);
+  ::SetFileAttributesW(fs_path(path("read-only")).wstring().c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 TEST_F(Win32FilesTest, PathsAreUtf8Inside) {

@@ -44,9 +44,10 @@ check_licences() {
 }
 
 start_xvfb
+windows_environment_only
 
 "$wine" "$setup" /S || fail "the silent install ended with status $?"
-user_folder=$HRANOVO_WINEPREFIX/drive_c/users/$(id -un)
+user_folder=$("$wine" --profile)
 installed=$user_folder/AppData/Local/Programs/Hranovo
 shortcut="$user_folder/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Hranovo.lnk"
 data=$user_folder/AppData/Local/hranovo

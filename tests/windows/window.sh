@@ -23,6 +23,7 @@ needs_all Xvfb xdotool python3 ogr2ogr "$cli" "$window_image" "$close_request"
 # first, so that the program here starts one on the display below.
 WINEPREFIX=$wine_prefix wineserver -w || true
 start_xvfb
+windows_environment_only
 
 # A folder whose name holds spaces and a letter beyond ASCII, as a user may unpack the zip into.
 folder="$work/Mapy a hranice č"
