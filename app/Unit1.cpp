@@ -64,11 +64,14 @@ TForm1::TForm1(const std::string& data_folder, QSize screen, WindowServices& ser
   Image1->setAccessibleName(QString::fromUtf8("Mapa"));
   Image1->setAccessibleDescription(QString::fromUtf8(
       "Mapa 144 × 120 lokátorů. Šipky posunou ukazatel o buňku, mezera nebo Enter klikne na "
-      "buňku pod ukazatelem, Backspace vezme zpět poslední buňku hranice, H ukáže nebo skryje "
-      "skutečné hranice států."));
+      "buňku pod ukazatelem, Backspace vezme zpět poslední buňku hranice, Ctrl+Z vrátí "
+      "poslední změnu, Ctrl+Y ji udělá znovu, H ukáže nebo skryje skutečné hranice států, F1 "
+      "ukáže všechny klávesy a kliky."));
 
   connect(Image1, &MapImage::pointerMoved, this, &TForm1::Image1MouseMove);
-  connect(Image1, &MapImage::clicked, this, [this] { showIfError(Image1Click()); });
+  connect(Image1, &MapImage::clicked, this, [this](Qt::KeyboardModifiers modifiers) {
+    showIfError(Image1Click(click_kind(modifiers)));
+  });
   connect(new MapKeys(Image1), &MapKeys::pressed, this,
           [this](hranovo::MapKey key) { showIfError(editor.key_pressed(key)); });
   Image1->setFocus();
@@ -125,7 +128,7 @@ bool TForm1::testik(std::int32_t column, std::int32_t row) const {
 
 void TForm1::Image1MouseMove(int x, int y) { editor.pointer_moved(x, y); }
 
-hranovo::SaveOutcome TForm1::Image1Click() { return editor.clicked(); }
+hranovo::SaveOutcome TForm1::Image1Click(hranovo::ClickKind kind) { return editor.clicked(kind); }
 
 hranovo::SaveOutcome TForm1::saveBeforeEnd() { return editor.save(); }
 
@@ -180,9 +183,27 @@ void TForm1::resizeEvent(QResizeEvent* event) {
 }
 
 void TForm1::keyPressEvent(QKeyEvent* event) {
-  const bool plain = (event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == 0;
-  if (event->key() == Qt::Key_H && plain) {
+  const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+  const bool plain = (modifiers & ~Qt::ShiftModifier) == 0;
+  const int key = event->key();
+  if (key == Qt::Key_H && plain) {
     if (!event->isAutoRepeat()) showIfError(editor.key_pressed(hranovo::MapKey::kBorders));
+    return;
+  }
+  // Held down, undo and redo go on, as in every editor.
+  if (key == Qt::Key_Z && modifiers == Qt::ControlModifier) {
+    showIfError(editor.key_pressed(hranovo::MapKey::kUndo));
+    return;
+  }
+  if ((key == Qt::Key_Y && modifiers == Qt::ControlModifier) ||
+      (key == Qt::Key_Z && modifiers == (Qt::ControlModifier | Qt::ShiftModifier))) {
+    showIfError(editor.key_pressed(hranovo::MapKey::kRedo));
+    return;
+  }
+  // ? takes Shift on most keyboards, AltGr on some.
+  const bool typed = (modifiers & ~(Qt::ShiftModifier | Qt::GroupSwitchModifier)) == 0;
+  if ((key == Qt::Key_F1 && modifiers == Qt::NoModifier) || (key == Qt::Key_Question && typed)) {
+    if (!event->isAutoRepeat()) services_.ShowMessage(hranovo::keys_help(editor.save_path()));
     return;
   }
   QWidget::keyPressEvent(event);

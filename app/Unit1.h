@@ -50,9 +50,9 @@ class TForm1 : public QWidget, private hranovo::EditorWindow {
   // The pointer at (x, y) on the map: notes its cell in editor.curx(), editor.cury() and shows
   // the status line.
   void Image1MouseMove(int x, int y);
-  // A click on the map: edits the border at the pointer cell, redraws, saves at every fifth
-  // length.
-  hranovo::SaveOutcome Image1Click();
+  // A click on the map: edits the border at the pointer cell as kind says, redraws, shows the
+  // status line for the pointer cell as it now stands, and saves (see Editor::clicked).
+  hranovo::SaveOutcome Image1Click(hranovo::ClickKind kind = hranovo::ClickKind::kPlain);
 
   // Writes the list file when the program is made to end without its window being closed (the
   // session ends, a signal). Writes nothing when start-up has already asked to end, since the
@@ -77,7 +77,9 @@ class TForm1 : public QWidget, private hranovo::EditorWindow {
   bool event(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
-  // H shows or hides the real country borders over the map.
+  // The window's keys, wherever the focus is: H shows or hides the real country borders over the
+  // map, Ctrl+Z undoes the border's last change, Ctrl+Y and Ctrl+Shift+Z redo, and F1 or ?
+  // shows the box of keys and clicks.
   void keyPressEvent(QKeyEvent* event) override;
 
  private:

@@ -83,5 +83,5 @@ void MapImage::mouseReleaseEvent(QMouseEvent* event) {
   if (!click) return;
   // A release may come without a move to its own position first.
   if (last_pointer_ != pixel_of(event)) reportPointer(pixel_of(event));
-  emit clicked();
+  emit clicked(event->modifiers());
 }

@@ -17,7 +17,7 @@
 //   second press of a double-click and its release give no click. A left press is the second of
 //   a double-click when it comes within the desktop's double-click time of the left press before
 //   it and at most 2 pixels from it each way (DoubleClickBox). Right and middle buttons neither
-//   click nor drag.
+//   click nor drag. clicked carries the keyboard modifiers held at the release.
 // Before clicked, the release point has always been reported by pointerMoved.
 class MapImage : public QWidget {
   Q_OBJECT
@@ -33,7 +33,7 @@ class MapImage : public QWidget {
 
  signals:
   void pointerMoved(int x, int y);
-  void clicked();
+  void clicked(Qt::KeyboardModifiers modifiers);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

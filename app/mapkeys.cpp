@@ -8,7 +8,20 @@ namespace {
 
 std::optional<hranovo::MapKey> map_key(const QKeyEvent& event) {
   using hranovo::MapKey;
-  if ((event.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return std::nullopt;
+  const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+  const bool click_key =
+      event.key() == Qt::Key_Space || event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
+  if (click_key && modifiers != Qt::NoModifier) {
+    switch (click_kind(modifiers)) {
+      case hranovo::ClickKind::kCutBack:
+        return MapKey::kCutBack;
+      case hranovo::ClickKind::kStretch:
+        return MapKey::kStretch;
+      case hranovo::ClickKind::kPlain:
+        return std::nullopt;  // Alt, Meta, both Ctrl and Shift: not the map's
+    }
+  }
+  if (modifiers != Qt::NoModifier) return std::nullopt;
   switch (event.key()) {
     case Qt::Key_Left:
       return MapKey::kLeft;
@@ -36,6 +49,13 @@ bool is_arrow(hranovo::MapKey key) {
 }
 
 }  // namespace
+
+hranovo::ClickKind click_kind(Qt::KeyboardModifiers modifiers) {
+  modifiers &= ~Qt::KeypadModifier;
+  if (modifiers == Qt::ControlModifier) return hranovo::ClickKind::kCutBack;
+  if (modifiers == Qt::ShiftModifier) return hranovo::ClickKind::kStretch;
+  return hranovo::ClickKind::kPlain;
+}
 
 MapKeys::MapKeys(QWidget* map) : QObject(map) {
   map->setFocusPolicy(Qt::StrongFocus);

@@ -3,10 +3,14 @@
 // - click to screen: from a left press that the server sends to the window until the server
 //   holds the new map's pixels, for an append and a take-back, beside a bare Qt window that on
 //   each click hands its picture a copy of a whole map-sized image and repaints it;
+// - change to screen: the same for the other changes, from the first key or button event the
+//   server sends: a cut back of 10,000 entries (Ctrl+click), its undo (Ctrl+Z) and redo (Ctrl+Y),
+//   and a straight stretch across the whole map (Shift+click) and its undo;
 // - start to first map: from starting a process until the server holds its window's first map,
-//   beside a bare Qt window that shows the same banner text.
-// Both with borders of 1,000, 17,280 and 100,000 entries at cell sizes 5 and 8; the goals are read
-// at the lengths people draw, 1,000 and 17,280 entries, and 100,000 is measured only. The window
+//   beside a bare Qt window that shows an image of the map's size under the same banner.
+// All with borders of 1,000, 17,280 and 100,000 entries at cell sizes 5 and 8 (the changes up to
+// 17,280); the goals are read at the lengths people draw, 1,000 and 17,280 entries (the clicks'
+// and changes' at 17,280), and 100,000 is measured only. The window
 // runs in a child process; this one presses through the XTest extension and reads the window's
 // pixels back from the server. Figures are medians over several runs; the program prints them
 // and asserts nothing about them.
@@ -27,6 +31,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +44,7 @@
 #include "storage/listfile.h"
 #include "storage/startup.h"
 #include "tests/support/window_services.h"
+#include "view/pointer.h"
 
 extern char** environ;
 
@@ -49,6 +55,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr long kRed = 0xFF0000;
 constexpr long kYellow = 0xFFFF00;
+constexpr long kMoneyGreen = 0xC0DCC0;
 
 double milliseconds(Clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
@@ -72,8 +79,9 @@ QSize screen_for(int cellsize) {
 // ---- The child: a window on the X server, telling the parent where it is and when it is done.
 
 // The baseline: a bare Qt window of the main window's outer size with the same banner, and an
-// image of the map's size and place that hands its picture a copy of a whole map-sized image at
-// every click and repaints, red and yellow in turn.
+// image of the map's size and place: yellow from the start, as the map is drawn and handed over
+// once, and at every click a copy of a whole map-sized image handed to its picture and repainted,
+// red and yellow in turn.
 class BareWindow final : public QWidget {
  public:
   explicit BareWindow(int cellsize) {
@@ -91,6 +99,9 @@ class BareWindow final : public QWidget {
     banner->setFont(font);
     banner->setText(QString::fromUtf8("Tvorba hranic republik pomocí lokátorů"));
     map_size_ = QSize(kColumns * cellsize + 1, kRows * cellsize + 1);
+    images_[1] = QImage(map_size_, QImage::Format_RGB32);
+    images_[1].fill(QColor(255, 255, 0));
+    picture_ = images_[1].copy();
   }
   static QPoint imagePosition() { return {5, 40}; }
 
@@ -99,8 +110,6 @@ class BareWindow final : public QWidget {
     if (images_[0].isNull()) {  // at the first click, which is not measured, not at the start
       images_[0] = QImage(map_size_, QImage::Format_RGB32);
       images_[0].fill(QColor(255, 0, 0));
-      images_[1] = QImage(map_size_, QImage::Format_RGB32);
-      images_[1].fill(QColor(255, 255, 0));
     }
     picture_ = images_[next_].copy();
     next_ ^= 1;
@@ -119,6 +128,29 @@ class BareWindow final : public QWidget {
   QImage images_[2];
   QImage picture_;
   int next_ = 0;
+};
+
+// Prints "handled" after each key pressed on the map has been handled.
+class KeysHandled final : public QObject {
+ public:
+  explicit KeysHandled(QObject* map) : QObject(map), map_(map) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == map_ && event->type() == QEvent::KeyPress) {
+      QMetaObject::invokeMethod(
+          this,
+          [] {
+            std::printf("handled\n");
+            std::fflush(stdout);
+          },
+          Qt::QueuedConnection);
+    }
+    return false;
+  }
+
+ private:
+  QObject* map_;
 };
 
 // argv: --child window|bare CELLSIZE DIRECTORY. Prints the X window and the map's place in it,
@@ -141,6 +173,8 @@ int run_child(int argc, char** argv) {
       std::printf("handled\n");  // connected after the window's own handler, so run after it
       std::fflush(stdout);
     });
+    // A key's handler has run once the event loop comes to a call queued as the key arrives.
+    application.installEventFilter(new KeysHandled(form->Image1));
     window = std::move(form);
   } else {
     window = std::make_unique<BareWindow>(cellsize);
@@ -244,27 +278,30 @@ QPoint last_entry(std::size_t entries, int cellsize) {
   return centre_of(fx(last), fy(last), cellsize);
 }
 
-// Waits until the child's first map (the last entry's centre red), or the bare window's banner,
-// is on the server; returns when it first saw it.
+// Waits until the child's first map (the last entry's centre red), or the bare window's image
+// (yellow there), is on the server; returns when it first saw it.
 Clock::time_point wait_for_first_map(XServer& server, const Child& child, std::size_t entries,
                                      int cellsize) {
-  if (child.kind() == "bare") return wait_for_pixel(server, child.window(), 3, 3, kYellow);
   const QPoint last = last_entry(entries, cellsize);
   return wait_for_pixel(server, child.window(), child.window_x(last.x()), child.window_y(last.y()),
-                        kRed);
+                        child.kind() == "bare" ? kYellow : kRed);
 }
 
 struct ClickFigures {
   std::vector<double> append, take_back;
 };
 
-// A pixel inside the cell beside the border's last entry that no line between touching cells
-// crosses, so that it shows the cell's fill: the second pixel from the top of the cell's first
-// column of pixels.
+// A pixel of cell (column, row) that no line between touching cells crosses, so that it shows the
+// cell's fill: the second pixel from the top of the cell's first column of pixels.
+QPoint fill_pixel(int column, int row, int cellsize) {
+  return {(column - 1) * cellsize + 1, (row - 1) * cellsize + 2};
+}
+
+// The fill pixel of the cell beside the border's last entry.
 QPoint cell_beside_last(std::size_t entries, int cellsize) {
   const std::string last = winding_border(entries).back();
   const int column = fx(last) < kColumns ? fx(last) + 1 : fx(last) - 1;
-  return {(column - 1) * cellsize + 1, (fy(last) - 1) * cellsize + 2};
+  return fill_pixel(column, fy(last), cellsize);
 }
 
 // Clicks a cell beside the last entry (append: it turns red), then the same cell again
@@ -292,6 +329,77 @@ void measure_clicks(XServer& server, const std::string& kind, std::size_t entrie
   for (int i = 0; i < runs; ++i) {
     click(kRed, &figures.append);
     click(before, &figures.take_back);
+  }
+}
+
+struct ChangeFigures {
+  std::size_t cut_entries = 0;    // taken back by the cut
+  std::size_t stretch_cells = 0;  // appended by the stretch
+  std::vector<double> cut, undo_cut, redo_cut, stretch, undo_stretch;
+};
+
+// On a window with a border of entries entries: a Ctrl+click on the cell of the entry 10,000
+// before the last, or of the one before it nearest to it whose cell comes no later (half the
+// border when it is shorter), which becomes red; then Ctrl+Z (money green again), Ctrl+Y (red)
+// and Ctrl+Z. Then, once the border has been stretched to the map's corner nearest its last entry
+// (unmeasured), a Shift+click on the opposite corner, a stretch across the whole map (red), and
+// Ctrl+Z (its colour before). Each from its first event sent until the server shows the cell's
+// new colour, runs times after one round unmeasured.
+void measure_changes(XServer& server, std::size_t entries, int cellsize, int runs,
+                     ChangeFigures& figures) {
+  const BorderList border = winding_border(entries);
+  std::size_t cut_at = entries - 1 - std::min<std::size_t>(10'000, entries / 2);
+  const auto cut_keep = [&](std::size_t i) {
+    return cut_edit(border, fx(border[i]), fy(border[i]))->keep;
+  };
+  while (cut_at > 0 && cut_keep(cut_at) != cut_at + 1) --cut_at;
+  figures.cut_entries = entries - 1 - cut_at;
+  const int corner_column = fx(border.back()) <= kColumns / 2 ? 1 : kColumns;
+  const int corner_row = fy(border.back()) <= kRows / 2 ? 1 : kRows;
+  const int far_column = kColumns + 1 - corner_column, far_row = kRows + 1 - corner_row;
+  figures.stretch_cells = kColumns - 1;
+
+  Child child("window", cellsize, directory_with_border(entries));
+  wait_for_first_map(server, child, entries, cellsize);
+  const auto at = [&](int column, int row) {
+    const QPoint pixel = fill_pixel(column, row, cellsize);
+    return QPoint(child.window_x(pixel.x()), child.window_y(pixel.y()));
+  };
+  const QPoint cut = at(fx(border[cut_at]), fy(border[cut_at]));
+  const QPoint corner = at(corner_column, corner_row);
+  const QPoint far = at(far_column, far_row);
+  server.focus(child.window());
+
+  // One change: send sends its events; then the wait until pixel shows colour.
+  const auto change = [&](const std::function<void()>& send, QPoint pixel, long colour,
+                          std::vector<double>* figure) {
+    const Clock::time_point sent = Clock::now();
+    send();
+    const Clock::time_point shown =
+        wait_for_pixel(server, child.window(), pixel.x(), pixel.y(), colour);
+    child.wait_handled();  // its save included, before the next change
+    if (figure != nullptr) figure->push_back(milliseconds(shown - sent));
+  };
+  const auto ctrl_click = [&] { server.click(XServer::Modifier::kControl); };
+  const auto shift_click = [&] { server.click(XServer::Modifier::kShift); };
+  const auto undo = [&] { server.key('z', XServer::Modifier::kControl); };
+  const auto redo = [&] { server.key('y', XServer::Modifier::kControl); };
+  server.move_pointer(child.window(), cut.x(), cut.y());
+  for (int i = -1; i < runs; ++i) {
+    const bool measured = i >= 0;
+    change(ctrl_click, cut, kRed, measured ? &figures.cut : nullptr);
+    change(undo, cut, kMoneyGreen, measured ? &figures.undo_cut : nullptr);
+    change(redo, cut, kRed, measured ? &figures.redo_cut : nullptr);
+    change(undo, cut, kMoneyGreen, measured ? &figures.undo_cut : nullptr);
+  }
+  server.move_pointer(child.window(), corner.x(), corner.y());
+  change(shift_click, corner, kRed, nullptr);
+  const long far_before = server.pixel(child.window(), far.x(), far.y());
+  server.move_pointer(child.window(), far.x(), far.y());
+  for (int i = -1; i < runs; ++i) {
+    const bool measured = i >= 0;
+    change(shift_click, far, kRed, measured ? &figures.stretch : nullptr);
+    change(undo, far, far_before, measured ? &figures.undo_stretch : nullptr);
   }
 }
 
@@ -361,7 +469,40 @@ int run(int argc, char** argv) {
     }
   }
 
-  std::printf("\nStart to first map on the server, median of %d starts each, in ms.\n", runs);
+  std::printf(
+      "\nChange to screen on the X server, median of %d changes of each kind in %d processes, in\n"
+      "ms: from the first event sent until the server holds the new map. cut: a Ctrl+click that\n"
+      "takes back what follows a cell (its undo and redo by Ctrl+Z and Ctrl+Y); stretch: a\n"
+      "Shift+click from one corner of the map to the opposite one, and its undo. Each changes\n"
+      "several entries, so its handler also writes the list file, after the map is shown.\n",
+      clicks_per_process * kProcesses, kProcesses);
+  std::printf("%-22s %8s %8s %8s %8s %8s\n", "border/cellsize", "cut", "undo", "redo", "stretch",
+              "undo");
+  for (const int cellsize : {5, 8}) {
+    for (const std::size_t entries : sizes) {
+      if (entries > kCellCount) continue;  // the clicks show how far beyond
+      ChangeFigures f;
+      for (int process = 0; process < kProcesses; ++process)
+        measure_changes(server, entries, cellsize, clicks_per_process, f);
+      const std::string name = "change/" + std::to_string(entries) + "/" + std::to_string(cellsize);
+      const double figures[] = {median(f.cut), median(f.undo_cut), median(f.redo_cut),
+                                median(f.stretch), median(f.undo_stretch)};
+      std::printf("%-22s %8.2f %8.2f %8.2f %8.2f %8.2f  (cut of %zu entries, stretch of %zu)\n",
+                  name.c_str(), figures[0], figures[1], figures[2], figures[3], figures[4],
+                  f.cut_entries, f.stretch_cells);
+      if (entries != kCellCount) continue;
+      const double worst = *std::max_element(std::begin(figures), std::end(figures));
+      std::snprintf(line, sizeof line,
+                    "  %-18s every change on screen after %.2f ms at most; goal under 4 ms: %s\n",
+                    name.c_str(), worst, verdict(worst < 4));
+      goals += line;
+    }
+  }
+
+  std::printf(
+      "\nStart to first map on the server, median of %d starts each, in ms; bare: a bare\n"
+      "window's image of the map's size under the same banner.\n",
+      runs);
   for (const int cellsize : {5, 8}) {
     for (const std::size_t entries : sizes) {
       const std::string directory = directory_with_border(entries);

@@ -4,12 +4,22 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <string>
 
 namespace hranovo::bench {
 
 namespace {
 
 int ignore_error(Display*, XErrorEvent*) { return 0; }  // a window not yet mapped, say
+
+// Sends a press (down) or release of modifier's key; none sends nothing.
+void modifier_key(Display* display, XServer::Modifier modifier, bool down) {
+  if (modifier == XServer::Modifier::kNone) return;
+  const KeySym key = modifier == XServer::Modifier::kShift ? XK_Shift_L : XK_Control_L;
+  XTestFakeKeyEvent(display, XKeysymToKeycode(display, key), down ? True : False, CurrentTime);
+}
 
 }  // namespace
 
@@ -41,10 +51,28 @@ void XServer::move_pointer(unsigned long window, int x, int y) {
   XSync(display, False);
 }
 
-void XServer::click() {
+void XServer::focus(unsigned long window) {
   Display* const display = static_cast<Display*>(display_);
+  XSetInputFocus(display, window, RevertToParent, CurrentTime);
+  XSync(display, False);
+}
+
+void XServer::click(Modifier modifier) {
+  Display* const display = static_cast<Display*>(display_);
+  modifier_key(display, modifier, true);
   XTestFakeButtonEvent(display, 1, True, CurrentTime);
   XTestFakeButtonEvent(display, 1, False, CurrentTime);
+  modifier_key(display, modifier, false);
+  XFlush(display);
+}
+
+void XServer::key(char letter, Modifier modifier) {
+  Display* const display = static_cast<Display*>(display_);
+  const KeyCode code = XKeysymToKeycode(display, XStringToKeysym(std::string(1, letter).c_str()));
+  modifier_key(display, modifier, true);
+  XTestFakeKeyEvent(display, code, True, CurrentTime);
+  XTestFakeKeyEvent(display, code, False, CurrentTime);
+  modifier_key(display, modifier, false);
   XFlush(display);
 }
 

@@ -19,10 +19,18 @@ class XServer {
   bool ok() const { return display_ != nullptr; }
   std::string name() const;
 
+  // A modifier key held down around a click or a key.
+  enum class Modifier { kNone, kShift, kControl };
+
   // Moves the pointer over pixel (x, y) of the window.
   void move_pointer(unsigned long window, int x, int y);
-  // Presses and releases the left button where the pointer is, and sends both at once.
-  void click();
+  // Gives the window the keyboard focus.
+  void focus(unsigned long window);
+  // Presses and releases the left button where the pointer is, with modifier held down, and
+  // sends them all at once.
+  void click(Modifier modifier = Modifier::kNone);
+  // Presses and releases the key of a lower-case letter, with modifier held down, likewise.
+  void key(char letter, Modifier modifier);
   // The window's pixel (x, y) as 0xRRGGBB, or -1 while the server cannot give it (the window is
   // not mapped yet, say).
   long pixel(unsigned long window, int x, int y);

@@ -47,6 +47,7 @@ Status Editor::start_up(int screen_width, int screen_height, const std::string& 
 
 Status Editor::take(Loaded loaded) {
   borderlist_ = std::move(loaded.list);
+  history_ = {};  // undo goes back to the border as loaded, and no further
   for (const std::string& message : loaded.messages) window_.show_message(message);
   // A faulty list file: its faults have been shown; the window shows for a moment and the program
   // ends. An unreadable one: its error is shown, and the program ends likewise. Nothing writes
@@ -62,13 +63,43 @@ void Editor::pointer_moved(int x, int y) {
   const PointerCell cell = pointer_cell(x, y, cellsize_);
   curx_ = cell.column;
   cury_ = cell.row;
-  window_.show_status(status_line(*cells_, borderlist_, curx_, cury_));
+  status_shown_ = true;
+  show_status();
 }
 
-SaveOutcome Editor::clicked() {
-  click_cell(*cells_, borderlist_, curx_, cury_);
+void Editor::show_status() { window_.show_status(status_line(*cells_, borderlist_, curx_, cury_)); }
+
+SaveOutcome Editor::clicked(ClickKind kind) {
+  switch (kind) {
+    case ClickKind::kPlain:
+      break;
+    case ClickKind::kCutBack:
+      if (std::optional<BorderEdit> edit = cut_edit(borderlist_, curx_, cury_))
+        return changed(history_.make(borderlist_, std::move(*edit)));
+      return Status::Ok();
+    case ClickKind::kStretch:
+      if (std::optional<BorderEdit> edit = stretch_edit(*cells_, borderlist_, curx_, cury_))
+        return changed(history_.make(borderlist_, std::move(*edit)));
+      return Status::Ok();
+  }
+  if (std::optional<BorderEdit> edit = click_edit(*cells_, borderlist_, curx_, cury_))
+    history_.make(borderlist_, std::move(*edit));
   vykresli();
+  if (status_shown_) show_status();
   if (save_due_after_click(borderlist_)) return save();
+  return Status::Ok();
+}
+
+SaveOutcome Editor::undo() { return changed(history_.undo(borderlist_)); }
+
+SaveOutcome Editor::redo() { return changed(history_.redo(borderlist_)); }
+
+SaveOutcome Editor::changed(std::size_t entries) {
+  if (entries == 0) return Status::Ok();
+  vykresli();
+  if (status_shown_) show_status();
+  // Several entries at once are more than a click's work to lose.
+  if (save_due_after_click(borderlist_) || entries > 1) return save();
   return Status::Ok();
 }
 
@@ -79,9 +110,11 @@ SaveOutcome Editor::key_pressed(MapKey key) {
     return Status::Ok();
   }
   if (cellsize_ < 1) return Status::Ok();  // start-up has not sized the map
+  if (key == MapKey::kUndo) return undo();
+  if (key == MapKey::kRedo) return redo();
   const KeyAction action = key_action(key, curx_, cury_, cellsize_, borderlist_);
   if (action.move) pointer_moved(action.move->x, action.move->y);
-  if (action.click) return clicked();
+  if (action.click) return clicked(action.kind);
   return Status::Ok();
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "borders/layer.h"
+#include "edit/history.h"
 #include "grid/grid.h"
 #include "platform/bitmap.h"
 #include "platform/status.h"
@@ -69,15 +70,25 @@ class Editor {
   // and shows the status line.
   // REQUIRES: start_up has run (it sets cellsize before any step that can fail).
   void pointer_moved(int x, int y);
-  // A click on the map, acting on the pointer cell: takes back or appends a cell, redraws, and
-  // saves when the length is a multiple of 5 (even when the click changed nothing). Returns the
-  // save's outcome.
+  // A click on the map, acting on the pointer cell. A plain click takes back or appends a cell,
+  // redraws, and saves when the length is a multiple of 5 (even when the click changed nothing).
+  // A cut-back or a stretch that changes the border is a change (see undo); one that does not
+  // does nothing. Returns the save's outcome.
   // REQUIRES: start_up has run.
-  SaveOutcome clicked();
-  // A key pressed on the map: the borders key shows or hides the real country borders; every
-  // other key moves the pointer and clicks as the mouse would (key_action), through
-  // pointer_moved and clicked, so every rule of both holds. Returns the click's outcome. Nothing
-  // but the borders key acts before start-up has sized the map.
+  SaveOutcome clicked(ClickKind kind = ClickKind::kPlain);
+  // Undoes the border's last change, back to the border as start-up left it; redo makes the last
+  // undone change again, and any other change drops what could be redone. After each change
+  // (a click's too) the map is redrawn and the status line shown again for the pointer cell as
+  // it now stands, once the pointer has been over the map; the list file is written when the
+  // length is then a multiple of 5, or when the change took away or put in several entries at
+  // once. An undo or redo with nothing to undo or redo does nothing.
+  // REQUIRES: start_up has run.
+  SaveOutcome undo();
+  SaveOutcome redo();
+  // A key pressed on the map: the borders key shows or hides the real country borders; undo and
+  // redo are undo() and redo(); every other key moves the pointer and clicks as the mouse would
+  // (key_action), through pointer_moved and clicked, so every rule of both holds. Returns the
+  // click's outcome. Nothing but the borders key acts before start-up has sized the map.
   SaveOutcome key_pressed(MapKey key);
 
   // Paints the whole map into mapbmp and shows it, with the real borders over it while they are
@@ -132,6 +143,11 @@ class Editor {
   Status take(Loaded loaded);
   // Shows mapbmp, or the copy with the borders over it while they are shown.
   void show_map();
+  // Shows the status line for the pointer cell.
+  void show_status();
+  // After a change of entries entries (none: nothing changed), other than by a plain click:
+  // redraws, shows the status line and saves as undo() says.
+  SaveOutcome changed(std::size_t entries);
 
   EditorWindow& window_;
   std::unique_ptr<Grid> cells_;
@@ -142,6 +158,8 @@ class Editor {
   std::optional<Bitmap> mapbmp_;
   std::int32_t curx_ = 0;
   std::int32_t cury_ = 0;
+  bool status_shown_ = false;  // from the first pointer move on
+  BorderHistory history_;
   std::optional<ListFileSession> listfile_;  // from start-up on
   bool end_requested_ = false;
   bool start_refused_ = false;

@@ -29,6 +29,15 @@ std::vector<std::uint32_t> map_of(const BorderList& list) {
   return {map.data(), map.data() + std::size_t{721} * 601};
 }
 
+// The pixels of a map at cell size 5 inside its cells: the grid lines keep whatever lines once
+// crossed them, also after the cells beyond were taken back.
+std::vector<std::uint32_t> cells_of(const std::vector<std::uint32_t>& map) {
+  std::vector<std::uint32_t> inside;
+  for (std::size_t i = 0; i < map.size(); ++i)
+    if (i % 721 % 5 != 0 && i / 721 % 5 != 0) inside.push_back(map[i]);
+  return inside;
+}
+
 class EditingSession : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(scratch_.ok()); }
@@ -232,6 +241,150 @@ TEST_F(EditingSession, KeyboardAloneDrawsAndTakesBack) {
   press(MapKey::kTakeBack);
   press(MapKey::kTakeBack);  // the start locator alone stays
   EXPECT_EQ(editor_.borderlist(), BorderList{"JN99JM"});
+}
+
+// Undo, redo, cut and stretch, each case a session from a list file of a chain of three
+// entries east: what the border, the map, the status line and the list file are at its end.
+TEST(EditingChanges, UndoRedoCutAndStretch) {
+  enum What { kClick, kCut, kStretch, kUndo, kRedo };
+  struct Step {
+    What what;
+    int column = 0, row = 0;  // where the pointer is for a click
+  };
+  const std::string JM = "JN99JM", KM = "JN99KM", LM = "JN99LM", MM = "JN99MM", LN = "JN99LN";
+  const BorderList loaded = {JM, KM, LM};
+  const struct {
+    const char* name;
+    std::vector<Step> steps;
+    BorderList border;
+    const char* status;  // after the last step, without a pointer move
+    BorderList saved;    // what the list file holds then
+  } cases[] = {
+      {"undo of an append",
+       {{kClick, 85, 60}, {kUndo}},
+       loaded,
+       "(JN99LM)   > JN99MM <    (4)  :-)",
+       loaded},
+      {"undo after a take-back brings the cell back",
+       {{kClick, 84, 60}, {kUndo}},
+       loaded,
+       "(JN99LM)   > JN99LM <    (4)  :-)",
+       loaded},
+      {"undo back to the border as loaded, and no further",
+       {{kClick, 84, 60}, {kClick, 83, 60}, {kUndo}, {kUndo}, {kUndo}},
+       loaded,
+       "(JN99LM)   > JN99KM <    (4)  :-)",
+       loaded},
+      {"redo after undo",
+       {{kClick, 85, 60}, {kClick, 86, 60}, {kUndo}, {kUndo}, {kRedo}},
+       {JM, KM, LM, MM},
+       "(JN99MM)   > JN99NM <    (5)  :-)",
+       {JM, KM, LM, MM, "JN99NM"}},
+      {"redo up to the last change, and no further",
+       {{kClick, 85, 60}, {kClick, 86, 60}, {kUndo}, {kUndo}, {kRedo}, {kRedo}, {kRedo}},
+       {JM, KM, LM, MM, "JN99NM"},
+       "(JN99NM)   > JN99NM <    (6)  :-)",
+       {JM, KM, LM, MM, "JN99NM"}},
+      {"a new change drops the redo",
+       {{kClick, 85, 60}, {kUndo}, {kClick, 84, 59}, {kRedo}},
+       {JM, KM, LM, LN},
+       "(JN99LN)   > JN99LN <    (5)  :-)",
+       loaded},
+      {"cut on a cell that is on the border twice: after its last entry",
+       {{kClick, 84, 59},
+        {kClick, 83, 59},
+        {kClick, 84, 60},
+        {kClick, 85, 60},
+        {kClick, 86, 60},
+        {kCut, 84, 60}},
+       {JM, KM, LM, LN, "JN99KN", LM},
+       "(JN99LM)   > JN99LM <    (7)  :-)",
+       {JM, KM, LM, LN, "JN99KN", LM}},
+      {"one undo brings a cut back whole",
+       {{kClick, 85, 60}, {kClick, 86, 60}, {kCut, 83, 60}, {kUndo}},
+       {JM, KM, LM, MM, "JN99NM"},
+       "(JN99NM)   > JN99KM <    (6)  ",
+       {JM, KM, LM, MM, "JN99NM"}},
+      {"cut on a cell that is not on the border, or the last: nothing",
+       {{kClick, 85, 60}, {kCut, 90, 60}, {kCut, 85, 60}, {kUndo}},
+       loaded,
+       "(JN99LM)   > JN99MM <    (4)  :-)",
+       loaded},
+      {"stretch, saved at once",
+       {{kStretch, 84, 64}},
+       {JM, KM, LM, "JN99LL", "JN99LK", "JN99LJ", "JN99LI"},
+       "(JN99LI)   > JN99LI <    (8)  :-)",
+       {JM, KM, LM, "JN99LL", "JN99LK", "JN99LJ", "JN99LI"}},
+      {"stretch on the last entry: nothing",
+       {{kStretch, 84, 60}, {kUndo}},
+       loaded,
+       "(JN99LM)   > JN99LM <    (4)  :-)",
+       loaded},
+      {"one undo takes a stretch back whole, and saves",
+       {{kStretch, 90, 60}, {kUndo}},
+       loaded,
+       "(JN99LM)   > JN99RM <    (4)  ",
+       loaded},
+      {"undo to a length of 5 saves",
+       {{kClick, 85, 60}, {kClick, 86, 60}, {kClick, 87, 60}, {kUndo}},
+       {JM, KM, LM, MM, "JN99NM"},
+       "(JN99NM)   > JN99OM <    (6)  :-)",
+       {JM, KM, LM, MM, "JN99NM"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir scratch;
+    ASSERT_TRUE(scratch.ok());
+    const std::string list_path = scratch.file("zapiscl6.v6m");
+    write_file(list_path, list_file_bytes(loaded));
+    RecordingWindow window;
+    Editor editor(window);
+    ASSERT_TRUE(editor.start_up(1024, 768, scratch.path()).ok());
+    for (const Step& step : c.steps) {
+      if (step.what == kUndo) {
+        ASSERT_TRUE(editor.undo().ok());
+        continue;
+      }
+      if (step.what == kRedo) {
+        ASSERT_TRUE(editor.redo().ok());
+        continue;
+      }
+      editor.pointer_moved((step.column - 1) * 5 + 2, (step.row - 1) * 5 + 2);
+      const ClickKind kind = step.what == kCut       ? ClickKind::kCutBack
+                             : step.what == kStretch ? ClickKind::kStretch
+                                                     : ClickKind::kPlain;
+      ASSERT_TRUE(editor.clicked(kind).ok());
+    }
+    EXPECT_EQ(editor.borderlist(), c.border);
+    EXPECT_EQ(cells_of(window.shown), cells_of(map_of(c.border)));
+    EXPECT_EQ(window.status, c.status);
+    EXPECT_EQ(file_contents(list_path), list_file_bytes(c.saved));
+  }
+}
+
+// Changes that change nothing draw nothing and save nothing; the keys undo and redo.
+TEST_F(EditingSession, ChangesOfNothingDoNothing) {
+  write_file(list_path(), chain_file(5));
+  ASSERT_TRUE(start().ok());
+  ASSERT_TRUE(std::filesystem::remove(list_path()));
+  ASSERT_TRUE(editor_.undo().ok());
+  ASSERT_TRUE(editor_.redo().ok());
+  ASSERT_TRUE(editor_.clicked(ClickKind::kCutBack).ok());  // no pointer cell yet
+  ASSERT_TRUE(editor_.clicked(ClickKind::kStretch).ok());
+  EXPECT_EQ(window_.maps_shown, 1);
+  EXPECT_EQ(list_bytes(), "(no file)");
+
+  EXPECT_EQ(window_.status, "");
+  editor_.pointer_moved((87 - 1) * 5 + 2, (60 - 1) * 5 + 2);
+  ASSERT_TRUE(editor_.clicked().ok());
+  EXPECT_EQ(list_bytes(), "(no file)");
+  ASSERT_TRUE(editor_.key_pressed(MapKey::kUndo).ok());
+  EXPECT_EQ(editor_.borderlist().size(), 5u);
+  EXPECT_EQ(list_bytes(), chain_file(5));
+  EXPECT_EQ(window_.status, "(JN99NM)   > JN99OM <    (6)  :-)");
+  ASSERT_TRUE(editor_.key_pressed(MapKey::kRedo).ok());
+  EXPECT_EQ(editor_.borderlist().size(), 6u);
+  EXPECT_EQ(window_.maps_shown, 4);
 }
 
 TEST(CellsizeForScreen, TheWindowFitsAndTheCellIsAtLeastOnePixel) {

@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const auto column = static_cast<std::int32_t>((whole - 1) / kRows) + 1;
       const auto row = static_cast<std::int32_t>((whole - 1) % kRows) + 1;
       require(is_utf8(status_line(cells, list, column, row)), "the status line is UTF-8");
-      click_cell(cells, list, column, row);
+      if (const auto edit = click_edit(cells, list, column, row)) apply_edit(list, *edit);
       require(!list.empty(), "a click never empties the list");
     }
     return 0;
@@ -107,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int32_t column = static_cast<std::int32_t>(border[i].second / kRows) + 1;
     const std::int32_t row = static_cast<std::int32_t>(border[i].second % kRows) + 1;
     require(is_utf8(status_line(cells, list, column, row)), "the status line is UTF-8");
-    click_cell(cells, list, column, row);
+    if (const auto edit = click_edit(cells, list, column, row)) apply_edit(list, *edit);
     require(!list.empty(), "a click never empties the list");
   }
   return 0;

@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Moves the pointer and clicks anywhere, with any cell size and any border list, on the built
-// grid, and checks the pointer cell, the status line and every click; then draws the map.
+// grid, and checks the pointer cell, the status line and every click; cuts back, stretches,
+// undoes and redoes among the clicks, and at the end undoes everything back to the list it began
+// with; then draws the map.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "edit/history.h"
 #include "fuzz/checks.h"
 #include "grid/grid.h"
 #include "platform/bitmap.h"
@@ -63,9 +67,50 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                input.ConsumeIntegralInRange(1, kRows))
                                              .loc.str());
 
+  const BorderList loaded = list;
+  BorderHistory history;
   std::int32_t curx = 0;
   std::int32_t cury = 0;
   while (input.remaining_bytes() > 0) {
+    if (input.ConsumeIntegralInRange(0, 3) == 0) {
+      const BorderList before = list;
+      switch (input.ConsumeIntegralInRange(0, 3)) {
+        case 0:
+          history.undo(list);
+          break;
+        case 1:
+          history.redo(list);
+          break;
+        case 2:
+          if (const auto edit = cut_edit(list, curx, cury)) {
+            history.make(list, *edit);
+            require(
+                list.size() < before.size() && std::equal(list.begin(), list.end(), before.begin()),
+                "a cut takes back what follows");
+            require(fx(list.back()) == curx && fy(list.back()) == cury,
+                    "a cut ends the border at the pointer cell");
+            for (std::size_t i = list.size(); i < before.size(); ++i)
+              require(fx(before[i]) != curx || fy(before[i]) != cury,
+                      "a cut keeps the pointer cell's last entry");
+          }
+          break;
+        default:
+          if (const auto edit = stretch_edit(cells, list, curx, cury)) {
+            history.make(list, *edit);
+            require(list.size() > before.size() &&
+                        std::equal(before.begin(), before.end(), list.begin()),
+                    "a stretch appends");
+            for (std::size_t i = before.size(); i < list.size(); ++i)
+              require(touches(list[i - 1], list[i]) && is_grid_cell(fx(list[i]), fy(list[i])),
+                      "each cell of a stretch touches the one before");
+            require(list.back() == cells(curx, cury).loc.str(),
+                    "a stretch ends on the pointer cell");
+          }
+          break;
+      }
+      require(!list.empty(), "a change never empties the list");
+      continue;
+    }
     if (input.ConsumeBool()) {
       const int x = pixel(input, cellsize, kColumns);
       const int y = pixel(input, cellsize, kRows);
@@ -88,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               "only a cell of the grid touches");
     } else {
       const BorderList before = list;
-      click_cell(cells, list, curx, cury);
+      if (const auto edit = click_edit(cells, list, curx, cury)) history.make(list, *edit);
       require(!list.empty(), "a click never empties the list");
       if (!is_grid_cell(curx, cury)) {
         require(list == before, "a click beside the map changes nothing");
@@ -108,6 +153,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     }
   }
+
+  BorderList undone = list;
+  while (history.undo(undone) > 0) {
+  }
+  require(undone == loaded, "undo goes back to the list as it began");
 
   if (cellsize <= 2) {
     Bitmap map(kColumns * cellsize + 1, kRows * cellsize + 1);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 namespace hranovo {
@@ -57,6 +58,94 @@ struct Rect {
   int bottom = 0;
 };
 
+// The line rule of Canvas::LineTo, in whatever units the points are given (pixels, or the cells
+// of a straight stretch of the border): the line from (x0, y0) to (x1, y1) goes one step at a
+// time along its longer axis (x when both are as long), and at each step its other coordinate is
+// the exact line's rounded to the nearest whole number, an exact half to the smaller one. Step 0
+// is the start point and step steps() the end point, so every point touches the one before it.
+class LineSteps {
+ public:
+  // Inline: a map's drawing starts one for each entry.
+  LineSteps(int x0, int y0, int x1, int y1);
+
+  std::uint64_t steps() const { return steps_; }
+  bool x_major() const { return x_major_; }
+  // -1 or 1: the direction of the steps along the longer axis.
+  int major_step() const { return major_step_; }
+
+  // The point of the step the walk is at, from step 0 on.
+  std::int64_t major() const { return major_; }
+  std::int64_t minor() const { return minor_; }
+  std::int64_t x() const { return x_major_ ? major_ : minor_; }
+  std::int64_t y() const { return x_major_ ? minor_ : major_; }
+
+  // Goes to step i, from wherever the walk is; going on from step 0 needs no division.
+  // REQUIRES: i <= steps()
+  void go_to(std::uint64_t i);
+  // Goes on to the next step.
+  void next() {
+    walk(1, [](std::int64_t, std::int64_t) {});
+  }
+  // Calls visit(major, minor) for count steps from the one the walk is at, and leaves the walk at
+  // the step after them. The walk's state is kept in locals meanwhile, which the compiler keeps
+  // in registers whatever visit writes.
+  template <class Visit>
+  void walk(std::uint64_t count, Visit visit) {
+    std::int64_t major = major_;
+    std::int64_t minor = minor_;
+    std::uint64_t remainder = remainder_;
+    for (; count > 0; --count) {
+      visit(major, minor);
+      major += major_step_;
+      remainder += 2 * rise_;
+      if (remainder >= 2 * steps_) {
+        remainder -= 2 * steps_;
+        minor += minor_step_;
+      }
+    }
+    major_ = major;
+    minor_ = minor;
+    remainder_ = remainder;
+  }
+
+ private:
+  bool x_major_;
+  int major_step_;
+  int minor_step_;
+  std::int64_t major0_;
+  std::int64_t minor0_;
+  std::uint64_t steps_;
+  std::uint64_t rise_;  // <= steps_
+  std::int64_t major_;
+  std::int64_t minor_;
+  // The fraction of a step that the other coordinate has moved beyond minor_, scaled by
+  // 2 * steps_ and biased for the rounding: 0 <= remainder_ < 2 * steps_.
+  std::uint64_t remainder_;
+
+  // What the rounding adds to remainder_: steps - 1 for a line toward larger coordinates (an
+  // exact half stays behind), steps for one toward smaller coordinates (an exact half goes
+  // ahead); 0 for a line of no length.
+  std::uint64_t bias() const { return steps_ == 0 ? 0 : minor_step_ < 0 ? steps_ : steps_ - 1; }
+};
+
+inline LineSteps::LineSteps(int x0, int y0, int x1, int y1) {
+  const std::int64_t dx = std::int64_t{x1} - x0;
+  const std::int64_t dy = std::int64_t{y1} - y0;
+  x_major_ = std::llabs(dx) >= std::llabs(dy);
+  const std::int64_t d_major = x_major_ ? dx : dy;
+  const std::int64_t d_minor = x_major_ ? dy : dx;
+  major_step_ = d_major < 0 ? -1 : 1;
+  minor_step_ = d_minor < 0 ? -1 : 1;
+  major0_ = x_major_ ? x0 : y0;
+  minor0_ = x_major_ ? y0 : x0;
+  steps_ = static_cast<std::uint64_t>(std::llabs(d_major));
+  rise_ = static_cast<std::uint64_t>(std::llabs(d_minor));
+  // Step 0, as go_to(0) gives it without its divisions: the walk along every line starts here.
+  major_ = major0_;
+  minor_ = minor0_;
+  remainder_ = bias();
+}
+
 // Draws into a Bitmap with the window system's rules: FillRect fills left and top edges and
 // leaves right and bottom out; LineTo paints its start pixel and not its end pixel. Everything
 // outside the bitmap is clipped away.
@@ -72,9 +161,9 @@ class Canvas {
   // Sets the current position without drawing.
   void MoveTo(int x, int y);
   // Paints with pen_color from the current position to (x, y), then moves there: one pixel for
-  // each step along the longer axis, the other coordinate rounded to the nearest pixel, an exact
-  // half to the smaller coordinate. So horizontal, vertical and 45-degree lines are exact. The
-  // cost is at most one step for each pixel of the bitmap's width or height, however far the
+  // each step of LineSteps but the last, the other coordinate rounded to the nearest pixel, an
+  // exact half to the smaller coordinate. So horizontal, vertical and 45-degree lines are exact.
+  // The cost is at most one step for each pixel of the bitmap's width or height, however far the
   // endpoints lie. A line of no length paints nothing.
   void LineTo(int x, int y);
 

@@ -2,6 +2,7 @@
 #include "view/keys.h"
 
 #include "grid/grid.h"
+#include "platform/fileerror.h"
 #include "view/pointer.h"
 
 namespace hranovo {
@@ -32,14 +33,45 @@ KeyAction key_action(MapKey key, std::int32_t curx, std::int32_t cury, int cells
     case MapKey::kDown:
       return step(0, 1);
     case MapKey::kClick:
-      return {std::nullopt, on_map};
+      return {std::nullopt, on_map, ClickKind::kPlain};
+    case MapKey::kCutBack:
+      return {std::nullopt, on_map, ClickKind::kCutBack};
+    case MapKey::kStretch:
+      return {std::nullopt, on_map, ClickKind::kStretch};
     case MapKey::kTakeBack:
       if (!on_map) return {};
       return {last, true};
+    case MapKey::kUndo:
+    case MapKey::kRedo:
     case MapKey::kBorders:
       return {};
   }
   return {};
+}
+
+std::string keys_help(std::string_view save_path) {
+  return "Myš\n"
+         "Klik na buňku, která se dotýká poslední buňky hranice: připojí ji k hranici.\n"
+         "Klik na poslední buňku hranice: vezme ji zpět.\n"
+         "Ctrl+klik na buňku hranice: vezme zpět všechno, co je v hranici za jejím posledním "
+         "výskytem.\n"
+         "Shift+klik: připojí rovný úsek buněk od poslední buňky hranice až k této buňce.\n"
+         "\n"
+         "Klávesy\n"
+         "Šipky: posunou ukazatel o buňku.\n"
+         "Mezera, Enter: klik na buňku pod ukazatelem, se Shift nebo Ctrl jako Shift+klik nebo "
+         "Ctrl+klik.\n"
+         "Backspace: vezme zpět poslední buňku hranice.\n"
+         "Ctrl+Z: vrátí poslední změnu hranice, znovu a znovu až k hranici, jak byla "
+         "načtena.\n"
+         "Ctrl+Y, Ctrl+Shift+Z: udělá vrácenou změnu znovu.\n"
+         "H: ukáže nebo skryje skutečné hranice států.\n"
+         "F1, ?: ukáže tuto nápovědu.\n"
+         "\n"
+         "Hranice je v souboru \"" +
+         path_text(save_path) +
+         "\". Ukládá se, kdykoli má hranice po změně počet lokátorů dělitelný pěti, hned po "
+         "změně více lokátorů najednou a při zavření okna.";
 }
 
 }  // namespace hranovo

@@ -63,6 +63,26 @@ TEST(KeysTest, ActionsFollowThePointerCell) {
   }
 }
 
+TEST(KeysTest, ClickKeysClickWithTheirKindAndUndoIsNoPointerAction) {
+  const BorderList border{"JN99JM", "JN99KM"};
+  const struct {
+    MapKey key;
+    bool click;
+    ClickKind kind;
+  } cases[] = {
+      {MapKey::kClick, true, ClickKind::kPlain},     {MapKey::kCutBack, true, ClickKind::kCutBack},
+      {MapKey::kStretch, true, ClickKind::kStretch}, {MapKey::kUndo, false, ClickKind::kPlain},
+      {MapKey::kRedo, false, ClickKind::kPlain},
+  };
+  for (const auto& c : cases) {
+    const KeyAction action = key_action(c.key, 90, 50, 5, border);
+    EXPECT_FALSE(action.move) << static_cast<int>(c.key);
+    EXPECT_EQ(action.click, c.click) << static_cast<int>(c.key);
+    EXPECT_EQ(action.kind, c.kind) << static_cast<int>(c.key);
+    EXPECT_FALSE(key_action(c.key, 0, 0, 5, border).click) << "off the map";
+  }
+}
+
 TEST(KeysTest, NothingActsWhenTheLastEntryNamesNoCell) {
   const BorderList border{"JN99JM", "AA00AA"};
   for (MapKey key : {MapKey::kRight, MapKey::kClick, MapKey::kTakeBack}) {

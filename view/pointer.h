@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "grid/grid.h"
@@ -36,11 +38,37 @@ bool testik(const Grid& cells, const BorderList& borderlist, std::int32_t column
 std::string status_line(const Grid& cells, const BorderList& borderlist, std::int32_t curx,
                         std::int32_t cury);
 
-// A click on the pointer cell: takes the last entry back when it is that cell's locator (but never
-// the only entry), otherwise appends the cell when it touches the last entry. Off the grid it
-// changes nothing.
+// A change of the border as every edit makes it, at its end: the first `keep` entries stay, and
+// `added` follows them in place of the rest.
+struct BorderEdit {
+  std::size_t keep = 0;
+  BorderList added;
+};
+
+// Makes edit on borderlist.
+// REQUIRES: edit.keep <= borderlist.size(), and the result is not empty
+void apply_edit(BorderList& borderlist, const BorderEdit& edit);
+
+// What a click on the pointer cell changes: the last entry taken back when it is that cell's
+// locator (but never the only entry), otherwise the cell appended when it touches the last entry.
+// Nothing off the grid, nor on a cell that does not touch.
 // REQUIRES: borderlist is not empty
-void click_cell(const Grid& cells, BorderList& borderlist, std::int32_t curx, std::int32_t cury);
+std::optional<BorderEdit> click_edit(const Grid& cells, const BorderList& borderlist,
+                                     std::int32_t curx, std::int32_t cury);
+
+// Cut back to here: every entry after the last one on the pointer cell (any entry whose column and
+// row are that cell's) taken back. Nothing when the cell is the last entry's or on no entry.
+// REQUIRES: borderlist is not empty
+std::optional<BorderEdit> cut_edit(const BorderList& borderlist, std::int32_t curx,
+                                   std::int32_t cury);
+
+// A straight stretch: the cells from the last entry's cell to the pointer cell appended, as the
+// map's line rule (LineSteps) walks the cells between their centres, so that each touches the one
+// before it; the pointer cell comes last. Nothing on the last entry's cell, off the grid, or when
+// the last entry names no cell of the map.
+// REQUIRES: borderlist is not empty
+std::optional<BorderEdit> stretch_edit(const Grid& cells, const BorderList& borderlist,
+                                       std::int32_t curx, std::int32_t cury);
 
 // True iff a click that leaves borderlist as it is must write the list file.
 inline bool save_due_after_click(const BorderList& borderlist) {

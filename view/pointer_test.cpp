@@ -5,8 +5,12 @@
 
 #include <climits>
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "tests/support/fixtures.h"
+#include "tests/support/line_rule.h"
 
 namespace hranovo {
 namespace {
@@ -120,9 +124,102 @@ TEST_F(PointerTest, Click) {
   };
   for (const auto& c : cases) {
     BorderList borderlist = c.before;
-    click_cell(cells(), borderlist, c.curx, c.cury);
+    const std::optional<BorderEdit> edit = click_edit(cells(), borderlist, c.curx, c.cury);
+    EXPECT_EQ(edit.has_value(), borderlist != c.after) << c.name;
+    if (edit) apply_edit(borderlist, *edit);
     EXPECT_EQ(borderlist, c.after) << c.name;
     EXPECT_EQ(save_due_after_click(borderlist), c.save_due) << c.name;
+  }
+}
+
+TEST_F(PointerTest, CutBackTakesBackWhatFollowsTheCellsLastEntry) {
+  // The start cell twice, and a last entry with a byte after its locator: entries count by the
+  // cell their column and row name.
+  const BorderList border = {kStart, "JN99KM", "JN99KN", kStart, "JN99IM", "JN99IN\x8A"};
+  const struct {
+    const char* name;
+    std::int32_t curx, cury;
+    std::optional<std::size_t> keep;
+  } cases[] = {
+      {"a cell on the border twice: after its last entry", 82, 60, 4},
+      {"a cell on it once", 83, 60, 2},
+      {"the cell before the last", 81, 60, 5},
+      {"the last entry's cell: nothing after it", 81, 59, std::nullopt},
+      {"a cell not on the border", 90, 60, std::nullopt},
+      {"off the map", 0, 60, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const std::optional<BorderEdit> edit = cut_edit(border, c.curx, c.cury);
+    ASSERT_EQ(edit.has_value(), c.keep.has_value()) << c.name;
+    if (!edit) continue;
+    EXPECT_EQ(edit->keep, *c.keep) << c.name;
+    EXPECT_TRUE(edit->added.empty()) << c.name;
+  }
+}
+
+TEST_F(PointerTest, StretchAppendsTheStraightChainToTheCell) {
+  const struct {
+    const char* name;
+    std::int32_t curx, cury;
+    BorderList added;
+  } cases[] = {
+      {"east", 85, 60, {"JN99KM", "JN99LM", "JN99MM"}},
+      {"west", 79, 60, {"JN99IM", "JN99HM", "JN99GM"}},
+      {"north", 82, 57, {"JN99JN", "JN99JO", "JN99JP"}},
+      {"south", 82, 63, {"JN99JL", "JN99JK", "JN99JJ"}},
+      {"north-east", 85, 57, {"JN99KN", "JN99LO", "JN99MP"}},
+      {"north-west", 79, 57, {"JN99IN", "JN99HO", "JN99GP"}},
+      {"south-east", 85, 63, {"JN99KL", "JN99LK", "JN99MJ"}},
+      {"south-west", 79, 63, {"JN99IL", "JN99HK", "JN99GJ"}},
+      // Half way the line lies on the edge between two rows: the smaller row, as the map's line.
+      {"shallow, east and south", 86, 61, {"JN99KM", "JN99LM", "JN99ML", "JN99NL"}},
+      {"shallow, west and north", 78, 59, {"JN99IM", "JN99HN", "JN99GN", "JN99FN"}},
+      {"a touching cell alone", 83, 61, {"JN99KL"}},
+      {"across a square's edge",
+       72,
+       60,
+       {"JN99IM", "JN99HM", "JN99GM", "JN99FM", "JN99EM", "JN99DM", "JN99CM", "JN99BM", "JN99AM",
+        "JN89XM"}},
+  };
+  for (const auto& c : cases) {
+    const std::optional<BorderEdit> edit = stretch_edit(cells(), {kStart}, c.curx, c.cury);
+    ASSERT_TRUE(edit.has_value()) << c.name;
+    EXPECT_EQ(edit->keep, 1u) << c.name;
+    EXPECT_EQ(edit->added, c.added) << c.name;
+  }
+  for (auto [curx, cury] : {std::pair{82, 60}, {0, 60}, {82, 121}})
+    EXPECT_FALSE(stretch_edit(cells(), {kStart}, curx, cury)) << curx << ", " << cury;
+  EXPECT_FALSE(stretch_edit(cells(), {kStart, "AA00AA"}, 82, 60)) << "a last entry off the map";
+}
+
+// The cells of every stretch from two places to every cell of the map are the pixels of the
+// drawing's line rule on a bitmap with one pixel a cell, worked out on its own (line_rule.h),
+// and each touches the one before it.
+TEST_F(PointerTest, StretchCellsAreTheLineRulesToEveryCell) {
+  Bitmap lattice(kColumns + 1, kRows + 1);  // pixel (column, row) is that cell
+  for (const std::string& from : {std::string(kStart), std::string("JO70AX")}) {
+    const BorderList border{from};
+    for (int row = 1; row <= kRows; ++row) {
+      for (int column = 1; column <= kColumns; ++column) {
+        const std::optional<BorderEdit> edit = stretch_edit(cells(), border, column, row);
+        if (column == fx(from) && row == fy(from)) {
+          EXPECT_FALSE(edit);
+          continue;
+        }
+        ASSERT_TRUE(edit) << column << ", " << row;
+        ASSERT_EQ(edit->added.back(), cells()(column, row).loc.str());
+        paint_line_by_rule(lattice, fx(from), fy(from), column, row, kRed);
+        std::string before = from;
+        for (const std::string& cell : edit->added) {
+          ASSERT_TRUE(touches(before, cell)) << before << " " << cell;
+          // The rule paints its start and not its end, one pixel for each cell appended.
+          ASSERT_EQ(lattice.pixel(fx(before), fy(before)), kRed.pixel())
+              << from << " to " << column << ", " << row << ": " << before;
+          before = cell;
+        }
+        paint_line_by_rule(lattice, fx(from), fy(from), column, row, kBlack);
+      }
+    }
   }
 }
 

@@ -25,8 +25,9 @@ for option in --data-dir --user-data --borders --layer --where --help --version;
 done
 [ ! -s "$work/err" ] || fail "--help wrote to standard error: $(cat "$work/err")"
 # The keys of the window, each as the help names it.
-for key in 'arrow keys' Space Enter Backspace 'H shows or hides'; do
-  tr '\n' ' ' <"$work/out" | grep -q "$key" || fail "--help does not name the key $key"
+for key in 'arrow keys' Space Enter Backspace 'H shows or hides' 'Ctrl+click on a cell' \
+  'Shift+click appends' 'Ctrl+Z undoes' 'Ctrl+Y, Ctrl+Shift+Z redo' 'F1, ? shows'; do
+  tr -s '\n ' '  ' <"$work/out" | grep -qF "$key" || fail "--help does not name the key $key"
 done
 "${no_display[@]}" "$work/bin/hranovo" -h >"$work/short" 2>"$work/err" || fail "-h: status $?"
 cmp -s "$work/out" "$work/short" || fail "-h is not --help: $(head -1 "$work/short") $(cat "$work/err")"

@@ -15,6 +15,7 @@
 
 #include "Unit1.h"
 #include "appicon.h"
+#include "platform/fileerror.h"
 #include "services.h"
 #include "tests/support/window_services.h"
 
@@ -84,12 +85,62 @@ class KeyboardTest : public QObject {
     QCOMPARE(entries_of(*form), (QStringList{"JN99JM", "JN99KM", "JN99KL"}));
     QCOMPARE(form->editor.curx(), 84);
     QCOMPARE(form->editor.cury(), 61);
-    // A click leaves the banner as the pointer move before it made it, as with the mouse.
-    QCOMPARE(form->Label1->text(), QStringLiteral("(JN99LL)   > JN99LL <    (5)  :-)"));
+    // The banner tells the border as it now stands, without another key or move.
+    QCOMPARE(form->Label1->text(), QStringLiteral("(JN99KL)   > JN99LL <    (4)  :-)"));
 
     // H, which the map does not take, still reaches the window.
     press(*form, Qt::Key_H);
     QVERIFY(form->editor.borders_shown());
+    QVERIFY(services_.errors.empty());
+  }
+
+  // Space and Enter with Shift stretch and with Ctrl cut back at the keyboard pointer; Ctrl+Z
+  // undoes, Ctrl+Y and Ctrl+Shift+Z redo, also while the map has no focus; F1 and ? show the box
+  // of keys and clicks.
+  void keysUndoRedoCutAndStretch() {
+    auto form = startShown();
+    QVERIFY(form);
+    // From (82, 60) to (86, 61) at a shallow angle.
+    const QStringList stretched{"JN99JM", "JN99KM", "JN99LM", "JN99ML", "JN99NL"};
+    const QStringList cut{"JN99JM", "JN99KM"};
+    for (int i = 0; i < 5; ++i) press(*form, Qt::Key_Right);  // the start cell, then (86, 60)
+    press(*form, Qt::Key_Down);
+    press(*form, Qt::Key_Space, Qt::ShiftModifier);
+    QCOMPARE(entries_of(*form), stretched);
+    QCOMPARE(form->Label1->text(), QStringLiteral("(JN99NL)   > JN99NL <    (6)  :-)"));
+    press(*form, Qt::Key_Space, Qt::ShiftModifier);  // on the last entry: nothing
+    QCOMPARE(entries_of(*form), stretched);
+    for (int i = 0; i < 3; ++i) press(*form, Qt::Key_Left);
+    press(*form, Qt::Key_Up);
+    press(*form, Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(entries_of(*form), cut);
+    QCOMPARE(form->Label1->text(), QStringLiteral("(JN99KM)   > JN99KM <    (3)  :-)"));
+
+    press(*form, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(entries_of(*form), stretched);
+    QCOMPARE(form->Label1->text(), QStringLiteral("(JN99NL)   > JN99KM <    (6)  "));
+    form->Image1->clearFocus();
+    press(*form, Qt::Key_Z, Qt::ControlModifier);
+    press(*form, Qt::Key_Z, Qt::ControlModifier);  // nothing more to undo
+    QCOMPARE(entries_of(*form), QStringList{"JN99JM"});
+    press(*form, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(entries_of(*form), stretched);
+    form->Image1->setFocus();
+    press(*form, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(entries_of(*form), cut);
+    press(*form, Qt::Key_Y, Qt::ControlModifier);  // nothing more to redo
+    QCOMPARE(entries_of(*form), cut);
+    // Keys with Alt are not the map's.
+    press(*form, Qt::Key_Space, Qt::AltModifier);
+    press(*form, Qt::Key_Z, Qt::AltModifier);
+    QCOMPARE(entries_of(*form), cut);
+
+    QVERIFY(services_.messages.empty());
+    press(*form, Qt::Key_F1);
+    press(*form, Qt::Key_Question, Qt::ShiftModifier);
+    const std::string help = hranovo::keys_help(form->editor.listfilename());
+    QCOMPARE(services_.messages, (std::vector<std::string>{help, help}));
+    QVERIFY(help.find(hranovo::path_text(form->editor.listfilename())) != std::string::npos);
     QVERIFY(services_.errors.empty());
   }
 

@@ -4,7 +4,9 @@
 # X display with no window manager, draws a border with the pointer, closes the window as a close
 # button does, ends a second run with SIGTERM, and checks the list file's bytes after each; a
 # third run over a faulty list file must show its boxes before the window, leave the file alone
-# and end with status 1. Every step waits for what it expects to see (the window mapped and placed, a cell drawn
+# and end with status 1; a fourth changes the border with Shift+click, Ctrl+click, Ctrl+Z,
+# Ctrl+Y, Ctrl+Shift+Z and Space and Enter with Shift and Ctrl, each change saved at once when it
+# is of several entries, and shows the box of keys on F1 and ?. Every step waits for what it expects to see (the window mapped and placed, a cell drawn
 # on the screen, the file written, the program ended) instead of for a fixed time.
 # Exits 77 (skipped) when Xvfb or xdotool is missing.
 set -euo pipefail
@@ -168,4 +170,49 @@ done
 wait_for_end "after the faulty file" 1
 [ "$(cat "$list")" = "$(printf 'jn99jm\r\n')" ] || fail "the faulty list file was written"
 
-echo "ok: border drawn, saved at length 5, on close and on SIGTERM; faulty file left alone"
+# 4. Changes of several entries at once, undo and redo, from the mouse and the keyboard.
+chain_east 5 >"$list"
+start 86 60
+# change WHAT COLUMN ROW ENTRIES: after WHAT the screen shows the border ending at cell (COLUMN,
+# ROW), and the list file holds the chain east of ENTRIES entries.
+change() {
+  wait_for_last "$2" "$3" "after $1"
+  wait_for_list "$4" "after $1"
+}
+pace
+xdotool mousemove --sync $(cell 90 60) keydown shift click 1 keyup shift
+change "a Shift+click" 90 60 9
+pace
+xdotool mousemove --sync $(cell 87 60) keydown ctrl click 1 keyup ctrl
+change "a Ctrl+click" 87 60 6
+xdotool windowfocus --sync "$wid"
+xdotool key ctrl+z
+change "Ctrl+Z" 90 60 9
+xdotool key ctrl+y
+change "Ctrl+Y" 87 60 6
+xdotool key ctrl+z
+change "Ctrl+Z again" 90 60 9
+xdotool key ctrl+shift+z
+change "Ctrl+Shift+Z" 87 60 6
+# At the keyboard pointer, which the mouse left on the cell: Shift+Enter stretches to it,
+# Ctrl+Space cuts back to it.
+xdotool mousemove --sync $(cell 89 62) key shift+Return
+wait_for_last 89 62 "after Shift+Enter"
+wait_until 10 cmp -s "$list" <(chain_east 6; printf 'JN99PL\r\nJN99QK\r\n') ||
+  fail "after Shift+Enter: the list file is $(od -c "$list" | head -5)"
+xdotool mousemove --sync $(cell 84 60) key ctrl+space
+change "Ctrl+Space" 84 60 3
+# F1 and ? each show the box of keys and clicks over the window; Return closes it.
+for key in F1 question; do
+  xdotool key "$key"
+  box_wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^hranovo$' | head -1) ||
+    fail "no box of keys on $key"
+  xdotool windowfocus --sync "$box_wid" key Return
+  wait_until 10 box_gone "$box_wid" || fail "the box of keys stays after Return"
+done
+"$close_request" "$wid" || fail "the close request could not be sent"
+wait_for_end "after the changes"
+expect_list 3 "after the changes"
+
+echo "ok: border drawn, saved at length 5, on close and on SIGTERM; faulty file left alone;" \
+  "stretch, cut, undo and redo from the mouse and the keys; the box of keys"

@@ -43,7 +43,7 @@ QStringList texts(const std::vector<std::string>& strings) {
   return list;
 }
 
-// One thing the user does with the mouse at a pixel of the map image, or a press of the key H.
+// One thing the user does with the mouse at a pixel of the map image, or a press of a key.
 struct Step {
   // QuickClick: a click just within the double-click time of the quick click before it.
   enum Kind {
@@ -51,6 +51,11 @@ struct Step {
     Press,
     Release,
     Click,
+    CtrlClick,
+    ShiftClick,
+    AltClick,
+    CtrlZ,
+    CtrlY,
     DoubleClick,
     QuickClick,
     RightPress,
@@ -124,6 +129,21 @@ class WindowTest : public QObject {
           break;
         case Step::Click:
           QTest::mouseClick(window, Qt::LeftButton, {}, at);
+          break;
+        case Step::CtrlClick:
+          QTest::mouseClick(window, Qt::LeftButton, Qt::ControlModifier, at);
+          break;
+        case Step::ShiftClick:
+          QTest::mouseClick(window, Qt::LeftButton, Qt::ShiftModifier, at);
+          break;
+        case Step::AltClick:
+          QTest::mouseClick(window, Qt::LeftButton, Qt::AltModifier, at);
+          break;
+        case Step::CtrlZ:
+          QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+          break;
+        case Step::CtrlY:
+          QTest::keyClick(window, Qt::Key_Y, Qt::ControlModifier);
           break;
         case Step::DoubleClick:
           QTest::mouseDClick(window, Qt::LeftButton, {}, at);
@@ -327,6 +347,29 @@ class WindowTest : public QObject {
     QTest::newRow("the right button never clicks")
         << Steps{{Step::RightPress, centre(83, 60)}, {Step::RightRelease, centre(83, 60)}} << 0
         << start;
+    const Steps stretch{{Step::ShiftClick, centre(86, 58)}};
+    const QStringList stretched = start + QStringList{"JN99KN", "JN99LN", "JN99MO", "JN99NO"};
+    QTest::newRow("Shift+click: the straight stretch") << stretch << 1 << stretched;
+    QTest::newRow("Shift+click on the last cell: nothing")
+        << Steps{{Step::ShiftClick, centre(82, 60)}} << 1 << start;
+    QTest::newRow("Ctrl+click: cut back after the cell")
+        << stretch + Steps{{Step::CtrlClick, centre(83, 59)}} << 2 << start + QStringList{"JN99KN"};
+    QTest::newRow("Ctrl+click off the border: nothing")
+        << stretch + Steps{{Step::CtrlClick, centre(83, 60)}} << 2 << stretched;
+    QTest::newRow("Ctrl+Z undoes a cut whole, Ctrl+Y makes it again")
+        << stretch + Steps{{Step::CtrlClick, centre(82, 60)},
+                           {Step::CtrlZ, {}},
+                           {Step::CtrlZ, {}},
+                           {Step::CtrlY, {}}}
+        << 2 << stretched;
+    QTest::newRow("Ctrl+Z back to the border as loaded") << Steps{east_click,
+                                                                  {Step::Click, centre(84, 60)},
+                                                                  {Step::CtrlZ, {}},
+                                                                  {Step::CtrlZ, {}},
+                                                                  {Step::CtrlZ, {}}}
+                                                         << 2 << start;
+    QTest::newRow("Alt+click is the plain click")
+        << Steps{{Step::AltClick, centre(83, 60)}} << 1 << east;
   }
 
   void clicksEditTheBorder() {
@@ -340,6 +383,65 @@ class WindowTest : public QObject {
     QCOMPARE(clicked.count(), clicks);
     QCOMPARE(entries_of(*form), border);
     QVERIFY(services_.errors.empty());
+  }
+
+  // After every change the banner shows the pointer cell against the border as it now stands,
+  // without a pointer move: the last cell keeps its :-).
+  void bannerTellsTheBorderAfterEveryChange_data() {
+    QTest::addColumn<Steps>("steps");
+    QTest::addColumn<QString>("banner");
+    const Step east{Step::Click, centre(83, 60)};
+    QTest::newRow("an append") << Steps{east}
+                               << QStringLiteral("(JN99KM)   > JN99KM <    (3)  :-)");
+    QTest::newRow("a take-back") << Steps{east, east}
+                                 << QStringLiteral("(JN99JM)   > JN99KM <    (2)  :-)");
+    QTest::newRow("a click that changes nothing")
+        << Steps{{Step::Click, centre(84, 60)}} << QStringLiteral("(JN99JM)   > JN99LM <    (2)  ");
+    QTest::newRow("an undo") << Steps{east, {Step::CtrlZ, {}}}
+                             << QStringLiteral("(JN99JM)   > JN99KM <    (2)  :-)");
+    QTest::newRow("a redo") << Steps{east, {Step::CtrlZ, {}}, {Step::CtrlY, {}}}
+                            << QStringLiteral("(JN99KM)   > JN99KM <    (3)  :-)");
+    QTest::newRow("a stretch") << Steps{{Step::ShiftClick, centre(90, 60)}}
+                               << QStringLiteral("(JN99RM)   > JN99RM <    (10)  :-)");
+    QTest::newRow("a cut") << Steps{{Step::ShiftClick, centre(90, 60)},
+                                    {Step::CtrlClick, centre(85, 60)}}
+                           << QStringLiteral("(JN99MM)   > JN99MM <    (5)  :-)");
+  }
+
+  void bannerTellsTheBorderAfterEveryChange() {
+    QFETCH(Steps, steps);
+    QFETCH(QString, banner);
+    const auto form = start();
+    QVERIFY(showAndWait(*form));
+    play(*form, steps);
+    QCOMPARE(form->Label1->text(), banner);
+    QVERIFY(services_.errors.empty());
+  }
+
+  // A change of several entries is saved at once; undo and redo save as a click does.
+  void changesOfSeveralEntriesAreSavedAtOnce() {
+    const auto form = start();
+    QVERIFY(showAndWait(*form));
+    play(*form, {{Step::ShiftClick, centre(85, 60)}});
+    QCOMPARE(listBytes(), chain_east(4));
+    play(*form, {{Step::CtrlClick, centre(83, 60)}});
+    QCOMPARE(listBytes(), chain_east(2));
+    play(*form, {{Step::CtrlZ, {}}});
+    QCOMPARE(listBytes(), chain_east(4));
+    play(*form, {{Step::Click, centre(86, 60)},
+                 {Step::Click, centre(87, 60)},
+                 {Step::Click, centre(88, 60)}});
+    QCOMPARE(listBytes(), chain_east(5));  // seven entries
+    QVERIFY(QFile::remove(listPath()));
+    play(*form, {{Step::CtrlZ, {}}});
+    QCOMPARE(listBytes(), QByteArray("(no file)"));  // six
+    play(*form, {{Step::CtrlZ, {}}});
+    QCOMPARE(listBytes(), chain_east(5));
+    QVERIFY(QFile::remove(listPath()));
+    play(*form, {{Step::CtrlY, {}}});
+    QCOMPARE(listBytes(), QByteArray("(no file)"));
+    play(*form, {{Step::CtrlY, {}}, {Step::CtrlZ, {}}, {Step::CtrlZ, {}}});
+    QCOMPARE(listBytes(), chain_east(5));
   }
 
   void clickRedrawsTheMap() {

@@ -28,7 +28,12 @@ page() { MANWIDTH=1000 man -l "$1" 2>/dev/null; }
 grep -q -- '--data-dir DIR' <<<"$(page "$man1/hranovo.1.gz")" || fail "hranovo(1) lacks --data-dir"
 grep -q 'hranovo-cli(1)' <<<"$(page "$man1/hranovo.1.gz")" ||
   fail "hranovo(1) does not name hranovo-cli(1)"
-grep -q 'H shows or hides' <<<"$(page "$man1/hranovo.1.gz")" || fail "hranovo(1) does not name the key H"
+# The keys and clicks as --help lists them, a key and what it does on one line or two.
+for key in 'H shows or hides' 'Ctrl+click on a cell' 'Shift+click appends' 'Ctrl+Z undoes' \
+  'Ctrl+Y, Ctrl+Shift+Z redo' 'F1, ? shows'; do
+  grep -qF "$key" <<<"$(page "$man1/hranovo.1.gz" | tr -s '\n ' '  ')" ||
+    fail "hranovo(1) does not name the key in \"$key\""
+done
 grep -q 'installed (its executable lies in a folder named bin' <<<"$(page "$man1/hranovo.1.gz")" ||
   fail "hranovo(1) does not say where an installed hranovo keeps its files"
 grep -q 'the list file is faulty or cannot be read' <<<"$(page "$man1/hranovo.1.gz")" ||

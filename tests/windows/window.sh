@@ -4,10 +4,11 @@
 # PORTABLE, under Wine (scripts/wine.sh) on a virtual 1024 x 768 X display. Its map must show,
 # pixel for pixel, what the Linux build's hranovo-cli render draws for the same list at the same
 # cell size; clicks append cells and take the last one back; the fifth length writes the list
-# file with CR LF; closing saves; a second hranovo.exe on the same folder is refused with the
-# box; a list file changed meanwhile gets the conflict copy; --borders with a GeoPackage shows
-# its region on H as the Linux window does. The X11 tools and the Linux window come from the
-# Linux build. Every step waits for what it expects to see, never for a fixed time.
+# file with CR LF; Shift+click stretches and Ctrl+Z undoes, each saved at once; closing saves; a
+# second hranovo.exe on the same folder is refused with the box; a list file changed meanwhile
+# gets the conflict copy; --borders with a GeoPackage shows its region on H as the Linux window
+# does. The X11 tools and the Linux window come from the Linux build. Every step waits for what
+# it expects to see, never for a fixed time.
 set -euo pipefail
 portable=$1
 linux_build=$2
@@ -107,6 +108,14 @@ wait_for_map 5 "after the fifth entry"
 wait_for_list 5 "after the fifth entry"
 click_cell 87 60
 wait_for_map 6 "after the sixth entry"
+# A Shift+click appends a straight stretch, and Ctrl+Z takes it back whole: changes of several
+# entries, each written at once. (The map keeps red grid-line pixels again after the undo.)
+pace
+xdotool mousemove --sync $(cell 90 60) keydown shift click 1 keyup shift
+wait_for_list 9 "after a Shift+click"
+wait_for_map 9 "after a Shift+click"
+xdotool windowfocus --sync "$wid" key ctrl+z
+wait_for_list 6 "after Ctrl+Z"
 
 # 3. A second hranovo.exe on the same folder is refused with its box, and writes nothing.
 (cd "$folder" && exec "$wine" ./hranovo.exe) >"$work/second.stdout" 2>&1 &
@@ -119,7 +128,7 @@ wait_until 30 bash -c "! kill -0 $second_pid 2>/dev/null" || fail "the second hr
 second_status=0
 wait "$second_pid" || second_status=$?
 [ "$second_status" -eq 1 ] || fail "the second hranovo.exe ended with $second_status, not 1"
-list_is 5 || fail "the second hranovo.exe wrote the list file"
+list_is 6 || fail "the second hranovo.exe wrote the list file"
 
 # 4. Closing saves.
 "$close_request" "$wid" || fail "the close request could not be sent"
