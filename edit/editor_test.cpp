@@ -366,7 +366,7 @@ TEST(EditingChanges, UndoRedoCutAndStretch) {
 TEST_F(EditingSession, ChangesOfNothingDoNothing) {
   write_file(list_path(), chain_file(5));
   ASSERT_TRUE(start().ok());
-  ASSERT_TRUE(std::filesystem::remove(list_path()));
+  ASSERT_TRUE(std::filesystem::remove(fs_path(list_path())));
   ASSERT_TRUE(editor_.undo().ok());
   ASSERT_TRUE(editor_.redo().ok());
   ASSERT_TRUE(editor_.clicked(ClickKind::kCutBack).ok());  // no pointer cell yet
