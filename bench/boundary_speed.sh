@@ -32,18 +32,7 @@ ogr2ogr -f GPKG -nln czechia -segmentize 0.00002 "$work/cz.gpkg" "$work/cz.geojs
 vertices=$(ogrinfo -q -al -geom=ISO_WKT "$work/cz.gpkg" | grep -o ',' | wc -l)
 "$cli" trace --force --country CZ "$work/cz.v6m"
 
-# The median wall time of RUNS runs of a command, in seconds.
-median() {
-  local times=()
-  for ((i = 0; i < runs; i++)); do
-    local start end
-    start=$(date +%s.%N)
-    "$@" >/dev/null 2>&1
-    end=$(date +%s.%N)
-    times+=("$(echo "$end - $start" | bc -l)")
-  done
-  printf '%s\n' "${times[@]}" | sort -g | awk '{ t[NR] = $1 } END { printf "%.3f", t[int((NR + 1) / 2)] }'
-}
+. bench/lib.sh
 
 # The cells that a raster of gdal_rasterize marks.
 burned() { gdal_translate -q -of XYZ "$1" /vsistdout/ | awk '$3 == 1' | wc -l; }
@@ -71,12 +60,9 @@ printf '%-34s %8s %8s\n' "area --boundary --cells half" "$h_half" "$(cells half)
 printf '%-34s %8s\n' "trace --boundary" "$h_trace"
 printf '%-34s %8s\n' "compare --boundary" "$h_compare"
 
-goal() {  # name, time, limit
-  if [ "$(echo "$2 <= $3" | bc -l)" = 1 ]; then echo "goal met: $1 $2 s <= $3 s"; else echo "goal missed: $1 $2 s > $3 s"; fi
-}
 twice_any=$(echo "2 * $g_any" | bc -l)
-goal "any within gdal_rasterize -at:" "$h_any" "$g_any"
-goal "centre within gdal_rasterize:" "$h_centre" "$g_centre"
-goal "half within twice gdal_rasterize -at:" "$h_half" "$twice_any"
-goal "trace within twice gdal_rasterize -at:" "$h_trace" "$twice_any"
-goal "compare within twice gdal_rasterize -at:" "$h_compare" "$twice_any"
+goal "any within gdal_rasterize -at:" "$h_any" "$g_any" s
+goal "centre within gdal_rasterize:" "$h_centre" "$g_centre" s
+goal "half within twice gdal_rasterize -at:" "$h_half" "$twice_any" s
+goal "trace within twice gdal_rasterize -at:" "$h_trace" "$twice_any" s
+goal "compare within twice gdal_rasterize -at:" "$h_compare" "$twice_any" s

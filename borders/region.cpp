@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <iterator>
 #include <numbers>
+#include <optional>
 
 #include "grid/geo.h"
 #include "grid/grid.h"
@@ -133,10 +134,12 @@ double edge_area(LatticePoint a, LatticePoint b) {
   return -longitudes * sin_on_map(middle) * sinc;
 }
 
-// Turns each row of values, width to a row, into its sums from the west.
+// Turns each row of values from first_row to last_row (from 0), width to a row, into its sums
+// from the west.
 template <typename T>
-void sum_rows(std::vector<T>& values, int width) {
-  for (std::size_t start = 0; start < values.size(); start += std::size_t(width)) {
+void sum_rows(std::vector<T>& values, int width, int first_row, int last_row) {
+  for (std::size_t start = std::size_t(first_row) * std::size_t(width);
+       start <= std::size_t(last_row) * std::size_t(width); start += std::size_t(width)) {
     T sum = 0;
     for (std::size_t i = start; i < start + std::size_t(width); ++i) {
       sum += values[i];
@@ -171,8 +174,8 @@ class Coverage {
     }
   }
 
-  // The share of the cell in column and row from 0, after every edge.
-  void finish() { sum_rows(sums_, kWidth); }
+  // The share of the cell in column and row from 0, after every edge and finish for its row.
+  void finish(int first_row, int last_row) { sum_rows(sums_, kWidth, first_row, last_row); }
   double share(int column, int row) const { return sums_[std::size_t(row) * kWidth + column]; }
 
  private:
@@ -235,7 +238,7 @@ class Centres {
     }
   }
 
-  void finish() { sum_rows(windings_, kWidth); }
+  void finish(int first_row, int last_row) { sum_rows(windings_, kWidth, first_row, last_row); }
   bool inside(int column, int row) const {
     return windings_[std::size_t(row) * kWidth + column] > 0;
   }
@@ -331,6 +334,70 @@ bool has_border(const BorderRing& ring) {
   return std::find(ring.along_edge.begin(), ring.along_edge.end(), false) != ring.along_edge.end();
 }
 
+namespace {
+
+// ring cut to the half-plane where inside(point) holds, the cut's points on its edge found by
+// cross(a, b) (Sutherland and Hodgman). Where the ring leaves and comes back, the piece along the
+// edge goes there and back, which adds no area.
+template <typename Inside, typename Cross>
+std::vector<PlanePoint> cut(const std::vector<PlanePoint>& ring, const Inside& inside,
+                            const Cross& cross) {
+  std::vector<PlanePoint> kept;
+  for (std::size_t i = 0; i < ring.size(); ++i) {
+    const PlanePoint a = ring[i], b = ring[(i + 1) % ring.size()];
+    if (inside(a)) kept.push_back(a);
+    if (inside(a) != inside(b)) kept.push_back(cross(a, b));
+  }
+  return kept;
+}
+
+// The part of ring on the map's rectangle, exactly, without the lattice's rounding.
+std::vector<PlanePoint> on_the_map(std::vector<PlanePoint> ring) {
+  const auto at_x = [](double x) {
+    return [x](PlanePoint a, PlanePoint b) {
+      return PlanePoint{x, a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x)};
+    };
+  };
+  const auto at_y = [](double y) {
+    return [y](PlanePoint a, PlanePoint b) {
+      return PlanePoint{a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y), y};
+    };
+  };
+  ring = cut(
+      ring, [](PlanePoint p) { return p.x >= 0; }, at_x(0));
+  ring = cut(
+      ring, [](PlanePoint p) { return p.x <= kMapWidthUnits; }, at_x(kMapWidthUnits));
+  ring = cut(
+      ring, [](PlanePoint p) { return p.y >= 0; }, at_y(0));
+  return cut(
+      ring, [](PlanePoint p) { return p.y <= kMapHeightUnits; }, at_y(kMapHeightUnits));
+}
+
+}  // namespace
+
+double plane_polygons_km2(const std::vector<PlanePolygon>& polygons, bool on_the_map_only) {
+  constexpr double kRadiansPerUnit = std::numbers::pi / 180.0 / kUnitsPerDegree;
+  // -∫ sin φ dλ around a ring, as edge_area, for edges at any latitude.
+  const auto ring_area = [](const std::vector<PlanePoint>& ring) {
+    double sum = 0;
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+      const PlanePoint a = ring[i], b = ring[(i + 1) % ring.size()];
+      const double longitudes = (b.x - a.x) * kRadiansPerUnit;
+      const double from = std::numbers::pi / 180.0 * 52.0 - a.y * kRadiansPerUnit;
+      const double to = std::numbers::pi / 180.0 * 52.0 - b.y * kRadiansPerUnit;
+      sum -= std::abs(to - from) < 1e-12
+                 ? longitudes * std::sin(from)
+                 : longitudes * (std::cos(from) - std::cos(to)) / (to - from);
+    }
+    return std::abs(sum);
+  };
+  double area = 0;
+  for (const PlanePolygon& polygon : polygons)
+    for (std::size_t i = 0; i < polygon.size(); ++i)
+      area += (i == 0 ? 1 : -1) * ring_area(on_the_map_only ? on_the_map(polygon[i]) : polygon[i]);
+  return area * kEarthRadiusKm * kEarthRadiusKm;
+}
+
 Region region_of_polygons(const std::vector<PlanePolygon>& polygons) {
   Region region;
   for (const PlanePolygon& polygon : polygons) {
@@ -370,9 +437,25 @@ double cell_area_km2(Cell cell) {
 
 RegionCells region_cells(const Region& region, CellRule rule) {
   RegionCells result;
-  Coverage coverage;
-  Centres centres;
-  std::vector<bool> touched(kCellCount);
+  // Only the cells within the rings' bounds can be held: the work stays within them, which
+  // makes the many small regions of a layer of districts cheap.
+  int first_column = kColumns, last_column = 1, first_row = kRows, last_row = 1;
+  for (const BorderRing& ring : region.rings) {
+    for (const LatticePoint point : ring.points) {
+      first_column = std::min(first_column, std::max(1, point.x / kUnitsPerColumn));
+      last_column = std::max(last_column, std::min(kColumns, point.x / kUnitsPerColumn + 1));
+      first_row = std::min(first_row, std::max(1, point.y / kUnitsPerRow));
+      last_row = std::max(last_row, std::min(kRows, point.y / kUnitsPerRow + 1));
+    }
+  }
+  if (first_column > last_column || first_row > last_row) return result;
+  std::optional<Coverage> coverage;
+  std::optional<Centres> centres;
+  if (rule == CellRule::kHalf)
+    coverage.emplace();
+  else
+    centres.emplace();
+  std::vector<bool> touched(rule == CellRule::kAny ? kCellCount : 0);
   double area = 0;
   for (const BorderRing& ring : region.rings) {
     const std::size_t n = ring.points.size();
@@ -383,34 +466,34 @@ RegionCells region_cells(const Region& region, CellRule rule) {
       switch (rule) {
         case CellRule::kAny:
           mark_segment(from, to, touched);
-          centres.add_edge(from, to);
+          centres->add_edge(from, to);
           break;
         case CellRule::kCentre:
-          centres.add_edge(from, to);
+          centres->add_edge(from, to);
           break;
         case CellRule::kHalf:
-          coverage.add_edge(from, to);
+          coverage->add_edge(from, to);
           break;
       }
     }
   }
   result.region_km2 = area * kEarthRadiusKm * kEarthRadiusKm;
-  coverage.finish();
-  centres.finish();
-  for (int column = 1; column <= kColumns; ++column) {
-    for (int row = 1; row <= kRows; ++row) {
+  if (coverage) coverage->finish(first_row - 1, last_row - 1);
+  if (centres) centres->finish(first_row - 1, last_row - 1);
+  for (int column = first_column; column <= last_column; ++column) {
+    for (int row = first_row; row <= last_row; ++row) {
       const Cell cell{column, row};
       bool held = false;
       switch (rule) {
         case CellRule::kAny:
-          held = touched[index_of(cell)] || centres.inside(column - 1, row - 1);
+          held = touched[index_of(cell)] || centres->inside(column - 1, row - 1);
           break;
         case CellRule::kCentre:
-          held = centres.inside(column - 1, row - 1);
+          held = centres->inside(column - 1, row - 1);
           break;
         case CellRule::kHalf:
           // A share computed from many edges may fall short of an exact half by a rounding.
-          held = coverage.share(column - 1, row - 1) >= 0.5 - 1e-9;
+          held = coverage->share(column - 1, row - 1) >= 0.5 - 1e-9;
           break;
       }
       if (!held) continue;

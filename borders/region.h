@@ -38,6 +38,12 @@ struct Region {
   std::vector<BorderRing> rings;
 };
 
+// The area of polygons as they are, on the map or off it, or of their part on the map alone, on
+// the sphere of radius kEarthRadiusKm, in km²: each polygon's outer ring less its holes, every
+// edge a straight line in longitude and latitude. The polygons are valid: their rings do not
+// cross.
+double plane_polygons_km2(const std::vector<PlanePolygon>& polygons, bool on_the_map_only = false);
+
 // The polygons clipped to the map, their rings turned to run as a region's do.
 Region region_of_polygons(const std::vector<PlanePolygon>& polygons);
 

@@ -101,6 +101,37 @@ TEST(RegionCells, AreasOnTheSphere) {
   EXPECT_NEAR(all.cells_km2, map_km2, 1e-6 * map_km2);
 }
 
+// The area of polygons as they are, also where they reach beyond the map: a band of latitude
+// has R² · Δλ · (sin φ1 - sin φ2), a hole takes its part away, and a ring's direction is no matter.
+TEST(PlanePolygons, AreaOnTheSphereOnAndOffTheMap) {
+  const double pi = std::acos(-1.0);
+  const auto band = [pi](double degrees_east, double north, double south) {
+    return kEarthRadiusKm * kEarthRadiusKm * (degrees_east * pi / 180) *
+           (std::sin(north * pi / 180) - std::sin(south * pi / 180));
+  };
+  // From 12° E to 24° E and 60° N to 40° N: the map and far beyond it, to the north and south.
+  const double unit = 36000;  // a degree
+  const PlanePolygon beyond{rectangle(0, -8 * unit, 12 * unit, 12 * unit)};
+  EXPECT_NEAR(plane_polygons_km2({beyond}), band(12, 60, 40), 1e-9 * band(12, 60, 40));
+  PlanePolygon reversed = beyond;
+  std::reverse(reversed[0].begin(), reversed[0].end());
+  EXPECT_NEAR(plane_polygons_km2({reversed}), band(12, 60, 40), 1e-9 * band(12, 60, 40));
+  PlanePolygon holed = beyond;
+  holed.push_back(rectangle(0, 0, 12 * unit, 5 * unit));  // the map's band
+  EXPECT_NEAR(plane_polygons_km2({holed}), band(12, 60, 40) - band(12, 52, 47), 1e-6);
+  EXPECT_EQ(plane_polygons_km2({}), 0);
+
+  // Of each, its part on the map: all of the map, none of it (the hole is the map), and a
+  // triangle whose corner the map's west edge cuts off.
+  EXPECT_NEAR(plane_polygons_km2({beyond}, true), band(12, 52, 47), 1e-9 * band(12, 52, 47));
+  EXPECT_NEAR(plane_polygons_km2({reversed}, true), band(12, 52, 47), 1e-9 * band(12, 52, 47));
+  EXPECT_NEAR(plane_polygons_km2({holed}, true), 0, 1e-6);
+  const PlanePolygon triangle{{{-unit, 0}, {unit, 0}, {unit, 2 * unit}}};
+  const PlanePolygon its_part{{{0, 0}, {unit, 0}, {unit, 2 * unit}, {0, unit}}};
+  EXPECT_NEAR(plane_polygons_km2({triangle}, true), plane_polygons_km2({its_part}), 1e-9);
+  EXPECT_LT(plane_polygons_km2({triangle}, true), plane_polygons_km2({triangle}));
+}
+
 // ---- Figures for the built-in countries, worked out cell by cell by other means.
 
 // Even-odd: is point inside the rings?

@@ -36,6 +36,7 @@ class CommandLine {
   CommandLine(QString command, const QString& description);
 
   QCommandLineParser& parser() { return parser_; }
+  const QCommandLineParser& parser() const { return parser_; }
 
   // A positional argument, in order, as its help shows it.
   void add_argument(const QString& name, const QString& description);

@@ -139,6 +139,26 @@ Status write_output(const Output& output, const QByteArray& bytes) {
                       std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
+Status write_output_set(const std::vector<std::pair<Output, std::string>>& files,
+                        const std::vector<QString>& stale) {
+  for (const auto& [output, bytes] : files)
+    if (Status checked = check_output(output); !checked.ok()) return checked;
+  // A stream or a device takes its bytes as they come: no set to replace whole.
+  if (files.size() == 1 && (files.front().first.path == kStandardStream ||
+                            file_kind(local_path(files.front().first.path)) == FileKind::kOther))
+    return write_output(files.front().first, files.front().second);
+  std::vector<FileLock> windows(files.size());
+  std::vector<NewContent> contents;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const std::string path = local_path(files[i].first.path);
+    if (Status locked = lock_against_windows(windows[i], path); !locked.ok()) return locked;
+    contents.push_back({path, files[i].second});
+  }
+  std::vector<std::string> stale_paths;
+  for (const QString& path : stale) stale_paths.push_back(local_path(path));
+  return write_files_atomically(contents, stale_paths);
+}
+
 Status check_not_input(const QString& in, const QString& out, std::string_view names) {
   if (in == kStandardStream || out == kStandardStream ||
       !same_file(local_path(in), local_path(out)))

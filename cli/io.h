@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/bitmap.h"
 #include "platform/status.h"
@@ -68,6 +70,13 @@ Status check_output(const Output& output);
 // a pipe directly.
 Status write_output(const Output& output, std::string_view bytes);
 Status write_output(const Output& output, const QByteArray& bytes);
+
+// Writes the files of one output, such as a Shapefile's or a map's with its world file, as a set
+// (write_files_atomically), after every one of them passed check_output and none is held by a
+// window: a failure leaves every old file whole. Then removes the files at stale, side files that
+// described the old content. A stream or a device alone is written to as write_output does.
+Status write_output_set(const std::vector<std::pair<Output, std::string>>& files,
+                        const std::vector<QString>& stale);
 
 // The error "<names> are the same file" when out names the file at in, links followed, so that no
 // command writes over its own input; names are the two as the command's help calls them, such as

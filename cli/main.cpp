@@ -47,9 +47,10 @@ QString tool_description() {
   text += QStringLiteral(
               "\n\"%1 COMMAND --help\" shows a command's arguments. \"-\" in place of a file "
               "name stands for standard input or output.\n\n"
-              "Outputs: a list file (convert) may hold a user's work, so an existing one is "
-              "replaced only with --force; a picture (render) or geodata (export) replaces an "
-              "existing file. A file is replaced whole or not at all; a device or a pipe, such as "
+              "Outputs: a list file (convert, trace) may hold a user's work, so an existing one "
+              "is replaced only with --force; a picture (render, compare --png) or geodata "
+              "(export, area, compare --out) replaces an existing file, with the files beside "
+              "it. A file is replaced whole or not at all; a device or a pipe, such as "
               "/dev/stdout, is written to as it is; a folder is an error. No command writes over "
               "the file it reads, nor over a list file that a window has open. A write that "
               "SIGTERM, SIGINT or SIGHUP ends leaves the old file and no temporary file behind, "

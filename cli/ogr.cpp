@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <cstdint>
 #include <memory>
 
 #include "platform/filekind.h"
@@ -109,114 +111,29 @@ void for_each_polygon(const OGRGeometry& geometry, const Take& take) {
   }
 }
 
-OGRwkbGeometryType ogr_type(GeometryType type) {
-  switch (type) {
-    case GeometryType::kLineString:
-      return wkbLineString;
-    case GeometryType::kPolygon:
-      return wkbPolygon;
-    case GeometryType::kMultiPolygon:
-      break;
-  }
-  return wkbMultiPolygon;
-}
-
-OGRLinearRing ogr_ring(const std::vector<Position>& positions) {
-  OGRLinearRing ring;
-  for (const Position& position : positions) ring.addPoint(position.longitude, position.latitude);
-  return ring;
-}
-
-OGRPolygon ogr_polygon(const std::vector<std::vector<Position>>& rings) {
-  OGRPolygon polygon;
-  for (const std::vector<Position>& ring : rings) {
-    OGRLinearRing linear = ogr_ring(ring);
-    polygon.addRing(&linear);
-  }
-  return polygon;
-}
-
-std::unique_ptr<OGRGeometry> ogr_geometry(GeometryType type, const Feature& feature) {
-  switch (type) {
-    case GeometryType::kLineString: {
-      auto line = std::make_unique<OGRLineString>();
-      for (const Position& position : feature.parts.at(0).at(0))
-        line->addPoint(position.longitude, position.latitude);
-      return line;
-    }
-    case GeometryType::kPolygon:
-      return std::make_unique<OGRPolygon>(ogr_polygon(feature.parts.at(0)));
-    case GeometryType::kMultiPolygon:
-      break;
-  }
-  auto multi = std::make_unique<OGRMultiPolygon>();
-  for (const auto& part : feature.parts) {
-    OGRPolygon polygon = ogr_polygon(part);
-    multi->addGeometry(&polygon);
-  }
-  return multi;
-}
-
-// The longest string a field holds in layer, for the formats whose strings have a width.
-int field_width(const Layer& layer, std::size_t field) {
-  std::size_t width = 1;
-  for (const Feature& feature : layer.features)
-    if (const auto* text = std::get_if<std::string>(&feature.values[field]))
-      width = std::max(width, text->size());
-  return int(std::min<std::size_t>(width, 254));  // a Shapefile's limit
-}
-
-Status write_layer(GDALDataset& dataset, const OgrFormat& format, const Layer& layer) {
-  OGRSpatialReference reference = wgs84();
-  CPLStringList options;
-  if (format.driver == "ESRI Shapefile") options.SetNameValue("ENCODING", "UTF-8");
-  OGRLayer* created =
-      dataset.CreateLayer(layer.name.c_str(), &reference, ogr_type(layer.type), options.List());
-  if (created == nullptr) return Status::Error(gdal_error("The layer could not be created"));
-  for (std::size_t i = 0; i < layer.fields.size(); ++i) {
-    OGRFieldDefn field(layer.fields[i].name.c_str(),
-                       layer.fields[i].integer ? OFTInteger : OFTString);
-    if (!layer.fields[i].integer && format.driver == "ESRI Shapefile")
-      field.SetWidth(field_width(layer, i));
-    if (created->CreateField(&field) != OGRERR_NONE)
-      return Status::Error(gdal_error("A field could not be created"));
-  }
-  for (const Feature& feature : layer.features) {
-    OGRFeature written(created->GetLayerDefn());
-    for (std::size_t i = 0; i < feature.values.size(); ++i) {
-      if (const auto* text = std::get_if<std::string>(&feature.values[i]))
-        written.SetField(int(i), text->c_str());
-      else
-        written.SetField(int(i), static_cast<GIntBig>(std::get<std::int64_t>(feature.values[i])));
-    }
-    written.SetGeometryDirectly(ogr_geometry(layer.type, feature).release());
-    if (created->CreateFeature(&written) != OGRERR_NONE)
-      return Status::Error(gdal_error("A feature could not be written"));
-  }
-  return Status::Ok();
-}
-
 }  // namespace
 
 bool have_gdal() { return true; }
 
-Status read_boundary(const BoundaryChoice& choice, Boundary& boundary) {
+namespace {
+
+// Opens the chosen layer of the boundary file, read-only, with its attribute filter.
+Status open_chosen_layer(const BoundaryChoice& choice, GDALDatasetUniquePtr& dataset,
+                         OGRLayer*& layer) {
   start_gdal();
-  boundary = {};
   const std::string& path = choice.path;
   CPLErrorReset();
-  GDALDatasetUniquePtr dataset(GDALDataset::Open(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY,
-                                                 nullptr, nullptr, nullptr));
+  dataset.reset(GDALDataset::Open(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr,
+                                  nullptr));
   if (!dataset)
     return Status::Error("Cannot read \"" + path +
                          "\" as vector data: " + gdal_error("no format of GDAL knows it"));
-  OGRLayer* layer =
+  layer =
       choice.layer.empty() ? dataset->GetLayer(0) : dataset->GetLayerByName(choice.layer.c_str());
   if (layer == nullptr)
     return Status::Error(choice.layer.empty()
                              ? "\"" + path + "\" has no layer"
                              : "\"" + path + "\" has no layer \"" + choice.layer + "\"");
-  boundary.name = layer->GetName();
   if (!choice.where.empty()) {
     // Some drivers take any filter and fail only when they read with it.
     CPLErrorReset();
@@ -226,6 +143,59 @@ Status read_boundary(const BoundaryChoice& choice, Boundary& boundary) {
       return Status::Error("Bad filter \"" + choice.where + "\": " + gdal_error("not understood"));
     layer->ResetReading();
   }
+  return Status::Ok();
+}
+
+// The transformation from the layer's CRS to WGS 84; none for a layer in WGS 84 or without a
+// CRS (without_crs then says so).
+Status transformation_to_wgs84(OGRLayer& layer, const std::string& path,
+                               std::unique_ptr<OGRCoordinateTransformation>& transform,
+                               bool& without_crs) {
+  transform.reset();
+  const OGRSpatialReference* source = layer.GetSpatialRef();
+  without_crs = source == nullptr;
+  if (source == nullptr) return Status::Ok();
+  const OGRSpatialReference target = wgs84();
+  if (source->IsSame(&target)) return Status::Ok();
+  transform.reset(OGRCreateCoordinateTransformation(source, &target));
+  if (!transform)
+    return Status::Error("Cannot transform \"" + path +
+                         "\" to WGS 84: " + gdal_error("no transformation"));
+  return Status::Ok();
+}
+
+// The polygons of geometry in lattice units, moved to WGS 84 by transform (if any).
+Status plane_polygons(OGRGeometry& geometry, OGRCoordinateTransformation* transform,
+                      const std::string& path, std::vector<PlanePolygon>& polygons) {
+  if (transform != nullptr && geometry.transform(transform) != OGRERR_NONE)
+    return Status::Error("Cannot transform \"" + path +
+                         "\" to WGS 84: " + gdal_error("no transformation"));
+  for_each_polygon(geometry,
+                   [&polygons](const OGRPolygon& polygon) { add_polygon(polygon, polygons); });
+  return Status::Ok();
+}
+
+FieldValue field_value(OGRFeature& feature, int i, FieldType type) {
+  switch (type) {
+    case FieldType::kInteger:
+      return std::int64_t{feature.GetFieldAsInteger64(i)};
+    case FieldType::kReal:
+      return feature.GetFieldAsDouble(i);
+    case FieldType::kString:
+      break;
+  }
+  return std::string(feature.GetFieldAsString(i));
+}
+
+}  // namespace
+
+Status read_boundary(const BoundaryChoice& choice, Boundary& boundary) {
+  boundary = {};
+  const std::string& path = choice.path;
+  GDALDatasetUniquePtr dataset;
+  OGRLayer* layer = nullptr;
+  if (Status opened = open_chosen_layer(choice, dataset, layer); !opened.ok()) return opened;
+  boundary.name = layer->GetName();
 
   // The chosen features' geometries that hold a polygon, taken over from the features.
   std::vector<std::unique_ptr<OGRGeometry>> chosen;
@@ -261,61 +231,321 @@ Status read_boundary(const BoundaryChoice& choice, Boundary& boundary) {
     if (!region) return Status::Error("The polygons could not be united: " + gdal_error("failed"));
   }
 
-  const OGRSpatialReference* source = layer->GetSpatialRef();
-  if (source == nullptr) {
-    boundary.without_crs = true;
-  } else {
-    const OGRSpatialReference target = wgs84();
-    if (!source->IsSame(&target)) {
-      std::unique_ptr<OGRCoordinateTransformation> transform(
-          OGRCreateCoordinateTransformation(source, &target));
-      if (!transform || region->transform(transform.get()) != OGRERR_NONE)
-        return Status::Error("Cannot transform \"" + path +
-                             "\" to WGS 84: " + gdal_error("no transformation"));
-    }
+  std::unique_ptr<OGRCoordinateTransformation> transform;
+  if (Status found = transformation_to_wgs84(*layer, path, transform, boundary.without_crs);
+      !found.ok())
+    return found;
+  return plane_polygons(*region, transform.get(), path, boundary.polygons);
+}
+
+Status read_boundary_features(const BoundaryChoice& choice, BoundaryFeatures& features) {
+  features = {};
+  const std::string& path = choice.path;
+  GDALDatasetUniquePtr dataset;
+  OGRLayer* layer = nullptr;
+  if (Status opened = open_chosen_layer(choice, dataset, layer); !opened.ok()) return opened;
+  features.name = layer->GetName();
+  OGRFeatureDefn* definition = layer->GetLayerDefn();
+  for (int i = 0; i < definition->GetFieldCount(); ++i) {
+    const OGRFieldType type = definition->GetFieldDefn(i)->GetType();
+    features.fields.push_back({definition->GetFieldDefn(i)->GetNameRef(),
+                               type == OFTInteger || type == OFTInteger64 ? FieldType::kInteger
+                               : type == OFTReal                          ? FieldType::kReal
+                                                                          : FieldType::kString});
   }
-  for_each_polygon(
-      *region, [&boundary](const OGRPolygon& polygon) { add_polygon(polygon, boundary.polygons); });
+  std::unique_ptr<OGRCoordinateTransformation> transform;
+  if (Status found = transformation_to_wgs84(*layer, path, transform, features.without_crs);
+      !found.ok())
+    return found;
+  CPLErrorReset();
+  for (auto& feature : *layer) {
+    std::unique_ptr<OGRGeometry> geometry(feature->StealGeometry());
+    if (!geometry || !has_polygon(*geometry)) continue;
+    BoundaryFeature& taken = features.features.emplace_back();
+    for (int i = 0; i < definition->GetFieldCount(); ++i)
+      taken.values.push_back(field_value(*feature, i, features.fields[std::size_t(i)].type));
+    if (Status moved = plane_polygons(*geometry, transform.get(), path, taken.polygons);
+        !moved.ok())
+      return moved;
+  }
+  if (CPLGetLastErrorType() >= CE_Failure)
+    return Status::Error("Cannot read the features of \"" + features.name +
+                         "\": " + gdal_error("a read failed"));
+  if (features.features.empty())
+    return Status::Error("No polygon among the chosen features of \"" + path + "\"");
   return Status::Ok();
 }
 
-Status write_dataset(const OgrFormat& format, const std::vector<Layer>& layers,
-                     std::vector<DatasetFile>& files) {
+}  // namespace hranovo::cli
+
+// ---- Writing: the layers of writers.h through GDAL's drivers, in memory.
+
+namespace hranovo::cli {
+
+namespace {
+
+// The CRS positions are written in: crs, or WGS 84 with longitude first.
+Status spatial_reference(const Crs& crs, OGRSpatialReference& reference) {
+  if (crs.given.empty()) {
+    reference = wgs84();
+    return Status::Ok();
+  }
+  CPLErrorReset();
+  if (reference.SetFromUserInput(crs.given.c_str()) != OGRERR_NONE)
+    return Status::Error("Unknown CRS \"" + crs.given + "\": " + gdal_error("GDAL cannot read it"));
+  reference.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);  // east first, as written
+  return Status::Ok();
+}
+
+OGRwkbGeometryType ogr_type(GeometryKind kind) {
+  switch (kind) {
+    case GeometryKind::kPoint:
+      return wkbPoint;
+    case GeometryKind::kLineString:
+      return wkbLineString;
+    case GeometryKind::kPolygon:
+      return wkbPolygon;
+    case GeometryKind::kMultiPolygon:
+      break;
+  }
+  return wkbMultiPolygon;
+}
+
+OGRFieldType ogr_field_type(FieldType type) {
+  switch (type) {
+    case FieldType::kInteger:
+      return OFTInteger;
+    case FieldType::kReal:
+      return OFTReal;
+    case FieldType::kString:
+      break;
+  }
+  return OFTString;
+}
+
+OGRPolygon ogr_polygon(const Polygon& rings) {
+  OGRPolygon polygon;
+  for (const Ring& ring : rings) {
+    OGRLinearRing linear;
+    for (const Position& position : ring) linear.addPoint(position.x, position.y);
+    polygon.addRing(&linear);
+  }
+  return polygon;
+}
+
+std::unique_ptr<OGRGeometry> ogr_geometry(GeometryKind kind, const Parts& parts) {
+  switch (kind) {
+    case GeometryKind::kPoint: {
+      const Position& point = parts.at(0).at(0).at(0);
+      return std::make_unique<OGRPoint>(point.x, point.y);
+    }
+    case GeometryKind::kLineString: {
+      auto line = std::make_unique<OGRLineString>();
+      for (const Position& position : parts.at(0).at(0)) line->addPoint(position.x, position.y);
+      return line;
+    }
+    case GeometryKind::kPolygon:
+      return std::make_unique<OGRPolygon>(ogr_polygon(parts.at(0)));
+    case GeometryKind::kMultiPolygon:
+      break;
+  }
+  auto multi = std::make_unique<OGRMultiPolygon>();
+  for (const Polygon& part : parts) {
+    OGRPolygon polygon = ogr_polygon(part);
+    multi->addGeometry(&polygon);
+  }
+  return multi;
+}
+
+// The longest string a field holds in layer, for the formats whose strings have a width.
+int field_width(const Layer& layer, std::size_t field) {
+  std::size_t width = 1;
+  for (const Feature& feature : layer.features)
+    if (const auto* text = std::get_if<std::string>(&feature.values[field]))
+      width = std::max(width, text->size());
+  return int(std::min<std::size_t>(width, 254));  // a Shapefile's limit
+}
+
+Status write_layer(GDALDataset& dataset, const Writer& writer, OGRSpatialReference& reference,
+                   const Layer& layer) {
+  const bool shapefile = writer.driver == "ESRI Shapefile";
+  CPLStringList options;
+  if (shapefile) options.SetNameValue("ENCODING", "UTF-8");
+  OGRLayer* created =
+      dataset.CreateLayer(layer.name.c_str(), &reference, ogr_type(layer.kind), options.List());
+  if (created == nullptr) return Status::Error(gdal_error("The layer could not be created"));
+  for (std::size_t i = 0; i < layer.fields.size(); ++i) {
+    const FieldType type = layer.fields[i].type;
+    OGRFieldDefn field(layer.fields[i].name.c_str(),
+                       type == FieldType::kInteger && !fits_32_bits(layer, i)
+                           ? OFTInteger64
+                           : ogr_field_type(type));
+    if (type == FieldType::kString && shapefile) field.SetWidth(field_width(layer, i));
+    if (created->CreateField(&field) != OGRERR_NONE)
+      return Status::Error(gdal_error("A field could not be created"));
+  }
+  for (const Feature& feature : layer.features) {
+    OGRFeature written(created->GetLayerDefn());
+    for (std::size_t i = 0; i < feature.values.size(); ++i) {
+      const FieldValue& value = feature.values[i];
+      if (const auto* text = std::get_if<std::string>(&value))
+        written.SetField(int(i), text->c_str());
+      else if (const auto* real = std::get_if<double>(&value))
+        written.SetField(int(i), *real);
+      else
+        written.SetField(int(i), static_cast<GIntBig>(std::get<std::int64_t>(value)));
+    }
+    written.SetGeometryDirectly(ogr_geometry(layer.kind, feature.parts).release());
+    if (created->CreateFeature(&written) != OGRERR_NONE)
+      return Status::Error(gdal_error("A feature could not be written"));
+  }
+  return Status::Ok();
+}
+
+// A folder of GDAL's memory file system of its own, removed with it.
+class MemoryFolder {
+ public:
+  MemoryFolder() {
+    static std::atomic<int> folders{0};
+    path_ = "/vsimem/hranovo-" + std::to_string(++folders);
+  }
+  ~MemoryFolder() { VSIRmdirRecursive(path_.c_str()); }
+  MemoryFolder(const MemoryFolder&) = delete;
+  MemoryFolder& operator=(const MemoryFolder&) = delete;
+  const std::string& path() const { return path_; }
+
+  std::string bytes_of(const std::string& name) const {
+    vsi_l_offset length = 0;
+    const GByte* bytes = VSIGetMemFileBuffer((path_ + "/" + name).c_str(), &length, FALSE);
+    return bytes == nullptr ? std::string()
+                            : std::string(reinterpret_cast<const char*>(bytes), length);
+  }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace
+
+Status crs_of(const std::string& given, Crs& crs) {
+  start_gdal();
+  crs = {given, std::string(), 7, true};
+  OGRSpatialReference reference;
+  if (Status known = spatial_reference(crs, reference); !known.ok()) return known;
+  crs.geographic = reference.IsGeographic() != 0;
+  if (!crs.geographic) {
+    // To the millimetre: 3 decimals of a metre, as many as that takes in another unit.
+    const double metres = reference.GetLinearUnits();
+    crs.decimals = std::max(0, int(std::ceil(std::log10(metres / 0.001) - 1e-9)));
+  }
+  OGRSpatialReference esri(reference);
+  char* wkt = nullptr;
+  const char* options[] = {"FORMAT=WKT1_ESRI", nullptr};
+  if (esri.exportToWkt(&wkt, options) != OGRERR_NONE || wkt == nullptr) {
+    CPLFree(wkt);
+    wkt = nullptr;
+    if (reference.exportToWkt(&wkt) != OGRERR_NONE)
+      return Status::Error("The CRS \"" + given + "\" has no WKT");
+  }
+  crs.prj = std::string(wkt) + "\n";
+  CPLFree(wkt);
+  return Status::Ok();
+}
+
+Status transform_layers(std::vector<Layer>& layers, const Crs& crs) {
+  if (crs.given.empty()) return Status::Ok();
+  start_gdal();
+  OGRSpatialReference target;
+  if (Status known = spatial_reference(crs, target); !known.ok()) return known;
+  const OGRSpatialReference source = wgs84();
+  const std::unique_ptr<OGRCoordinateTransformation> transform(
+      OGRCreateCoordinateTransformation(&source, &target));
+  if (!transform)
+    return Status::Error("Cannot transform WGS 84 to \"" + crs.given +
+                         "\": " + gdal_error("no transformation"));
+  const double scale = std::pow(10.0, crs.decimals);
+  for (Layer& layer : layers) {
+    for (Feature& feature : layer.features) {
+      for (Polygon& polygon : feature.parts) {
+        for (Ring& ring : polygon) {
+          for (Position& position : ring) {
+            double x = position.x, y = position.y;
+            if (!transform->Transform(1, &x, &y) || !std::isfinite(x) || !std::isfinite(y))
+              return Status::Error("The map does not lie within \"" + crs.given + "\"");
+            position = {std::round(x * scale) / scale, std::round(y * scale) / scale};
+          }
+        }
+      }
+    }
+  }
+  return Status::Ok();
+}
+
+Status write_dataset(const Writer& writer, const std::vector<Layer>& layers,
+                     const WriteOptions& options, std::vector<DatasetFile>& files) {
   start_gdal();
   files.clear();
-  static std::atomic<int> datasets{0};
-  const std::string folder = "/vsimem/hranovo-" + std::to_string(++datasets);
-  const std::string path = folder + "/out." + format.extension;
-  GDALDriver* driver = GetGDALDriverManager()->GetDriverByName(format.driver.c_str());
-  if (driver == nullptr) return Status::Error("GDAL has no driver " + format.driver);
+  GDALDriver* driver = GetGDALDriverManager()->GetDriverByName(writer.driver.c_str());
+  if (driver == nullptr) return Status::Error("GDAL has no driver " + writer.driver);
+  OGRSpatialReference reference;
+  if (Status known = spatial_reference(options.crs, reference); !known.ok()) return known;
+  // Under OUT's own name, so that what the files say of each other holds beside OUT.
+  const std::string& name = options.file_name;
+  const std::string stem = name.substr(0, name.rfind('.'));
+  const MemoryFolder folder;
   CPLErrorReset();
-  Status status = Status::Ok();
   {
-    GDALDatasetUniquePtr dataset(driver->Create(path.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
+    GDALDatasetUniquePtr dataset(
+        driver->Create((folder.path() + "/" + name).c_str(), 0, 0, 0, GDT_Unknown, nullptr));
     if (!dataset) return Status::Error(gdal_error("The dataset could not be created"));
-    for (const Layer& layer : layers) {
-      status = write_layer(*dataset, format, layer);
-      if (!status.ok()) break;
-    }
+    for (const Layer& layer : layers)
+      if (Status status = write_layer(*dataset, writer, reference, layer); !status.ok())
+        return status;
   }  // closed: every file is complete
-  if (status.ok()) {
-    const CPLStringList names(VSIReadDir(folder.c_str()));
-    for (int i = 0; i < names.size(); ++i) {
-      const std::string name = names[i];
-      if (name.rfind("out.", 0) != 0) continue;
-      vsi_l_offset length = 0;
-      const std::string file = folder + "/" + name;
-      GByte* bytes = VSIGetMemFileBuffer(file.c_str(), &length, FALSE);
-      const std::string extension = name.substr(4);
-      files.push_back({extension == format.extension ? std::string() : extension,
-                       std::string(reinterpret_cast<const char*>(bytes), std::size_t(length))});
-    }
-    // OUT first, its companions after it in a fixed order.
-    std::sort(files.begin(), files.end(),
-              [](const DatasetFile& a, const DatasetFile& b) { return a.extension < b.extension; });
+  files.push_back({std::string(), folder.bytes_of(name)});
+  const CPLStringList names(VSIReadDir(folder.path().c_str()));
+  std::vector<std::string> companions;
+  for (int i = 0; i < names.size(); ++i) {
+    const std::string companion = names[i];
+    if (companion != name && companion.rfind(stem + ".", 0) == 0) companions.push_back(companion);
   }
-  VSIRmdirRecursive(folder.c_str());
-  return status;
+  std::sort(companions.begin(), companions.end());
+  for (const std::string& companion : companions)
+    files.push_back({companion.substr(stem.size() + 1), folder.bytes_of(companion)});
+  return Status::Ok();
+}
+
+Status encode_geotiff(const Bitmap& map, const std::array<double, 6>& geotransform,
+                      std::string& bytes) {
+  start_gdal();
+  bytes.clear();
+  GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("GTiff");
+  if (driver == nullptr) return Status::Error("GDAL has no driver GTiff");
+  const MemoryFolder folder;
+  const std::string path = folder.path() + "/map.tif";
+  CPLErrorReset();
+  {
+    const char* options[] = {"COMPRESS=DEFLATE", "INTERLEAVE=PIXEL", nullptr};
+    GDALDatasetUniquePtr dataset(driver->Create(path.c_str(), map.width(), map.height(), 3,
+                                                GDT_Byte, const_cast<char**>(options)));
+    if (!dataset) return Status::Error(gdal_error("The GeoTIFF could not be created"));
+    std::array<double, 6> transform = geotransform;
+    dataset->SetGeoTransform(transform.data());
+    const OGRSpatialReference reference = wgs84();
+    dataset->SetSpatialRef(&reference);
+    std::vector<GByte> band(std::size_t(map.width()) * std::size_t(map.height()));
+    for (int b = 0; b < 3; ++b) {
+      const int shift = 16 - 8 * b;  // red, green, blue of 0xFFRRGGBB
+      for (std::size_t i = 0; i < band.size(); ++i) band[i] = GByte(map.data()[i] >> shift);
+      if (dataset->GetRasterBand(b + 1)->RasterIO(GF_Write, 0, 0, map.width(), map.height(),
+                                                  band.data(), map.width(), map.height(), GDT_Byte,
+                                                  0, 0) != CE_None)
+        return Status::Error(gdal_error("The GeoTIFF could not be written"));
+    }
+  }
+  bytes = folder.bytes_of("map.tif");
+  if (bytes.empty()) return Status::Error(gdal_error("The GeoTIFF could not be written"));
+  return Status::Ok();
 }
 
 }  // namespace hranovo::cli

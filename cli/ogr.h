@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "borders/region.h"
+#include "cli/geodata/writers.h"
+#include "platform/bitmap.h"
 #include "platform/status.h"
 
 // Geodata in the formats of GIS programs, read and written through GDAL's OGR. GDAL is a build
@@ -20,7 +22,9 @@ bool have_gdal();
 
 // The error of a build without GDAL for what needs it: "WHAT needs GDAL, which this build of
 // hranovo-cli lacks".
-std::string missing_gdal(const std::string& what);
+inline std::string missing_gdal(const std::string& what) {
+  return what + " needs GDAL, which this build of hranovo-cli lacks";
+}
 
 // The polygons that a boundary file's features give.
 struct BoundaryChoice {
@@ -42,52 +46,39 @@ struct Boundary {
 // or no polygon among the chosen features.
 Status read_boundary(const BoundaryChoice& choice, Boundary& boundary);
 
-// A place in degrees, as it is written.
-struct Position {
-  double longitude = 0;
-  double latitude = 0;
-};
-
-// A layer of features to write, every feature with the same fields.
-enum class GeometryType { kLineString, kPolygon, kMultiPolygon };
-struct Field {
-  std::string name;
-  bool integer = false;  // else a string
-};
-using FieldValue = std::variant<std::string, std::int64_t>;  // strings in UTF-8
-struct Feature {
-  // A LineString: one part of one ring; a Polygon: one part, its rings; a MultiPolygon: parts.
-  std::vector<std::vector<std::vector<Position>>> parts;
+// Each chosen feature of a boundary file that holds a polygon, on its own: its polygons in lattice
+// units from WGS 84, not united with the others, and the values of all of its fields.
+struct BoundaryFeature {
+  std::vector<PlanePolygon> polygons;
   std::vector<FieldValue> values;  // one for each field
 };
-struct Layer {
-  std::string name;
-  GeometryType type = GeometryType::kPolygon;
-  std::vector<Field> fields;
-  std::vector<Feature> features;
+
+struct BoundaryFeatures {
+  std::vector<Field> fields;  // the layer's, typed as integers, reals or strings
+  std::vector<BoundaryFeature> features;
+  std::string name;  // the layer's
+  bool without_crs = false;
 };
 
-// An OGR format that outputs are written in.
-struct OgrFormat {
-  std::string name;        // as --format names it
-  std::string driver;      // GDAL's driver
-  std::string extension;   // of the output's name, lower case
-  std::string title;       // for people: "GeoPackage"
-  bool one_layer = false;  // holds one layer only
-};
+// As read_boundary, but every feature on its own.
+Status read_boundary_features(const BoundaryChoice& choice, BoundaryFeatures& features);
 
-// GeoPackage, Shapefile and FlatGeobuf.
-const std::vector<OgrFormat>& ogr_formats();
+// Writes the layers as a dataset of writer's GDAL driver, in memory under options.file_name, so
+// that the files that name each other (GML's .gml its .xsd) name them as they are written beside
+// OUT; files gets OUT's file first, then its companions in a fixed order.
+Status write_dataset(const Writer& writer, const std::vector<Layer>& layers,
+                     const WriteOptions& options, std::vector<DatasetFile>& files);
 
-// A file that an OGR dataset consists of: OUT itself (empty extension) or one beside it, named
-// as OUT with its extension replaced by this one.
-struct DatasetFile {
-  std::string extension;
-  std::string bytes;
-};
+// The CRS that given names as GDAL's SetFromUserInput takes it (EPSG:3035, a WKT, a PROJ string),
+// or an error naming it.
+Status crs_of(const std::string& given, Crs& crs);
 
-// The layers as a dataset of format in WGS 84, written in memory; files gets the dataset's files.
-Status write_dataset(const OgrFormat& format, const std::vector<Layer>& layers,
-                     std::vector<DatasetFile>& files);
+// Every position of layers, in WGS 84, moved into crs and rounded to its decimals.
+Status transform_layers(std::vector<Layer>& layers, const Crs& crs);
+
+// The map as an RGB GeoTIFF whose pixels lie on WGS 84 longitude and latitude by geotransform
+// (GDAL's: the north-west corner of pixel (0, 0) and the pixel's size).
+Status encode_geotiff(const Bitmap& map, const std::array<double, 6>& geotransform,
+                      std::string& bytes);
 
 }  // namespace hranovo::cli

@@ -12,10 +12,30 @@ Status read_boundary(const BoundaryChoice&, Boundary& boundary) {
   return Status::Error(missing_gdal("--boundary"));
 }
 
-Status write_dataset(const OgrFormat& format, const std::vector<Layer>&,
+Status read_boundary_features(const BoundaryChoice&, BoundaryFeatures& features) {
+  features = {};
+  return Status::Error(missing_gdal("--boundary"));
+}
+
+Status write_dataset(const Writer& writer, const std::vector<Layer>&, const WriteOptions&,
                      std::vector<DatasetFile>& files) {
   files.clear();
-  return Status::Error(missing_gdal(format.title));
+  return Status::Error(missing_gdal(writer.title));
+}
+
+Status crs_of(const std::string&, Crs& crs) {
+  crs = wgs84_crs();
+  return Status::Error(missing_gdal("--crs"));
+}
+
+Status transform_layers(std::vector<Layer>&, const Crs& crs) {
+  if (crs.given.empty()) return Status::Ok();
+  return Status::Error(missing_gdal("--crs"));
+}
+
+Status encode_geotiff(const Bitmap&, const std::array<double, 6>&, std::string& bytes) {
+  bytes.clear();
+  return Status::Error(missing_gdal("GeoTIFF"));
 }
 
 }  // namespace hranovo::cli

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/regions.h"
 
+#include <algorithm>
+
 #include "cli/countries.h"
 #include "cli/io.h"
 #include "cli/ogr.h"
@@ -38,6 +40,25 @@ bool RegionOptions::given(const QCommandLineParser& parser) const {
   return parser.isSet(country) || parser.isSet(boundary);
 }
 
+BoundaryChoice boundary_choice(const CommandLine& command_line, const RegionOptions& options) {
+  const QCommandLineParser& parser = command_line.parser();
+  BoundaryChoice choice;
+  choice.path = local_path(parser.value(options.boundary));
+  choice.layer = parser.value(options.layer).toStdString();
+  choice.where = parser.value(options.where).toStdString();
+  if (parser.isSet(options.fid)) {
+    bool is_number = false;
+    const qlonglong fid = parser.value(options.fid).toLongLong(&is_number);
+    if (is_number) choice.fid = fid;
+  }
+  return choice;
+}
+
+std::string without_crs_notice(const std::string& path) {
+  return std::string(kToolName) + ": \"" + path +
+         "\" declares no CRS: taken as WGS 84 longitude and latitude\n";
+}
+
 std::optional<int> choose_region(CommandLine& command_line, const RegionOptions& options,
                                  ChosenRegion& chosen) {
   const QCommandLineParser& parser = command_line.parser();
@@ -55,22 +76,28 @@ std::optional<int> choose_region(CommandLine& command_line, const RegionOptions&
   if (parser.isSet(options.country))
     return command_line.usage_error(QStringLiteral("--country and --boundary exclude each other"));
 
-  BoundaryChoice choice;
-  choice.path = local_path(parser.value(options.boundary));
-  choice.layer = parser.value(options.layer).toStdString();
-  choice.where = parser.value(options.where).toStdString();
-  if (parser.isSet(options.fid)) {
-    bool is_number = false;
-    choice.fid = parser.value(options.fid).toLongLong(&is_number);
-    if (!is_number) return command_line.usage_error(QStringLiteral("--fid must be a number"));
-  }
+  const BoundaryChoice choice = boundary_choice(command_line, options);
+  if (parser.isSet(options.fid) && !choice.fid)
+    return command_line.usage_error(QStringLiteral("--fid must be a number"));
   Boundary boundary;
   if (const Status read = read_boundary(choice, boundary); !read.ok())
     return command_line.error(read.text());
-  if (boundary.without_crs)
-    print_error(std::string(kToolName) + ": \"" + choice.path +
-                "\" declares no CRS: taken as WGS 84 longitude and latitude\n");
+  if (boundary.without_crs) print_error(without_crs_notice(choice.path));
   chosen.region = region_of_polygons(boundary.polygons);
+  // Measured only where the map's edge cuts: a sine for every vertex costs a detailed border's
+  // time.
+  const bool cut = std::any_of(
+      boundary.polygons.begin(), boundary.polygons.end(), [](const PlanePolygon& polygon) {
+        return std::any_of(polygon.begin(), polygon.end(), [](const auto& ring) {
+          return std::any_of(ring.begin(), ring.end(), [](PlanePoint point) {
+            return !(point.x >= 0 && point.x <= kMapWidthUnits && point.y >= 0 &&
+                     point.y <= kMapHeightUnits);
+          });
+        });
+      });
+  if (cut)
+    chosen.whole_and_on_map_km2 = {plane_polygons_km2(boundary.polygons),
+                                   plane_polygons_km2(boundary.polygons, true)};
   chosen.name = boundary.name;
   return std::nullopt;
 }

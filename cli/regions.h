@@ -8,6 +8,7 @@
 #include "borders/borderdata.h"
 #include "borders/region.h"
 #include "cli/command_line.h"
+#include "cli/ogr.h"
 
 namespace hranovo::cli {
 
@@ -38,12 +39,20 @@ struct ChosenRegion {
   Region region;
   const Country* country = nullptr;  // the built-in country, if it is one
   std::string name;                  // else the boundary file's layer
+  // A boundary file's region before the map's edge cut it, and its part on the map, in km².
+  std::optional<std::pair<double, double>> whole_and_on_map_km2;
 
   // Its rings as a country's, to trace and compare: a built-in country's as they are.
   Country as_country() const {
     return country != nullptr ? *country : country_of_region(region, std::string(), name);
   }
 };
+
+// The boundary file and the features that the options choose; --fid unless it is no number.
+BoundaryChoice boundary_choice(const CommandLine& command_line, const RegionOptions& options);
+
+// The line on standard error for a boundary file that declares no CRS.
+std::string without_crs_notice(const std::string& path);
 
 // Reads the region that the options name: a built-in country, or the polygons of a boundary
 // file, said on standard error when the file declares no CRS. nullopt when it is chosen;

@@ -3,7 +3,8 @@
 # manpage.sh HELP2MAN PROGRAM DESCRIPTION OUTPUT: writes PROGRAM's manual page, section 1, to
 # OUTPUT with help2man from PROGRAM's --help and --version. When PROGRAM's help lists commands
 # ("Commands:" up to the next blank line, one "  name  summary" a line), the page gains a
-# COMMANDS section holding each command's own --help.
+# COMMANDS section holding each command's own --help. The sections of packaging/PROGRAM.h2m (FILES,
+# ENVIRONMENT, EXAMPLES) follow. The help is read as UTF-8, as the programs write it.
 set -eu
 help2man=$1
 program=$2
@@ -33,5 +34,8 @@ fi
   if [ "$name" = hranovo ]; then echo '.BR hranovo\-cli (1)'; else echo '.BR hranovo (1)'; fi
 } >>"$include"
 
-"$help2man" --no-info --section=1 --name="$description" --include="$include" \
+own=$(dirname "$0")/$name.h2m
+[ -f "$own" ] && cat "$own" >>"$include"
+
+"$help2man" --no-info --section=1 --locale=C.UTF-8 --name="$description" --include="$include" \
   --output="$output" "$program"

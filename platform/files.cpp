@@ -15,10 +15,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "platform/descriptor_posix.h"
+#include "platform/replacement.h"
 #include "platform/signalexit.h"
 
 namespace hranovo {
@@ -287,6 +289,94 @@ WriteResult finish(Temporary& temporary, int dir, const struct stat& full,
   return result;
 }
 
+// This system's replacement (replacement.h).
+class SystemReplacement final : public Replacement {
+ public:
+  SystemReplacement(const std::string& path, std::string_view bytes) : path_(path) {
+    if (link_refused(path, ::geteuid())) {
+      refuse(cannot_create(path, EACCES));
+      return;
+    }
+    struct stat old {};
+    const bool replacing = ::stat(path.c_str(), &old) == 0;
+    if (replacing) {
+      if (S_ISDIR(old.st_mode)) {
+        refuse(cannot_create(path, EISDIR));
+        return;
+      }
+      // A pipe or a device, here or at the end of a link, is no list file to replace: as root the
+      // rename would put a plain file in the place of, say, /dev/null.
+      if (!S_ISREG(old.st_mode)) {
+        refuse(cannot_create(path, EINVAL));
+        return;
+      }
+      // No owner write bit means read-only even for root, whom access() lets write anything.
+      if ((old.st_mode & S_IWUSR) == 0) {
+        refuse(cannot_create(path, EACCES));
+        return;
+      }
+      if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+        refuse(cannot_create(path, errno));
+        return;
+      }
+    }
+
+    const std::string target = replaced_file(path);
+    target_name_ = name_of(target);
+    dir_ = folder_of(target);
+    if (!dir_.valid()) {
+      refuse(cannot_create(path, errno));
+      return;
+    }
+    temporary_ = std::make_unique<Temporary>(dir_.get(), target_name_);
+    if (!temporary_->made()) {
+      refuse(cannot_create(path, errno));
+      return;
+    }
+
+    struct stat made {};
+    if (::fstat(temporary_->fd(), &made) != 0) {
+      refuse(cannot_create(path, errno));
+      return;
+    }
+    if (replacing) {
+      // An administrator's save keeps a user's file theirs; anyone else fails rather than take
+      // over a file that someone else owns. Ownership changes clear the set-user and set-group
+      // bits: the mode is set again after them.
+      if (::fchmod(temporary_->fd(), old.st_mode & 07777) != 0 ||
+          ((made.st_uid != old.st_uid || made.st_gid != old.st_gid) &&
+           ::fchown(temporary_->fd(), old.st_uid, old.st_gid) != 0) ||
+          ((old.st_mode & (S_ISUID | S_ISGID)) != 0 &&
+           ::fchmod(temporary_->fd(), old.st_mode & 07777) != 0)) {
+        refuse(cannot_create(path, errno));
+        return;
+      }
+    }
+    if (!fill(*temporary_, bytes, full_)) {
+      refuse(Status::Error("Stream write error"));
+      return;
+    }
+    make_ready();
+  }
+  SystemReplacement(const SystemReplacement&) = delete;
+  SystemReplacement& operator=(const SystemReplacement&) = delete;
+
+  // REQUIRES: ready(). The descriptor stays open, and so locked, until the rename: a clean-up
+  // cannot remove the file.
+  WriteResult put_in_place() override {
+    if (::renameat(dir_.get(), temporary_->name().c_str(), dir_.get(), target_name_.c_str()) != 0)
+      return failed(cannot_create(path_, errno));
+    return finish(*temporary_, dir_.get(), full_, path_);
+  }
+
+ private:
+  std::string path_;
+  std::string target_name_;
+  FileDescriptor dir_;
+  std::unique_ptr<Temporary> temporary_;
+  struct stat full_ {};
+};
+
 // Writes bytes to path as write_file_atomically does; with expected, only while the file at path
 // is still as expected or nothing at all stands there.
 WriteResult write_file(const std::string& path, std::string_view bytes,
@@ -304,51 +394,11 @@ WriteResult write_file(const std::string& path, std::string_view bytes,
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
   };
   if (changed(false)) return outcome(WriteResult::Outcome::kChanged);
-  if (link_refused(path, ::geteuid())) return failed(cannot_create(path, EACCES));
-  struct stat old {};
-  const bool replacing = ::stat(path.c_str(), &old) == 0;
-  if (replacing) {
-    if (S_ISDIR(old.st_mode)) return failed(cannot_create(path, EISDIR));
-    // A pipe or a device, here or at the end of a link, is no list file to replace: as root the
-    // rename would put a plain file in the place of, say, /dev/null.
-    if (!S_ISREG(old.st_mode)) return failed(cannot_create(path, EINVAL));
-    // No owner write bit means read-only even for root, whom access() lets write anything.
-    if ((old.st_mode & S_IWUSR) == 0) return failed(cannot_create(path, EACCES));
-    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
-      return failed(cannot_create(path, errno));
-  }
-
-  const std::string target = replaced_file(path);
-  const std::string target_name = name_of(target);
-  FileDescriptor dir = folder_of(target);
-  if (!dir.valid()) return failed(cannot_create(path, errno));
-  Temporary temporary(dir.get(), target_name);
-  if (!temporary.made()) return failed(cannot_create(path, errno));
-
-  struct stat made {};
-  if (::fstat(temporary.fd(), &made) != 0) return failed(cannot_create(path, errno));
-  if (replacing) {
-    if (::fchmod(temporary.fd(), old.st_mode & 07777) != 0)
-      return failed(cannot_create(path, errno));
-    // An administrator's save keeps a user's file theirs; anyone else fails rather than take
-    // over a file that someone else owns.
-    if ((made.st_uid != old.st_uid || made.st_gid != old.st_gid) &&
-        ::fchown(temporary.fd(), old.st_uid, old.st_gid) != 0)
-      return failed(cannot_create(path, errno));
-    // Ownership changes clear the set-user and set-group bits; the file keeps its own.
-    if ((old.st_mode & (S_ISUID | S_ISGID)) != 0 &&
-        ::fchmod(temporary.fd(), old.st_mode & 07777) != 0)
-      return failed(cannot_create(path, errno));
-  }
-  struct stat full {};
-  if (!fill(temporary, bytes, full)) return failed(Status::Error("Stream write error"));
-
+  SystemReplacement replacement(path, bytes);
+  if (!replacement.ready()) return failed(replacement.error());
   // Looked at again as late as can be: a save of another program meanwhile is not replaced.
   if (changed(true)) return outcome(WriteResult::Outcome::kChanged);
-  // The descriptor stays open, and so locked, until the rename: a clean-up cannot remove the file.
-  if (::renameat(dir.get(), temporary.name().c_str(), dir.get(), target_name.c_str()) != 0)
-    return failed(cannot_create(path, errno));
-  return finish(temporary, dir.get(), full, path);
+  return replacement.put_in_place();
 }
 
 // Gives temporary name the name final_name in dir unless something stands there: false with
@@ -434,6 +484,10 @@ Status read_standard_input(std::string& bytes, std::size_t max_bytes) {
   if (const int error = read_to_end(STDIN_FILENO, bytes, max_bytes); error != 0)
     return Status::Error("Cannot read standard input. " + system_reason(error));
   return Status::Ok();
+}
+
+std::unique_ptr<Replacement> prepare_replacement(const std::string& path, std::string_view bytes) {
+  return std::make_unique<SystemReplacement>(path, bytes);
 }
 
 Status write_file_atomically(const std::string& path, std::string_view bytes) {

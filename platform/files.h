@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/fileerror.h"
 #include "platform/status.h"
@@ -83,6 +84,22 @@ Status read_standard_input(std::string& bytes,
 // then "Permission denied"). A replaced file keeps its permissions and its owner; a
 // save that cannot keep them fails.
 Status write_file_atomically(const std::string& path, std::string_view bytes);
+
+// A file's new content, for write_files_atomically.
+struct NewContent {
+  std::string path;
+  std::string_view bytes;
+};
+
+// Replaces or creates the files of one output as a set, each by the rules of
+// write_file_atomically: every new content first goes whole into a temporary file beside its file
+// and onto the disk, and only when all of them are there do they take their names, one after the
+// other; then the files at stale (side files that describe the old content, such as an index) are
+// removed. A failure before the renames, the first file's error, leaves every old file as it was
+// and no temporary file; only a failure among the renames themselves, which the same checks came
+// before, can leave the files renamed before it new.
+Status write_files_atomically(const std::vector<NewContent>& files,
+                              const std::vector<std::string>& stale);
 
 // What a write that may find the file changed did.
 struct WriteResult {

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "tests/support/fixtures.h"
 
@@ -237,6 +238,42 @@ TEST_F(FilesTest, FailedWritesLeaveTheOldFileAndNoStrayFile) {
   EXPECT_EQ(read(path("readonly")), "old");
   EXPECT_TRUE(fs::is_empty(path("dir")));
   EXPECT_EQ(entries(), 3u) << "no temporary file left";
+}
+
+// The files of one output are replaced as a set: all of them, or, when one of them is refused,
+// none, with no temporary file left; the old side files named stale go with a replacement.
+TEST_F(FilesTest, FilesOfOneOutputAreReplacedAsASet) {
+  write(path("a.shp"), "old shp");
+  write(path("a.shx"), "old shx");
+  write(path("a.qix"), "old index");
+  ASSERT_TRUE(
+      write_files_atomically(
+          {{path("a.shp"), "new shp"}, {path("a.shx"), "new shx"}, {path("a.dbf"), "new dbf"}},
+          {path("a.qix"), path("a.sbn")})
+          .ok());
+  EXPECT_EQ(read(path("a.shp")), "new shp");
+  EXPECT_EQ(read(path("a.shx")), "new shx");
+  EXPECT_EQ(read(path("a.dbf")), "new dbf");
+  EXPECT_FALSE(fs::exists(path("a.qix")));
+  EXPECT_EQ(entries(), 3u);
+
+  // Any one refused, first or last, changes none of them, and no stale file goes.
+  write(path("a.qix"), "old index");
+  fs::create_directory(path("a.prj"));
+  write(path("a.cpg"), "old cpg");
+  ASSERT_EQ(chmod(path("a.cpg").c_str(), 0444), 0);
+  for (const std::string& refused : {path("a.prj"), path("a.cpg")}) {
+    for (const bool first : {true, false}) {
+      std::vector<NewContent> files{{path("a.shp"), "newer shp"}, {path("a.shx"), "newer shx"}};
+      files.insert(first ? files.begin() : files.end(), NewContent{refused, "new"});
+      const Status status = write_files_atomically(files, {path("a.qix")});
+      EXPECT_FALSE(status.ok()) << refused;
+      EXPECT_EQ(read(path("a.shp")), "new shp") << refused;
+      EXPECT_EQ(read(path("a.shx")), "new shx") << refused;
+      EXPECT_TRUE(fs::exists(path("a.qix")));
+      EXPECT_EQ(entries(), 6u) << "no temporary file left";
+    }
+  }
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <random>
 
 #include "platform/fileerror.h"
 #include "platform/filekind.h"
+#include "platform/replacement.h"
 #include "platform/win32.h"
 
 namespace hranovo {
@@ -177,6 +179,54 @@ bool rename_temporary(const Temporary& temporary, const std::string& path, bool 
   return ::MoveFileExW(win32::wide(temporary.name()).c_str(), win32::wide(path).c_str(), flags);
 }
 
+// This system's replacement (replacement.h).
+class SystemReplacement final : public Replacement {
+ public:
+  SystemReplacement(const std::string& path, std::string_view bytes) : path_(path) {
+    const FileKind kind = file_kind(path);
+    if (kind == FileKind::kDirectory) {
+      refuse(cannot_create(path, "Is a directory"));
+      return;
+    }
+    // NUL or a pipe is no list file to replace.
+    if (kind == FileKind::kOther) {
+      refuse(cannot_create(path, "Invalid argument"));
+      return;
+    }
+    // The read-only attribute means read-only for everyone, the administrator too.
+    if (kind == FileKind::kRegularFile &&
+        (identity_of(path).permissions & FILE_ATTRIBUTE_READONLY)) {
+      refuse(cannot_create(path, "Permission denied"));
+      return;
+    }
+    temporary_ = std::make_unique<Temporary>(path);
+    if (!temporary_->made()) {
+      refuse(cannot_create(path, win32::reason(temporary_->error(), path)));
+      return;
+    }
+    if (!fill(*temporary_, bytes, full_)) {
+      refuse(Status::Error("Stream write error"));
+      return;
+    }
+    make_ready();
+  }
+  SystemReplacement(const SystemReplacement&) = delete;
+  SystemReplacement& operator=(const SystemReplacement&) = delete;
+
+  // REQUIRES: ready().
+  WriteResult put_in_place() override {
+    if (!rename_temporary(*temporary_, path_, true))
+      return failed(cannot_create(path_, win32::reason(::GetLastError(), path_)));
+    temporary_->keep();
+    return {WriteResult::Outcome::kWritten, Status::Ok(), full_};
+  }
+
+ private:
+  std::string path_;
+  std::unique_ptr<Temporary> temporary_;
+  FileIdentity full_;
+};
+
 // Writes bytes to path as write_file_atomically does; with expected, only while the file at path
 // is still as expected or nothing at all stands there.
 WriteResult write_file(const std::string& path, std::string_view bytes,
@@ -192,24 +242,11 @@ WriteResult write_file(const std::string& path, std::string_view bytes,
     return file_kind(path) == FileKind::kRegularFile;
   };
   if (changed(false)) return outcome(WriteResult::Outcome::kChanged);
-  const FileKind kind = file_kind(path);
-  if (kind == FileKind::kDirectory) return failed(cannot_create(path, "Is a directory"));
-  // NUL or a pipe is no list file to replace.
-  if (kind == FileKind::kOther) return failed(cannot_create(path, "Invalid argument"));
-  // The read-only attribute means read-only for everyone, the administrator too.
-  if (kind == FileKind::kRegularFile && (identity_of(path).permissions & FILE_ATTRIBUTE_READONLY))
-    return failed(cannot_create(path, "Permission denied"));
-
-  Temporary temporary(path);
-  if (!temporary.made()) return failed(cannot_create(path, win32::reason(temporary.error(), path)));
-  FileIdentity full;
-  if (!fill(temporary, bytes, full)) return failed(Status::Error("Stream write error"));
+  SystemReplacement replacement(path, bytes);
+  if (!replacement.ready()) return failed(replacement.error());
   // Looked at again as late as can be: a save of another program meanwhile is not replaced.
   if (changed(true)) return outcome(WriteResult::Outcome::kChanged);
-  if (!rename_temporary(temporary, path, true))
-    return failed(cannot_create(path, win32::reason(::GetLastError(), path)));
-  temporary.keep();
-  return {WriteResult::Outcome::kWritten, Status::Ok(), full};
+  return replacement.put_in_place();
 }
 
 }  // namespace
@@ -282,6 +319,10 @@ Status read_standard_input(std::string& bytes, std::size_t max_bytes) {
       error != 0)
     return Status::Error("Cannot read standard input. " + win32::reason(error));
   return Status::Ok();
+}
+
+std::unique_ptr<Replacement> prepare_replacement(const std::string& path, std::string_view bytes) {
+  return std::make_unique<SystemReplacement>(path, bytes);
 }
 
 Status write_file_atomically(const std::string& path, std::string_view bytes) {

@@ -43,6 +43,34 @@ TEST_F(Win32FilesTest, SaveReplacesByteForByteAndLeavesNoStrayFile) {
   EXPECT_EQ(scratch_.names(), std::set<std::string>{"zapiscl6.v6m"});
 }
 
+// A set of files, such as a Shapefile's, is replaced whole, or not at all when one of them is
+// refused (a read-only file, a folder), with no temporary file left.
+TEST_F(Win32FilesTest, FilesOfOneOutputAreReplacedAsASet) {
+  ASSERT_TRUE(write_file_atomically(path("a.shp"), "old shp").ok());
+  ASSERT_TRUE(write_file_atomically(path("a.qix"), "old index").ok());
+  ASSERT_TRUE(write_files_atomically({{path("a.shp"), "new shp"}, {path("a.shx"), "new shx"}},
+                                     {path("a.qix")})
+                  .ok());
+  EXPECT_EQ(file_contents(path("a.shp")), "new shp");
+  EXPECT_EQ(file_contents(path("a.shx")), "new shx");
+  EXPECT_FALSE(std::filesystem::exists(path("a.qix")));
+
+  ASSERT_TRUE(write_file_atomically(path("a.prj"), "old prj").ok());
+  ASSERT_TRUE(::SetFileAttributesW(std::filesystem::path(path("a.prj")).wstring().c_str(),
+                                   FILE_ATTRIBUTE_READONLY));
+  std::filesystem::create_directory(path("a.cpg"));
+  for (const std::string& refused : {path("a.prj"), path("a.cpg")}) {
+    const Status status = write_files_atomically(
+        {{path("a.shp"), "newer shp"}, {path("a.shx"), "newer shx"}, {refused, "new"}}, {});
+    EXPECT_FALSE(status.ok()) << refused;
+    EXPECT_EQ(file_contents(path("a.shp")), "new shp");
+    EXPECT_EQ(file_contents(path("a.shx")), "new shx");
+    EXPECT_EQ(scratch_.names().size(), 4u) << "no temporary file left";
+  }
+  ::SetFileAttributesW(std::filesystem::path(path("a.prj")).wstring().c_str(),
+                       FILE_ATTRIBUTE_NORMAL);
+}
+
 TEST_F(Win32FilesTest, OrdinarySavesGiveNoConflictAndAnotherWriterDoes) {
   const std::string list = path("zapiscl6.v6m");
   write_file(list, "JN99JM\r\n");

@@ -10,12 +10,12 @@
 # when the install fails.
 set -euo pipefail
 
-# Building and running the window and the command-line tool.
+# Building and running the window and the command-line tool, and their manual pages.
 window_packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-qpa-plugins libxkbcommon-dev libpng-dev
   libqt6svg6 qt6-wayland fonts-liberation
-  libgdal-dev
+  libgdal-dev help2man man-db
 )
 # The tests, benchmarks, sanitizer and fuzz builds, the Debian package and the checks of the
 # packaging (CPack runs file on the binaries to compute the package's dependencies; man reads the
@@ -28,7 +28,7 @@ test_packages=(
   xvfb xauth xdotool x11-utils openbox fluxbox icewm libx11-dev libxtst-dev
   weston xwayland
   at-spi2-core dbus python3-pyatspi gir1.2-atspi-2.0
-  help2man man-db desktop-file-utils appstream dpkg-dev file git lintian
+  desktop-file-utils appstream dpkg-dev file git lintian
   gdal-bin strace bindfs
 )
 

@@ -44,6 +44,16 @@ grep -qF "$list" "$work/out" || fail "start.sh does not say where the border is"
 built=$(cd "$work/project/build" && find . -type f -executable ! -path '*/CMakeFiles/*' | sort)
 [ "$built" = "$(printf './app/hranovo\n./cli/hranovo-cli')" ] || fail "built: $built"
 
+# And the manual pages, which man reads as they are.
+for page in hranovo hranovo-cli; do
+  text=$(MANWIDTH=100 man -l "$work/project/build/packaging/$page.1.gz" 2>/dev/null) ||
+    fail "man -l build/packaging/$page.1.gz"
+  for section in FILES ENVIRONMENT EXAMPLES; do
+    grep -qx "$section" <<<"$text" || fail "$page(1) has no $section"
+  done
+  ! grep -qF '???' <<<"$text" || fail "$page(1) has ??? for a character"
+done
+
 "$close_request" "$wid" || fail "the close request"
 wait "$start_pid" || fail "the window ended with status $?"
 echo "ok: start.sh built hranovo and hranovo-cli alone, in $(wc -l <"$work/out") lines of output," \

@@ -6,7 +6,8 @@
 # scripts/test.sh; packaging_light_start runs scripts/start.sh), and so are, with a note, those
 # whose program this build leaves out (the benchmarks without HRANOVO_BENCHMARKS). The commands
 # run in a copy of the project's folder made of links, whose build/ is this build, with a home
-# folder of their own; the project's files must stay as they were.
+# folder of their own; the project's files (what git tracks and does not ignore, so that a build
+# folder in the tree under any ignored name is none of them) must stay as they were.
 set -euo pipefail
 source=$1
 build=$2
@@ -15,12 +16,24 @@ build=$2
 fail() { echo "FAIL: $*"; exit 1; }
 
 mkdir "$work/project" "$work/home"
+# The project's files, each on a line: the ones git tracks and those it does not ignore.
+project_files() { git -C "$source" ls-files --cached --others --exclude-standard | sort -u; }
 for entry in "$source"/* "$source"/.[!.]*; do
-  case "$(basename "$entry")" in build*) continue ;; esac
-  [ -e "$entry" ] && ln -s "$entry" "$work/project/$(basename "$entry")"
+  name=$(basename "$entry")
+  [ "$name" = build ] && continue
+  [ "$name" != .git ] && git -C "$source" check-ignore -q -- "$name" && continue
+  [ -e "$entry" ] && ln -s "$entry" "$work/project/$name"
 done
 ln -s "$build" "$work/project/build"
-tree_state() { (cd "$source" && find . \( -path './build*' -o -path './.git' \) -prune -o -newer "$work/stamp" -print); }
+project_files >"$work/files.before"
+# What became of them: changed since the stamp, made, or removed.
+tree_state() {
+  project_files >"$work/files.after"
+  comm -3 "$work/files.before" "$work/files.after"
+  (cd "$source" && while IFS= read -r file; do
+    [ "$file" -nt "$work/stamp" ] && echo "$file"
+  done <"$work/files.after")
+}
 touch "$work/stamp"
 sleep 1
 
@@ -52,6 +65,6 @@ while IFS= read -r line; do
   ran=$((ran + 1))
 done <<<"$commands"
 
-changed=$(tree_state | grep -v '^\.$' || true)
+changed=$(tree_state || true)
 [ -z "$changed" ] || fail "the README's commands changed the project's files: $changed"
 echo "ok: $ran commands of the README ran as written, $skipped left out"
