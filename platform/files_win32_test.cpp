@@ -53,12 +53,12 @@ TEST_F(Win32FilesTest, FilesOfOneOutputAreReplacedAsASet) {
                   .ok());
   EXPECT_EQ(file_contents(path("a.shp")), "new shp");
   EXPECT_EQ(file_contents(path("a.shx")), "new shx");
-  EXPECT_FALSE(std::filesystem::exists(path("a.qix")));
+  EXPECT_FALSE(std::filesystem::exists(fs_path(path("a.qix"))));
 
   ASSERT_TRUE(write_file_atomically(path("a.prj"), "old prj").ok());
-  ASSERT_TRUE(::SetFileAttributesW(std::filesystem::path(path("a.prj")).wstring().c_str(),
-                                   FILE_ATTRIBUTE_READONLY));
-  std::filesystem::create_directory(path("a.cpg"));
+  ASSERT_TRUE(
+      ::SetFileAttributesW(fs_path(path("a.prj")).wstring().c_str(), FILE_ATTRIBUTE_READONLY));
+  std::filesystem::create_directory(fs_path(path("a.cpg")));
   for (const std::string& refused : {path("a.prj"), path("a.cpg")}) {
     const Status status = write_files_atomically(
         {{path("a.shp"), "newer shp"}, {path("a.shx"), "newer shx"}, {refused, "new"}}, {});
@@ -67,8 +67,7 @@ TEST_F(Win32FilesTest, FilesOfOneOutputAreReplacedAsASet) {
     EXPECT_EQ(file_contents(path("a.shx")), "new shx");
     EXPECT_EQ(scratch_.names().size(), 4u) << "no temporary file left";
   }
-  ::SetFileAttributesW(std::filesystem::path(path("a.prj")).wstring().c_str(),
-                       FILE_ATTRIBUTE_NORMAL);
+  ::SetFileAttributesW(fs_path(path("a.prj")).wstring().c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 TEST_F(Win32FilesTest, OrdinarySavesGiveNoConflictAndAnotherWriterDoes) {

@@ -169,9 +169,10 @@ fi
 
 # --- The GIS parts, cached apart from Qt by their own versions --------------------------------
 # hranovo-cli reads and writes GIS files through GDAL: SQLite (GeoPackage, PROJ's database), PROJ
-# with its proj.db, GEOS (the union and validity of polygons), Expat (KML, GPX) and GDAL itself,
-# one libgdal DLL with the others linked in. GDAL has only the vector drivers the program reads
-# and writes and the PNG driver for its maps, without network, Python or other raster formats.
+# with its proj.db, GEOS (the union and validity of polygons), Expat (KML, GML, GPX) and GDAL
+# itself, one libgdal DLL with the others linked in. GDAL has only the vector drivers the program
+# reads and writes and the PNG driver for its maps, without network, Python or other raster
+# formats.
 # They link the zlib and libpng above, so their versions are part of the key too.
 sqlite_source_version=$(source_version sqlite3)
 expat_source_version=$(source_version expat)
@@ -255,8 +256,8 @@ fi
 if ! gis_built gdal; then
   echo "==> GDAL $gdal_source_version (takes a while)"
   gdal_drivers=(-DOGR_ENABLE_DRIVER_SQLITE=ON -DOGR_ENABLE_DRIVER_GPKG=ON
-    -DOGR_ENABLE_DRIVER_FLATGEOBUF=ON -DOGR_ENABLE_DRIVER_CSV=ON -DOGR_ENABLE_DRIVER_GPX=ON
-    -DGDAL_ENABLE_DRIVER_PNG=ON)
+    -DOGR_ENABLE_DRIVER_FLATGEOBUF=ON -DOGR_ENABLE_DRIVER_GML=ON -DOGR_ENABLE_DRIVER_CSV=ON
+    -DOGR_ENABLE_DRIVER_GPX=ON -DGDAL_ENABLE_DRIVER_PNG=ON)
   # The DLL exports GDAL's own functions, not those of the libraries linked into it (the
   # programs link their own zlib and libpng), and its .def gives the delay-loading import
   # library, with which hranovo-cli loads GDAL only when a command calls into it.
@@ -295,7 +296,7 @@ build=$source/build-windows
 # Configured on every run, so that a tree made before a change of these settings follows it.
 cmake -S "$source" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
   -DHRANOVO_MINGW_PREFIX="$prefix;$gis_prefix" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON \
-  -DHRANOVO_GDAL=ON \
+  -DHRANOVO_GDAL=ON -DHRANOVO_GIS_DATA="$gis_prefix/data" \
   -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$source/scripts/wine.sh" \
   -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST >/dev/null

@@ -139,6 +139,7 @@ same_geodata() {
 same_geodata "export as a GeoPackage" out.gpkg export ../border.v6m out.gpkg
 same_geodata "export as a Shapefile" out.shp export --layer cells ../border.v6m out.shp
 same_geodata "export as FlatGeobuf" out.fgb export --layer line ../border.v6m out.fgb
+same_geodata "export as GML" out.gml export ../border.v6m out.gml
 same_geodata "area as a GeoPackage" area.gpkg area --boundary ../region.gpkg --cells half area.gpkg
 same_geodata "area as a Shapefile" area.shp area --boundary ../noprj.shp --out-layer cells area.shp
 same_geodata "area as FlatGeobuf" area.fgb area --boundary ../region.gpkg --out-layer area area.fgb
