@@ -40,13 +40,16 @@ start() {
   ends_with_test "$pid"
 }
 catches_term() { (( 0x$(awk '/^SigCgt:/ {print $2}' "/proc/$1/status" 2>/dev/null || echo 0) & 0x4000 )); }
+# A window is up on the share once its lock file names it: machine, process id, start.
+holds_the_share() { [ "$(sed -n 2p "$work/share/zapiscl6.v6m.lock" 2>/dev/null)" = "$1" ]; }
 told() { grep -qxF "$2" "$work/$1.err"; }
 
 refused="hranovo: Soubor \"$work/two/zapiscl6.v6m\" už má otevřený jiný Hranovo na počítači \"$machine\"."
 for run in $(seq 1 20); do
   start one first
   first=$pid
-  wait_until 30 catches_term "$first" || fail "run $run: the first window did not come up: $(cat "$work/first.err")"
+  wait_until 30 catches_term "$first" && wait_until 30 holds_the_share "$first" ||
+    fail "run $run: the first window did not come up: $(cat "$work/first.err")"
   start two second
   second=$pid
   # The refusal's box shows while its text is told; an end signal dismisses it.
