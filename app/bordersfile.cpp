@@ -1,50 +1,59 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bordersfile.h"
 
-#include <QFile>
-#include <QProcess>
 #include <cstdio>
+
+#include "platform/childrun.h"
+#include "platform/fileerror.h"
 
 namespace {
 
-QString decoded(const std::string& bytes) {
-  return QFile::decodeName(QByteArray::fromStdString(bytes));
+// How long the window waits for hranovo-cli before it gives up on a file that never ends.
+constexpr int kCliSeconds = 60;
+
+// hranovo-cli's error without the name of the command, which the user never ran.
+std::string without_command(std::string error) {
+  while (!error.empty() && (error.back() == '\n' || error.back() == '\r' || error.back() == ' '))
+    error.pop_back();
+  const std::string prefix = "hranovo-cli borders: ";
+  return error.compare(0, prefix.size(), prefix) == 0 ? error.substr(prefix.size()) : error;
 }
 
 }  // namespace
 
 hranovo::Status read_borders_file(const Arguments& arguments, const std::string& cli_folder,
                                   hranovo::Borders& borders) {
-  // Each value after "=", so that one beginning with "-" is never taken for an option.
-  QStringList cli_arguments{QStringLiteral("borders"),
-                            QStringLiteral("--boundary=") + decoded(*arguments.borders)};
-  if (arguments.layer) cli_arguments << QStringLiteral("--layer=") + decoded(*arguments.layer);
-  if (arguments.where) cli_arguments << QStringLiteral("--where=") + decoded(*arguments.where);
-  cli_arguments << QStringLiteral("-");
+  // Each value after "=", so that one beginning with "-" is never taken for an option; every
+  // name goes as the bytes it is.
+  std::vector<std::string> cli_arguments{"borders", "--boundary=" + *arguments.borders};
+  if (arguments.layer) cli_arguments.push_back("--layer=" + *arguments.layer);
+  if (arguments.where) cli_arguments.push_back("--where=" + *arguments.where);
+  cli_arguments.push_back("-");
 
-  QProcess cli;
-  cli.setStandardInputFile(QProcess::nullDevice());
-  const QString program = decoded(cli_folder) + QStringLiteral("/hranovo-cli");
-  cli.start(program, cli_arguments);
-  if (!cli.waitForStarted(-1)) {
-    return hranovo::Status::Error(
-        "hranovo-cli, which reads the file of --borders, could not be started as \"" +
-        QFile::encodeName(program).toStdString() + "\": " + cli.errorString().toStdString());
+  const std::string program = cli_folder + "/hranovo-cli";
+  const hranovo::ChildRun cli = hranovo::run_child(program, cli_arguments, kCliSeconds);
+  switch (cli.end) {
+    case hranovo::ChildRun::End::kNotStarted:
+      return hranovo::Status::Error("The file of --borders cannot be read: its reader \"" +
+                                    hranovo::path_text(program) +
+                                    "\" could not be started: " + cli.error);
+    case hranovo::ChildRun::End::kTimedOut:
+      return hranovo::Status::Error("\"" + hranovo::path_text(*arguments.borders) +
+                                    "\" was not read within " + std::to_string(kCliSeconds) +
+                                    " s: it may never end, as a pipe without a writer");
+    case hranovo::ChildRun::End::kCrashed:
+      return hranovo::Status::Error("The reader of --borders crashed");
+    case hranovo::ChildRun::End::kExited:
+      break;
   }
-  cli.waitForFinished(-1);
-  const QByteArray out = cli.readAllStandardOutput();
-  const QByteArray err = cli.readAllStandardError();
-  if (cli.exitStatus() != QProcess::NormalExit || cli.exitCode() != 0) {
-    if (!err.trimmed().isEmpty()) return hranovo::Status::Error(err.trimmed().toStdString());
-    return hranovo::Status::Error(cli.exitStatus() == QProcess::NormalExit
-                                      ? "hranovo-cli borders ended with status " +
-                                            std::to_string(cli.exitCode())
-                                      : "hranovo-cli borders crashed");
+  if (cli.exit_code != 0) {
+    const std::string said = without_command(cli.err);
+    return hranovo::Status::Error(!said.empty() ? said
+                                                : "The reader of --borders ended with status " +
+                                                      std::to_string(cli.exit_code));
   }
-  std::fwrite(err.constData(), 1, static_cast<std::size_t>(err.size()), stderr);
-  if (const hranovo::Status parsed =
-          hranovo::parse_borders(std::string_view(out.constData(), out.size()), borders);
-      !parsed.ok())
-    return hranovo::Status::Error("hranovo-cli borders wrote no borders file: " + parsed.text());
+  std::fwrite(cli.err.data(), 1, cli.err.size(), stderr);
+  if (const hranovo::Status parsed = hranovo::parse_borders(cli.out, borders); !parsed.ok())
+    return hranovo::Status::Error("The reader of --borders gave no borders: " + parsed.text());
   return hranovo::Status::Ok();
 }

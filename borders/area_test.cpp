@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "borders/region.h"
 #include "borders/trace.h"
 
 namespace hranovo {
@@ -116,6 +119,101 @@ TEST(CellPolygons, HolesGoWithThePieceAroundThem) {
                           "39,39 39,40 40,40 40,39 39,39 | ",
                           "9,9 9,14 14,14 14,9 9,9 | 10,10 13,10 13,13 10,13 10,10 | ",
                       }));
+}
+
+// The polygons' rings as text, each polygon's rings after one another, polygons apart by " || ".
+std::string text_of(const std::vector<std::vector<std::vector<GridCorner>>>& polygons) {
+  std::string text;
+  for (const auto& rings : polygons) text += text_of(rings) + "|| ";
+  return text;
+}
+
+// Why polygons are not the simple features of exactly cells: a ring that passes a corner twice,
+// a polygon's area other than its cells', or a shell that does not run counter-clockwise.
+std::string polygon_problem(const std::vector<std::vector<std::vector<GridCorner>>>& polygons,
+                            std::size_t cells) {
+  std::int64_t total = 0;  // twice the area, counter-clockwise positive
+  for (const auto& rings : polygons) {
+    for (std::size_t r = 0; r < rings.size(); ++r) {
+      const auto& ring = rings[r];
+      std::set<std::pair<int, int>> corners;
+      std::int64_t twice = 0;
+      for (std::size_t i = 0; i + 1 < ring.size(); ++i) {
+        if (!corners.insert({ring[i].column_line, ring[i].row_line}).second)
+          return "a ring passes " + std::to_string(ring[i].column_line) + "," +
+                 std::to_string(ring[i].row_line) + " twice";
+        twice += std::int64_t{ring[i + 1].column_line} * ring[i].row_line -
+                 std::int64_t{ring[i].column_line} * ring[i + 1].row_line;
+      }
+      if ((twice > 0) != (r == 0)) return "a ring runs the wrong way";
+      total += twice;
+    }
+  }
+  if (total != 2 * std::int64_t(cells))
+    return "the area is " + std::to_string(total / 2.0) + " cells, not " + std::to_string(cells);
+  return {};
+}
+
+TEST(CellPolygons, ACornerWhereCellsTouchIsAHoleOrTwoParts) {
+  struct Case {
+    const char* what;
+    std::vector<Cell> cells;
+    std::string polygons;
+  } const cases[] = {
+      // A ring of eight cells without its south-east one: the middle is a hole that touches the
+      // outline at the corner where the ring's two ends meet.
+      {"a hole touching the shell",
+       {{10, 10}, {11, 10}, {12, 10}, {10, 11}, {12, 11}, {10, 12}, {11, 12}},
+       "9,9 9,12 11,12 11,11 12,11 12,9 9,9 | 10,10 11,10 11,11 10,11 10,10 | || "},
+      // Two holes that touch each other and the shell at corners.
+      {"holes touching each other",
+       {{10, 10},
+        {11, 10},
+        {12, 10},
+        {13, 10},
+        {10, 11},
+        {12, 11},
+        {13, 11},
+        {10, 12},
+        {11, 12},
+        {13, 12},
+        {10, 13},
+        {11, 13},
+        {12, 13},
+        {13, 13}},
+       "9,9 9,13 13,13 13,9 9,9 | 10,10 11,10 11,11 10,11 10,10 | "
+       "11,11 12,11 12,12 11,12 11,11 | || "},
+      {"two cells touching at a corner",
+       {{1, 1}, {2, 2}},
+       "0,0 0,1 1,1 1,0 0,0 | || 1,1 1,2 2,2 2,1 1,1 | || "},
+  };
+  for (const Case& c : cases) {
+    const auto polygons = cell_polygons(c.cells);
+    EXPECT_EQ(text_of(polygons), c.polygons) << c.what;
+    EXPECT_EQ(polygon_problem(polygons, c.cells.size()), "") << c.what;
+  }
+}
+
+TEST(CellPolygons, AreSimpleForEveryCountryAndRuleAndACheckerboard) {
+  std::vector<std::pair<std::string, std::vector<Cell>>> sets;
+  for (const Country& country : builtin_borders().countries)
+    for (const CellRule rule : {CellRule::kAny, CellRule::kCentre, CellRule::kHalf})
+      sets.push_back({country.code + " rule " + std::to_string(int(rule)),
+                      region_cells(region_of_country(country), rule).cells});
+  std::vector<Cell> checkerboard;  // with a frame round it, so that its holes touch the frame
+  for (int column = 20; column <= 40; ++column)
+    for (int row = 20; row <= 40; ++row)
+      if (column == 20 || column == 40 || row == 20 || row == 40 || (column + row) % 2 == 0)
+        checkerboard.push_back({column, row});
+  sets.push_back({"a framed checkerboard", checkerboard});
+  std::vector<Cell> whole_map;  // every cell but every other one of the rim
+  for (int column = 1; column <= 144; ++column)
+    for (int row = 1; row <= 120; ++row)
+      if (!((column == 1 || row == 1) && (column + row) % 2 == 1))
+        whole_map.push_back({column, row});
+  sets.push_back({"the map with a notched rim", whole_map});
+  for (const auto& [what, cells] : sets)
+    EXPECT_EQ(polygon_problem(cell_polygons(cells), cells.size()), "") << what;
 }
 
 }  // namespace

@@ -50,18 +50,27 @@ double centre_distance_km(Cell a, Cell b) {
 }
 
 Comparison compare_border(const BorderList& list, const Country& country, std::int64_t tolerance) {
-  // The real border's cells in trace order, each once, and the cells by the map's edge.
+  // The real border's cells, ring by ring in trace order, each once, where each ring's begin
+  // (and the last's end), and the cells by the map's edge.
   std::vector<Cell> border;
+  std::vector<std::size_t> ring_begins;
   std::vector<Cell> edge;
   {
     std::set<Cell> seen;
-    const std::vector<TracedCell> trace = trace_country(country, TraceOptions{});
-    for (const TracedCell& entry : trace)
-      if (entry.kind == TracedKind::kBorder && seen.insert(entry.cell).second)
-        border.push_back(entry.cell);
-    for (const TracedCell& entry : trace)
-      if (entry.kind == TracedKind::kEdge && seen.insert(entry.cell).second)
-        edge.push_back(entry.cell);
+    std::vector<std::vector<TracedCell>> traces;
+    for (std::size_t ring = 0; ring < country.rings.size(); ++ring)
+      traces.push_back(trace_country(country, TraceOptions{false, false, ring}));
+    for (const std::vector<TracedCell>& trace : traces) {
+      ring_begins.push_back(border.size());
+      for (const TracedCell& entry : trace)
+        if (entry.kind == TracedKind::kBorder && seen.insert(entry.cell).second)
+          border.push_back(entry.cell);
+    }
+    ring_begins.push_back(border.size());
+    for (const std::vector<TracedCell>& trace : traces)
+      for (const TracedCell& entry : trace)
+        if (entry.kind == TracedKind::kEdge && seen.insert(entry.cell).second)
+          edge.push_back(entry.cell);
   }
 
   // A border away from the start cell needs a way there and back: the entries before the first
@@ -114,16 +123,21 @@ Comparison compare_border(const BorderList& list, const Country& country, std::i
     else
       missed[i] = true;
   }
-  for (std::size_t i = 0; i < border.size(); ++i) {
-    if (!missed[i]) continue;
-    if (i == 0 || !missed[i - 1]) result.missed.emplace_back();
-    result.missed.back().cells.push_back(border[i]);
-  }
-  // The ring is closed: a run that reaches the trace's end goes on at its beginning.
-  if (result.missed.size() > 1 && missed.front() && missed.back()) {
-    std::vector<Cell>& head = result.missed.front().cells;
-    head.insert(head.begin(), result.missed.back().cells.begin(), result.missed.back().cells.end());
-    result.missed.pop_back();
+  for (std::size_t r = 0; r + 1 < ring_begins.size(); ++r) {
+    const std::size_t begin = ring_begins[r], end = ring_begins[r + 1];
+    const std::size_t first_run = result.missed.size();
+    for (std::size_t i = begin; i < end; ++i) {
+      if (!missed[i]) continue;
+      if (i == begin || !missed[i - 1]) result.missed.emplace_back();
+      result.missed.back().cells.push_back(border[i]);
+    }
+    // A ring is closed: a run that reaches its trace's end goes on at its beginning.
+    if (result.missed.size() > first_run + 1 && missed[begin] && missed[end - 1]) {
+      std::vector<Cell>& head = result.missed[first_run].cells;
+      head.insert(head.begin(), result.missed.back().cells.begin(),
+                  result.missed.back().cells.end());
+      result.missed.pop_back();
+    }
   }
 
   for (std::size_t i = 0; i < listed.size(); ++i) {

@@ -44,7 +44,8 @@ struct Comparison {
 };
 
 // Compares list with the country's real border cell by cell, tolerance in cells (0: exactly).
-// The real border is the default trace's ring; cells that only the clip along the map's edge
+// The real border is every ring of the country, each traced alone (the missed runs ring by ring,
+// in trace order, the rings in the country's order); cells that only the clip along the map's edge
 // reaches count as neither missed nor far, and a list cell within the tolerance of them is left
 // out of the list's cells. So are the list's way from the start cell to the border and back:
 // its entries before the first and after the last within the tolerance of the border.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 #include "borders/trace.h"
 
@@ -97,6 +98,28 @@ TEST(CompareBorder, CentreDistances) {
   // One row is 2.5' of latitude, 4.633 km on the mean sphere.
   EXPECT_NEAR(centre_distance_km({82, 60}, {82, 61}), 4.633, 0.001);
   EXPECT_NEAR(centre_distance_km({82, 60}, {83, 60}), 6.025, 0.01);
+}
+
+TEST(Compare, MeasuresAgainstEveryPart) {
+  // Czechia and Slovakia as one country of two parts: Czechia's border alone misses Slovakia's.
+  Country both = czechia();
+  const Country& slovakia = *builtin_borders().find("SK");
+  both.rings.insert(both.rings.end(), slovakia.rings.begin(), slovakia.rings.end());
+  const Comparison alone = compare_border(czech_trace(), czechia(), 0);
+  const Comparison one = compare_border(czech_trace(), both, 0);
+  EXPECT_TRUE(alone.identical());
+  EXPECT_FALSE(one.identical());
+  EXPECT_GT(one.border_cells, alone.border_cells + 200);
+  EXPECT_EQ(
+      one.held_exactly, alone.held_exactly + (one.border_cells - alone.border_cells) - [&] {
+        std::size_t missed = 0;
+        for (const MissedRun& run : one.missed) missed += run.cells.size();
+        return missed;
+      }());
+  std::set<Cell> czech;
+  for (const std::string& entry : czech_trace()) czech.insert(cell_of_entry(entry));
+  for (const MissedRun& run : one.missed)
+    for (const Cell cell : run.cells) EXPECT_EQ(czech.count(cell), 0u) << locator_of(cell);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <map>
 
 #include "grid/grid.h"
@@ -168,25 +169,36 @@ void drop_repeated_visits(std::vector<TracedCell>& chain) {
 
 }  // namespace
 
-std::vector<TracedCell> trace_country(const Country& country, const TraceOptions& options) {
-  // The ring passing nearest the start cell; the first of equally near ones.
-  const BorderRing* nearest = nullptr;
-  std::vector<RingVisit> visits;
-  std::int64_t nearest_distance = 0;
-  for (const BorderRing& ring : country.rings) {
-    std::vector<RingVisit> candidate = ring_visits(ring);
+std::vector<std::size_t> rings_by_size(const Country& country) {
+  std::vector<std::size_t> order(country.rings.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return std::abs(clockwise_area(country.rings[a])) > std::abs(clockwise_area(country.rings[b]));
+  });
+  return order;
+}
+
+std::size_t nearest_ring(const Country& country) {
+  std::size_t nearest = 0;
+  std::int64_t nearest_distance = INT64_MAX;
+  for (std::size_t i = 0; i < country.rings.size(); ++i) {
     std::int64_t distance = INT64_MAX;
-    for (const RingVisit& visit : candidate)
+    for (const RingVisit& visit : ring_visits(country.rings[i]))
       distance = std::min(distance, cell_distance(visit.cell, kStartCell));
-    if (nearest == nullptr || distance < nearest_distance) {
-      nearest = &ring;
+    if (distance < nearest_distance || i == 0) {
+      nearest = i;
       nearest_distance = distance;
-      visits = std::move(candidate);
     }
   }
+  return nearest;
+}
+
+std::vector<TracedCell> trace_country(const Country& country, const TraceOptions& options) {
+  const BorderRing& traced = country.rings[options.ring ? *options.ring : nearest_ring(country)];
+  std::vector<RingVisit> visits = ring_visits(traced);
 
   if (options.thin) thin_visits(visits);
-  const bool runs_clockwise = clockwise_area(*nearest) > 0;
+  const bool runs_clockwise = clockwise_area(traced) > 0;
   if (runs_clockwise != options.clockwise) std::reverse(visits.begin(), visits.end());
 
   // Begin at the start cell, or at the ring's cell nearest to it.

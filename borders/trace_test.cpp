@@ -116,5 +116,29 @@ TEST(Trace, ARingThatMissesTheStartIsBridgedToIt) {
   EXPECT_EQ(trace.size(), 2u * 77u + 12u);
 }
 
+// Two parts: a small square round the start cell and a larger one far to the west.
+Country two_parts() {
+  Country country{"XX", "Test", {}};
+  country.rings.push_back({{{241500, 87750}, {247500, 87750}, {247500, 90750}, {241500, 90750}},
+                           {false, false, false, false}});
+  country.rings.push_back(
+      {{{1500, 750}, {13500, 750}, {13500, 3750}, {1500, 3750}}, {false, false, false, false}});
+  return country;
+}
+
+TEST(Trace, APartIsChosenByItsNumberAndTheNearestByDefault) {
+  const Country country = two_parts();
+  EXPECT_EQ(rings_by_size(country), (std::vector<std::size_t>{1, 0}));
+  EXPECT_EQ(nearest_ring(country), 0u);
+  for (const std::size_t ring : {0u, 1u}) {
+    std::set<Cell> traced;
+    for (const TracedCell& entry : trace_country(country, {false, false, ring}))
+      if (entry.kind == TracedKind::kBorder) traced.insert(entry.cell);
+    EXPECT_EQ(traced, crossed_cells(country.rings[ring])) << ring;
+  }
+  EXPECT_EQ(traced_list(trace_country(country, {})),
+            traced_list(trace_country(country, {false, false, 0})));
+}
+
 }  // namespace
 }  // namespace hranovo

@@ -73,7 +73,8 @@ std::optional<int> parts_per_feature(CommandLine& command_line, const BoundaryCh
   BoundaryFeatures features;
   if (const Status read = read_boundary_features(choice, features); !read.ok())
     return command_line.error(read.text());
-  if (features.without_crs) print_error(without_crs_notice(choice.path));
+  print_error(boundary_notices(choice.path, features.name, features.without_crs,
+                               features.unread_log, features.made_valid, features.features.size()));
   const auto named = std::find_if(features.fields.begin(), features.fields.end(),
                                   [&field](const Field& f) { return f.name == field; });
   if (named == features.fields.end())
@@ -163,11 +164,12 @@ std::optional<int> area_request(CommandLine& command_line, const AreaOptions& op
     return *status;
   if (const Status checked = check_output(request.out); !checked.ok())
     return command_line.error(checked.text());
-  if (!request.of_region) {
-    if (const Status apart = check_not_input(request.file, request.out.path, "FILE and OUT");
-        !apart.ok())
-      return command_line.error(apart.text());
-  }
+  if (const Status apart = request.of_region
+                               ? options.region.check_not_boundary(parser, request.out.path,
+                                                                   "--boundary FILE and OUT")
+                               : check_not_input(request.file, request.out.path, "FILE and OUT");
+      !apart.ok())
+    return command_line.error(apart.text());
   return std::nullopt;
 }
 

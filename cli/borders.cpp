@@ -52,12 +52,10 @@ int run_borders(const QStringList& arguments) {
   const Output out{command_line.positional().at(0), OutputKind::kData};
   if (const Status checked = check_output(out); !checked.ok())
     return command_line.error(checked.text());
-  if (command_line.parser().isSet(region.boundary)) {
-    if (const Status apart =
-            check_not_input(command_line.parser().value(region.boundary), out.path, "FILE and OUT");
-        !apart.ok())
-      return command_line.error(apart.text());
-  }
+  if (const Status apart =
+          region.check_not_boundary(command_line.parser(), out.path, "FILE and OUT");
+      !apart.ok())
+    return command_line.error(apart.text());
   ChosenRegion chosen;
   if (const auto status = choose_region(command_line, region, chosen)) return *status;
   Borders borders;

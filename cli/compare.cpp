@@ -256,6 +256,10 @@ std::optional<int> choose_layer_output(CommandLine& command_line, const CompareO
     return command_line.error(checked.text());
   if (const Status apart = check_not_input(in_path, layer_out->path, "FILE and OUT"); !apart.ok())
     return command_line.error(apart.text());
+  if (const Status apart =
+          options.region.check_not_boundary(parser, layer_out->path, "--boundary FILE and OUT");
+      !apart.ok())
+    return command_line.error(apart.text());
   return std::nullopt;
 }
 
@@ -294,6 +298,10 @@ int run_compare(const QStringList& arguments) {
     if (const Status checked = check_output(*picture_out); !checked.ok())
       return command_line.error(checked.text());
     if (const Status apart = check_not_input(in_path, picture_out->path, "FILE and OUT.png");
+        !apart.ok())
+      return command_line.error(apart.text());
+    if (const Status apart = options.region.check_not_boundary(parser, picture_out->path,
+                                                               "--boundary FILE and OUT.png");
         !apart.ok())
       return command_line.error(apart.text());
   }

@@ -160,10 +160,22 @@ Status write_output_set(const std::vector<std::pair<Output, std::string>>& files
 }
 
 Status check_not_input(const QString& in, const QString& out, std::string_view names) {
-  if (in == kStandardStream || out == kStandardStream ||
-      !same_file(local_path(in), local_path(out)))
+  if (in == kStandardStream || out == kStandardStream) return Status::Ok();
+  const std::string in_path = local_path(in), out_path = local_path(out);
+  if (same_file(in_path, out_path)) return Status::Error(std::string(names) + " are the same file");
+  // Through two mounts of one folder (a share mounted twice) one file has two identities; a file
+  // at out with exactly in's bytes is taken for in, as no output is meant to be a copy of it.
+  if (file_kind(in_path) != FileKind::kRegularFile || file_kind(out_path) != FileKind::kRegularFile)
     return Status::Ok();
-  return Status::Error(std::string(names) + " are the same file");
+  const FileIdentity in_file = identity_of(in_path), out_file = identity_of(out_path);
+  if (in_file.size == 0 || in_file.size != out_file.size) return Status::Ok();
+  std::string in_bytes, out_bytes;
+  const std::size_t size = static_cast<std::size_t>(in_file.size);
+  if (!read_whole_file(in_path, in_bytes, size).ok() ||
+      !read_whole_file(out_path, out_bytes, size).ok() || in_bytes != out_bytes)
+    return Status::Ok();
+  return Status::Error(std::string(names) +
+                       " hold the same bytes: the same file, seen through another mount?");
 }
 
 std::optional<qsizetype> choose_format(const QList<OutputFormat>& formats, const QString& given,

@@ -80,7 +80,8 @@ Status write_output_set(const std::vector<std::pair<Output, std::string>>& files
 
 // The error "<names> are the same file" when out names the file at in, links followed, so that no
 // command writes over its own input; names are the two as the command's help calls them, such as
-// "FILE and OUT". Standard input and output are no file here.
+// "FILE and OUT". So is an existing out that holds exactly in's bytes, which is how one file
+// looks through two mounts of its folder. Standard input and output are no file here.
 Status check_not_input(const QString& in, const QString& out, std::string_view names);
 
 // One format that a command can write, and the extensions of the output's name that ask for it.

@@ -12,9 +12,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string_view>
+
+#include "platform/fileerror.h"
+#include "platform/filekind.h"
+#include "platform/files.h"
 
 #include "platform/filekind.h"
 #include "platform/places.h"
@@ -111,6 +118,143 @@ void for_each_polygon(const OGRGeometry& geometry, const Take& take) {
   }
 }
 
+// A folder of GDAL's memory file system of its own, removed with it.
+class MemoryFolder {
+ public:
+  MemoryFolder() {
+    static std::atomic<int> folders{0};
+    path_ = "/vsimem/hranovo-" + std::to_string(++folders);
+  }
+  ~MemoryFolder() { VSIRmdirRecursive(path_.c_str()); }
+  MemoryFolder(const MemoryFolder&) = delete;
+  MemoryFolder& operator=(const MemoryFolder&) = delete;
+  const std::string& path() const { return path_; }
+
+  std::string bytes_of(const std::string& name) const {
+    vsi_l_offset length = 0;
+    const GByte* bytes = VSIGetMemFileBuffer((path_ + "/" + name).c_str(), &length, FALSE);
+    return bytes == nullptr ? std::string()
+                            : std::string(reinterpret_cast<const char*>(bytes), length);
+  }
+
+ private:
+  std::string path_;
+};
+
+// geometry's polygons without the holes that lie wholly outside their outer ring: a hole only
+// takes area away, but GEOS's structure method keeps such a hole as a part of its own. Shell and
+// hole are each made valid to be compared.
+std::unique_ptr<OGRGeometry> without_outside_holes(const OGRGeometry& geometry,
+                                                   const CPLStringList& structure) {
+  auto kept = std::make_unique<OGRMultiPolygon>();
+  for_each_polygon(geometry, [&](const OGRPolygon& polygon) {
+    if (polygon.IsEmpty()) return;
+    const auto alone = [&](const OGRLinearRing& ring) {
+      OGRPolygon ring_polygon;
+      ring_polygon.addRingDirectly(ring.clone());
+      return std::unique_ptr<OGRGeometry>(ring_polygon.MakeValid(structure.List()));
+    };
+    const std::unique_ptr<OGRGeometry> shell = alone(*polygon.getExteriorRing());
+    OGRPolygon trimmed;
+    trimmed.addRingDirectly(polygon.getExteriorRing()->clone());
+    for (int i = 0; i < polygon.getNumInteriorRings(); ++i) {
+      const OGRLinearRing& ring = *polygon.getInteriorRing(i);
+      const std::unique_ptr<OGRGeometry> hole = alone(ring);
+      if (!shell || !hole || shell->Intersects(hole.get())) trimmed.addRingDirectly(ring.clone());
+    }
+    kept->addGeometry(&trimmed);
+  });
+  return kept;
+}
+
+// A chosen feature's id and its geometry.
+struct ChosenFeature {
+  GIntBig fid = OGRNullFID;
+  std::unique_ptr<OGRGeometry> geometry;
+};
+
+// Lattice units beyond the map that a point of a region may lie: more than the whole Earth, and
+// well within what the lattice's arithmetic holds.
+constexpr double kFarthestBeyondTheMap = 1e7;
+
+// The first point of geometry's polygons, in WGS 84 degrees, that is not a finite number within
+// kFarthestBeyondTheMap of the map, as text; nullopt when every point is.
+std::optional<std::string> point_off_the_map(const OGRGeometry& geometry) {
+  std::optional<std::string> found;
+  for_each_polygon(geometry, [&found](const OGRPolygon& polygon) {
+    for (const OGRLinearRing* ring : polygon) {
+      for (int i = 0; i < ring->getNumPoints() && !found; ++i) {
+        const PlanePoint point = plane_point_of(ring->getX(i), ring->getY(i));
+        const auto near = [](double value, double size) {
+          return std::isfinite(value) && value >= -kFarthestBeyondTheMap &&
+                 value <= size + kFarthestBeyondTheMap;
+        };
+        if (near(point.x, kMapWidthUnits) && near(point.y, kMapHeightUnits)) continue;
+        found = CPLSPrintf("longitude %.17g, latitude %.17g", ring->getX(i), ring->getY(i));
+      }
+    }
+  });
+  return found;
+}
+
+// The largest boundary file that is read into memory: standard input, a pipe, or a SQLite file.
+constexpr std::size_t kMaxBoundaryBytes = std::size_t{1} << 30;
+
+// A vector dataset opened for reading, and the folder in memory of its copy, if it has one,
+// which goes after it.
+struct OpenInput {
+  std::optional<MemoryFolder> copy_folder;
+  GDALDatasetUniquePtr dataset;
+};
+
+// Opens the vector data at path, or standard input for "-", for reading, in a way that never
+// writes to it: standard input and a pipe are read into memory first, and so is a SQLite file (a
+// GeoPackage), since SQLite writes to a database that GDAL opens read-only when it has a
+// write-ahead log, checkpointing the log into it and deleting it. The copy is read as the
+// database file holds it; unread_log then names a log whose changes it lacks. input.dataset stays
+// empty, without error, when no driver of GDAL knows the data.
+Status open_input(const std::string& path, OpenInput& input, std::string& unread_log) {
+  const unsigned flags = GDAL_OF_VECTOR | GDAL_OF_READONLY;
+  const bool standard_input = path == "-";
+  const FileKind kind = standard_input ? FileKind::kOther : file_kind(path);
+  if (kind == FileKind::kMissing || kind == FileKind::kDanglingLink)
+    return file_error(FileAction::kOpen, path, ENOENT);
+  bool in_memory = kind == FileKind::kOther;
+  if (kind == FileKind::kRegularFile) {
+    GDALDriverH driver = GDALIdentifyDriverEx(path.c_str(), GDAL_OF_VECTOR, nullptr, nullptr);
+    const std::string name = driver != nullptr ? GDALGetDriverShortName(driver) : "";
+    in_memory = name == "GPKG" || name == "SQLite";
+  }
+  if (!in_memory) {  // a file, or a folder of Shapefiles, read where it is
+    input.dataset.reset(GDALDataset::Open(path.c_str(), flags, nullptr, nullptr, nullptr));
+    return Status::Ok();
+  }
+
+  std::string bytes;
+  const Status read = standard_input ? read_standard_input(bytes, kMaxBoundaryBytes)
+                                     : read_named_input(path, bytes, kMaxBoundaryBytes);
+  if (!read.ok()) return read;
+  if (!standard_input && file_kind(path + "-wal") == FileKind::kRegularFile &&
+      identity_of(path + "-wal").size > 0)
+    unread_log = path + "-wal";
+  input.copy_folder.emplace();
+  const std::string copy = input.copy_folder->path() + "/" +
+                           (standard_input ? std::string("input") : CPLGetFilename(path.c_str()));
+  // GDAL frees the buffer when the copy is removed.
+  auto* buffer = static_cast<GByte*>(VSIMalloc(std::max<std::size_t>(bytes.size(), 1)));
+  if (buffer == nullptr) return Status::Error("Not enough memory for the boundary file");
+  std::copy(bytes.begin(), bytes.end(), buffer);
+  VSILFILE* file =
+      VSIFileFromMemBuffer(copy.c_str(), buffer, vsi_l_offset(bytes.size()), /*take=*/TRUE);
+  if (file == nullptr) {
+    VSIFree(buffer);
+    return Status::Error("Not enough memory for the boundary file");
+  }
+  VSIFCloseL(file);
+  input.dataset.reset(GDALDataset::Open(copy.c_str(), flags, nullptr, nullptr, nullptr));
+  return Status::Ok();
+}
+
 }  // namespace
 
 bool have_gdal() { return true; }
@@ -118,22 +262,21 @@ bool have_gdal() { return true; }
 namespace {
 
 // Opens the chosen layer of the boundary file, read-only, with its attribute filter.
-Status open_chosen_layer(const BoundaryChoice& choice, GDALDatasetUniquePtr& dataset,
-                         OGRLayer*& layer) {
+Status open_chosen_layer(const BoundaryChoice& choice, OpenInput& input, OGRLayer*& layer,
+                         std::string& unread_log) {
   start_gdal();
   const std::string& path = choice.path;
+  const std::string shown = path == "-" ? "standard input" : "\"" + path_text(path) + "\"";
   CPLErrorReset();
-  dataset.reset(GDALDataset::Open(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr,
-                                  nullptr));
-  if (!dataset)
-    return Status::Error("Cannot read \"" + path +
-                         "\" as vector data: " + gdal_error("no format of GDAL knows it"));
-  layer =
-      choice.layer.empty() ? dataset->GetLayer(0) : dataset->GetLayerByName(choice.layer.c_str());
+  if (Status opened = open_input(path, input, unread_log); !opened.ok()) return opened;
+  if (!input.dataset)
+    return Status::Error("Cannot read " + shown +
+                         " as vector data: " + gdal_error("no format of GDAL knows it"));
+  layer = choice.layer.empty() ? input.dataset->GetLayer(0)
+                               : input.dataset->GetLayerByName(choice.layer.c_str());
   if (layer == nullptr)
-    return Status::Error(choice.layer.empty()
-                             ? "\"" + path + "\" has no layer"
-                             : "\"" + path + "\" has no layer \"" + choice.layer + "\"");
+    return Status::Error(choice.layer.empty() ? shown + " has no layer"
+                                              : shown + " has no layer \"" + choice.layer + "\"");
   if (!choice.where.empty()) {
     // Some drivers take any filter and fail only when they read with it.
     CPLErrorReset();
@@ -175,6 +318,34 @@ Status plane_polygons(OGRGeometry& geometry, OGRCoordinateTransformation* transf
   return Status::Ok();
 }
 
+// geometry, a chosen feature's, on WGS 84 by transform (if any), its points checked, and made
+// valid by GEOS's rules where it is not: made_valid counts it then. A region of that one feature
+// alone keeps rings that only touch themselves at a point (IsValid's warning says so), which bound
+// the same area as their valid form: making a detailed one valid costs seconds.
+Status prepare_feature(std::unique_ptr<OGRGeometry>& geometry,
+                       OGRCoordinateTransformation* transform, const std::string& which, bool alone,
+                       std::size_t& made_valid) {
+  if (transform != nullptr && geometry->transform(transform) != OGRERR_NONE)
+    return Status::Error("Cannot transform " + which +
+                         " to WGS 84: " + gdal_error("no transformation"));
+  if (const auto far = point_off_the_map(*geometry))
+    return Status::Error(which + " has a point that is no place near the map: " + *far);
+  CPLErrorReset();
+  if (geometry->IsValid()) return Status::Ok();
+  if (alone && std::string_view(CPLGetLastErrorMsg()).substr(0, 22) == "Ring Self-intersection")
+    return Status::Ok();
+  CPLStringList structure;
+  structure.SetNameValue("METHOD", "STRUCTURE");  // keeps every part and hole that has an area
+  std::unique_ptr<OGRGeometry> valid(
+      without_outside_holes(*geometry, structure)->MakeValid(structure.List()));
+  if (!valid)
+    return Status::Error(which +
+                         " is not valid and could not be made valid: " + gdal_error("GEOS failed"));
+  geometry = std::move(valid);
+  ++made_valid;
+  return Status::Ok();
+}
+
 FieldValue field_value(OGRFeature& feature, int i, FieldType type) {
   switch (type) {
     case FieldType::kInteger:
@@ -192,16 +363,18 @@ FieldValue field_value(OGRFeature& feature, int i, FieldType type) {
 Status read_boundary(const BoundaryChoice& choice, Boundary& boundary) {
   boundary = {};
   const std::string& path = choice.path;
-  GDALDatasetUniquePtr dataset;
+  OpenInput input;
   OGRLayer* layer = nullptr;
-  if (Status opened = open_chosen_layer(choice, dataset, layer); !opened.ok()) return opened;
+  if (Status opened = open_chosen_layer(choice, input, layer, boundary.unread_log); !opened.ok())
+    return opened;
   boundary.name = layer->GetName();
 
   // The chosen features' geometries that hold a polygon, taken over from the features.
-  std::vector<std::unique_ptr<OGRGeometry>> chosen;
+  std::vector<ChosenFeature> chosen;
   const auto take = [&](OGRFeature& feature) {
     std::unique_ptr<OGRGeometry> geometry(feature.StealGeometry());
-    if (geometry && has_polygon(*geometry)) chosen.push_back(std::move(geometry));
+    if (geometry && has_polygon(*geometry))
+      chosen.push_back({feature.GetFID(), std::move(geometry)});
   };
   if (choice.fid) {
     std::unique_ptr<OGRFeature> feature(layer->GetFeature(*choice.fid));
@@ -217,33 +390,44 @@ Status read_boundary(const BoundaryChoice& choice, Boundary& boundary) {
                            "\": " + gdal_error("a read failed"));
   }
   if (chosen.empty())
-    return Status::Error("No polygon among the chosen features of \"" + path + "\"");
+    return Status::Error("No polygon among the chosen features of \"" + path_text(path) + "\"");
+  boundary.features = chosen.size();
 
-  // Several features may overlap or share their edges: their union is the region.
-  std::unique_ptr<OGRGeometry> region;
-  if (chosen.size() == 1) {
-    region = std::move(chosen.front());
-  } else {
-    OGRMultiPolygon all;
-    for (const auto& geometry : chosen)
-      for_each_polygon(*geometry, [&all](const OGRPolygon& polygon) { all.addGeometry(&polygon); });
-    region.reset(all.UnionCascaded());
-    if (!region) return Status::Error("The polygons could not be united: " + gdal_error("failed"));
-  }
-
+  // Each feature on WGS 84 and valid by itself, then their union, which GEOS computes robustly
+  // only from valid polygons.
   std::unique_ptr<OGRCoordinateTransformation> transform;
   if (Status found = transformation_to_wgs84(*layer, path, transform, boundary.without_crs);
       !found.ok())
     return found;
-  return plane_polygons(*region, transform.get(), path, boundary.polygons);
+  for (ChosenFeature& feature : chosen) {
+    const std::string which =
+        "Feature " + std::to_string(feature.fid) + " of \"" + boundary.name + "\"";
+    if (Status prepared = prepare_feature(feature.geometry, transform.get(), which,
+                                          chosen.size() == 1, boundary.made_valid);
+        !prepared.ok())
+      return prepared;
+  }
+  std::unique_ptr<OGRGeometry> region;
+  if (chosen.size() == 1) {
+    region = std::move(chosen.front().geometry);
+  } else {
+    OGRMultiPolygon all;
+    for (const ChosenFeature& feature : chosen)
+      for_each_polygon(*feature.geometry,
+                       [&all](const OGRPolygon& polygon) { all.addGeometry(&polygon); });
+    region.reset(all.UnionCascaded());
+    if (!region) return Status::Error("The polygons could not be united: " + gdal_error("failed"));
+  }
+  return plane_polygons(*region, nullptr, path, boundary.polygons);
 }
 
 Status read_boundary_features(const BoundaryChoice& choice, BoundaryFeatures& features) {
   features = {};
   const std::string& path = choice.path;
-  GDALDatasetUniquePtr dataset;
+  OpenInput input;
   OGRLayer* layer = nullptr;
-  if (Status opened = open_chosen_layer(choice, dataset, layer); !opened.ok()) return opened;
+  if (Status opened = open_chosen_layer(choice, input, layer, features.unread_log); !opened.ok())
+    return opened;
   features.name = layer->GetName();
   OGRFeatureDefn* definition = layer->GetLayerDefn();
   for (int i = 0; i < definition->GetFieldCount(); ++i) {
@@ -264,15 +448,20 @@ Status read_boundary_features(const BoundaryChoice& choice, BoundaryFeatures& fe
     BoundaryFeature& taken = features.features.emplace_back();
     for (int i = 0; i < definition->GetFieldCount(); ++i)
       taken.values.push_back(field_value(*feature, i, features.fields[std::size_t(i)].type));
-    if (Status moved = plane_polygons(*geometry, transform.get(), path, taken.polygons);
-        !moved.ok())
+    const std::string which =
+        "Feature " + std::to_string(feature->GetFID()) + " of \"" + features.name + "\"";
+    if (Status prepared =
+            prepare_feature(geometry, transform.get(), which, true, features.made_valid);
+        !prepared.ok())
+      return prepared;
+    if (Status moved = plane_polygons(*geometry, nullptr, path, taken.polygons); !moved.ok())
       return moved;
   }
   if (CPLGetLastErrorType() >= CE_Failure)
     return Status::Error("Cannot read the features of \"" + features.name +
                          "\": " + gdal_error("a read failed"));
   if (features.features.empty())
-    return Status::Error("No polygon among the chosen features of \"" + path + "\"");
+    return Status::Error("No polygon among the chosen features of \"" + path_text(path) + "\"");
   return Status::Ok();
 }
 
@@ -401,29 +590,6 @@ Status write_layer(GDALDataset& dataset, const Writer& writer, OGRSpatialReferen
   }
   return Status::Ok();
 }
-
-// A folder of GDAL's memory file system of its own, removed with it.
-class MemoryFolder {
- public:
-  MemoryFolder() {
-    static std::atomic<int> folders{0};
-    path_ = "/vsimem/hranovo-" + std::to_string(++folders);
-  }
-  ~MemoryFolder() { VSIRmdirRecursive(path_.c_str()); }
-  MemoryFolder(const MemoryFolder&) = delete;
-  MemoryFolder& operator=(const MemoryFolder&) = delete;
-  const std::string& path() const { return path_; }
-
-  std::string bytes_of(const std::string& name) const {
-    vsi_l_offset length = 0;
-    const GByte* bytes = VSIGetMemFileBuffer((path_ + "/" + name).c_str(), &length, FALSE);
-    return bytes == nullptr ? std::string()
-                            : std::string(reinterpret_cast<const char*>(bytes), length);
-  }
-
- private:
-  std::string path_;
-};
 
 }  // namespace
 

@@ -28,7 +28,7 @@ inline std::string missing_gdal(const std::string& what) {
 
 // The polygons that a boundary file's features give.
 struct BoundaryChoice {
-  std::string path;                 // as the file system takes it
+  std::string path;                 // as the file system takes it; "-" for standard input
   std::string layer;                // empty: the first layer
   std::string where;                // an OGR attribute filter; empty: every feature
   std::optional<std::int64_t> fid;  // one feature by its id
@@ -38,12 +38,18 @@ struct Boundary {
   std::vector<PlanePolygon> polygons;  // united, in lattice units from WGS 84
   std::string name;                    // the layer's name
   bool without_crs = false;            // the file declares no CRS: taken as WGS 84
+  std::size_t features = 0;            // the chosen features that hold a polygon
+  std::size_t made_valid = 0;          // of them, those that were not valid and were made so
+  std::string unread_log;              // a SQLite write-ahead log beside the file, not read
 };
 
-// Reads the chosen features of a vector file, keeps their Polygons and MultiPolygons, unites
-// them when there are several features, and transforms them to WGS 84 longitude and latitude.
-// An error (one line) for a file GDAL cannot open, an unknown layer, a bad filter or feature id,
-// or no polygon among the chosen features.
+// Reads the chosen features of a vector file, or of standard input for "-", without ever writing
+// to it; keeps their Polygons and MultiPolygons, transforms them to WGS 84 longitude and
+// latitude, makes each valid by GEOS's rules (the structure method, which keeps every part and
+// hole that has an area) and unites them when there are several. An error (one line) for a file
+// that is not there or that GDAL cannot open, an unknown layer, a bad filter or feature id, no
+// polygon among the chosen features, or a point that is not a finite place near the map (which
+// names its feature).
 Status read_boundary(const BoundaryChoice& choice, Boundary& boundary);
 
 // Each chosen feature of a boundary file that holds a polygon, on its own: its polygons in lattice
@@ -58,9 +64,11 @@ struct BoundaryFeatures {
   std::vector<BoundaryFeature> features;
   std::string name;  // the layer's
   bool without_crs = false;
+  std::size_t made_valid = 0;  // the features that were not valid and were made so
+  std::string unread_log;      // a SQLite write-ahead log beside the file, not read
 };
 
-// As read_boundary, but every feature on its own.
+// As read_boundary, but every feature on its own, each made valid by itself.
 Status read_boundary_features(const BoundaryChoice& choice, BoundaryFeatures& features);
 
 // Writes the layers as a dataset of writer's GDAL driver, in memory under options.file_name, so

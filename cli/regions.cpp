@@ -6,6 +6,7 @@
 #include "cli/countries.h"
 #include "cli/io.h"
 #include "cli/ogr.h"
+#include "platform/fileerror.h"
 
 namespace hranovo::cli {
 
@@ -29,7 +30,8 @@ RegionOptions::RegionOptions(const QString& layer_option, const QString& country
                            "chooses."),
             QStringLiteral("EXPR")),
       fid(QStringList{QStringLiteral("fid")},
-          QStringLiteral("Only the boundary file's feature with this id."), QStringLiteral("N")) {}
+          QStringLiteral("Only the boundary file's feature with this id (not with --where)."),
+          QStringLiteral("N")) {}
 
 void RegionOptions::add_to(QCommandLineParser& parser) const {
   for (const QCommandLineOption& option : {country, boundary, layer, where, fid})
@@ -38,6 +40,12 @@ void RegionOptions::add_to(QCommandLineParser& parser) const {
 
 bool RegionOptions::given(const QCommandLineParser& parser) const {
   return parser.isSet(country) || parser.isSet(boundary);
+}
+
+Status RegionOptions::check_not_boundary(const QCommandLineParser& parser, const QString& out,
+                                         std::string_view names) const {
+  if (!parser.isSet(boundary)) return Status::Ok();
+  return check_not_input(parser.value(boundary), out, names);
 }
 
 BoundaryChoice boundary_choice(const CommandLine& command_line, const RegionOptions& options) {
@@ -54,9 +62,23 @@ BoundaryChoice boundary_choice(const CommandLine& command_line, const RegionOpti
   return choice;
 }
 
-std::string without_crs_notice(const std::string& path) {
-  return std::string(kToolName) + ": \"" + path +
-         "\" declares no CRS: taken as WGS 84 longitude and latitude\n";
+std::string boundary_notices(const std::string& path, const std::string& layer, bool without_crs,
+                             const std::string& unread_log, std::size_t made_valid,
+                             std::size_t features) {
+  const std::string shown =
+      path == "-" ? std::string("Standard input") : "\"" + path_text(path) + "\"";
+  std::string notices;
+  if (without_crs)
+    notices += std::string(kToolName) + ": " + shown +
+               " declares no CRS: taken as WGS 84 longitude and latitude\n";
+  if (!unread_log.empty())
+    notices += std::string(kToolName) + ": \"" + path_text(unread_log) +
+               "\" holds changes that are not yet in " + shown + ": they are not read\n";
+  if (made_valid > 0)
+    notices += std::string(kToolName) + ": " + std::to_string(made_valid) + " of " +
+               std::to_string(features) + " features of \"" + layer +
+               "\" were not valid polygons and were made valid\n";
+  return notices;
 }
 
 std::optional<int> choose_region(CommandLine& command_line, const RegionOptions& options,
@@ -76,13 +98,16 @@ std::optional<int> choose_region(CommandLine& command_line, const RegionOptions&
   if (parser.isSet(options.country))
     return command_line.usage_error(QStringLiteral("--country and --boundary exclude each other"));
 
+  if (parser.isSet(options.fid) && parser.isSet(options.where))
+    return command_line.usage_error(QStringLiteral("--fid and --where exclude each other"));
   const BoundaryChoice choice = boundary_choice(command_line, options);
   if (parser.isSet(options.fid) && !choice.fid)
     return command_line.usage_error(QStringLiteral("--fid must be a number"));
   Boundary boundary;
   if (const Status read = read_boundary(choice, boundary); !read.ok())
     return command_line.error(read.text());
-  if (boundary.without_crs) print_error(without_crs_notice(choice.path));
+  print_error(boundary_notices(choice.path, boundary.name, boundary.without_crs,
+                               boundary.unread_log, boundary.made_valid, boundary.features));
   chosen.region = region_of_polygons(boundary.polygons);
   // Measured only where the map's edge cuts: a sine for every vertex costs a detailed border's
   // time.

@@ -4,11 +4,13 @@
 #include <QCommandLineOption>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "borders/borderdata.h"
 #include "borders/region.h"
 #include "cli/command_line.h"
 #include "cli/ogr.h"
+#include "platform/status.h"
 
 namespace hranovo::cli {
 
@@ -29,6 +31,11 @@ struct RegionOptions {
 
   // True iff --country or --boundary is given.
   bool given(const QCommandLineParser& parser) const;
+
+  // check_not_input for the boundary file and out, which names call as the command's help does;
+  // ok without --boundary.
+  Status check_not_boundary(const QCommandLineParser& parser, const QString& out,
+                            std::string_view names) const;
 };
 
 // The error for a region none of whose rings is a border on the map.
@@ -51,8 +58,12 @@ struct ChosenRegion {
 // The boundary file and the features that the options choose; --fid unless it is no number.
 BoundaryChoice boundary_choice(const CommandLine& command_line, const RegionOptions& options);
 
-// The line on standard error for a boundary file that declares no CRS.
-std::string without_crs_notice(const std::string& path);
+// The lines on standard error of what reading a boundary file found: that the file (path; "-"
+// standard input) declares no CRS, that a write-ahead log beside it was not read, and how many of
+// the layer's features were made valid.
+std::string boundary_notices(const std::string& path, const std::string& layer, bool without_crs,
+                             const std::string& unread_log, std::size_t made_valid,
+                             std::size_t features);
 
 // Reads the region that the options name: a built-in country, or the polygons of a boundary
 // file, said on standard error when the file declares no CRS. nullopt when it is chosen;

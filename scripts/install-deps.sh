@@ -21,7 +21,8 @@ window_packages=(
 # packaging (CPack runs file on the binaries to compute the package's dependencies; man reads the
 # pages back; lintian checks the package; git lists the tracked files for a fresh copy of the
 # project; strace holds a command's write while a test sends it a signal; bindfs mounts one folder
-# twice, as a share that two machines mount).
+# twice, as a share that two machines mount; python3-gdal makes the GIS fixtures and judges their
+# validity by GEOS, and gmt-dcw gives real borders to them).
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
@@ -29,7 +30,7 @@ test_packages=(
   weston xwayland
   at-spi2-core dbus python3-pyatspi gir1.2-atspi-2.0
   desktop-file-utils appstream dpkg-dev file git lintian
-  gdal-bin strace bindfs
+  gdal-bin strace bindfs python3-gdal gmt-dcw
 )
 
 # The cross build for Windows (its Qt is built against the host's qt6-base-dev of the same

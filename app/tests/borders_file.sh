@@ -51,7 +51,7 @@ not_blue() { ! shows "$1" "$blue"; }
 
 # start ARGUMENTS...: the window with the start locator's cell drawn red, in wid.
 start() {
-  "$work/bin/hranovo" --data-dir "$work/data" "$@" 2>"$work/stderr" &
+  "${hranovo:-$work/bin/hranovo}" --data-dir "$work/data" "$@" 2>"$work/stderr" &
   app_pid=$!
   ends_with_test "$app_pid"
   wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Hranovo - ' | head -1) ||
@@ -75,6 +75,23 @@ wait_until 10 not_blue "$square_pixel" || fail "--borders: the second H does not
 stop
 echo "ok: --borders FILE: H shows the square alone"
 
+# In a folder whose name is not UTF-8, beside the folder named as that name recoded (U+FFFD for
+# the byte), whose hranovo-cli must never run, and a FILE whose name is not UTF-8 either.
+hranovo="$work/bin-"$'\xff'"/hranovo"
+mkdir "$work/bin-"$'\xff' "$work/bin-"$'\xef\xbf\xbd'
+cp "$program" "$hranovo"
+cp "$cli" "$work/bin-"$'\xff'"/hranovo-cli"
+printf '#!/bin/sh\necho planted >"%s"\nexit 3\n' "$work/planted" >"$work/bin-"$'\xef\xbf\xbd'"/hranovo-cli"
+chmod +x "$work/bin-"$'\xef\xbf\xbd'"/hranovo-cli"
+cp "$work/square.geojson" "$work/square-"$'\xe9'".geojson"
+start --borders "$work/square-"$'\xe9'".geojson"
+press_h
+wait_until 10 is_blue "$square_pixel" || fail "names in bytes: H does not show the square"
+stop
+[ ! -e "$work/planted" ] || fail "names in bytes: the hranovo-cli of the recoded folder ran"
+unset hranovo
+echo "ok: names in bytes: the program's own hranovo-cli reads the file"
+
 start
 press_h
 wait_until 10 is_blue "$cz_pixel" || fail "without --borders: H does not show Czechia's border"
@@ -91,7 +108,7 @@ ends_after_box() {
   "$hranovo" --data-dir "$work/data" "$@" 2>"$work/stderr" &
   local pid=$!
   ends_with_test "$pid"
-  wait_until 20 box >/dev/null || fail "$what: no box appeared"
+  wait_until 80 box >/dev/null || fail "$what: no box appeared"
   [ "$(grep '^hranovo: ' "$work/stderr")" = "$told" ] ||
     fail "$what: told $(grep '^hranovo: ' "$work/stderr")"
   xdotool windowfocus --sync "$(box)" key Return
@@ -102,8 +119,13 @@ ends_after_box() {
   echo "ok: $what: status 2, told: $told"
 }
 ends_after_box "a file that GDAL does not read" \
-  "hranovo: hranovo-cli borders: Cannot read \"$work/square.txt\" as vector data: no format of GDAL knows it" \
+  "hranovo: Cannot read \"$work/square.txt\" as vector data: no format of GDAL knows it" \
   "$work/bin/hranovo" --borders "$work/square.txt"
 ends_after_box "no hranovo-cli beside hranovo" \
-  "hranovo: hranovo-cli, which reads the file of --borders, could not be started as \"$work/alone/hranovo-cli\": execvp: No such file or directory" \
+  "hranovo: The file of --borders cannot be read: its reader \"$work/alone/hranovo-cli\" could not be started: No such file or directory" \
   "$work/alone/hranovo" --borders="$work/square.geojson" --layer square
+# A FIFO that no one writes: the window gives the reader 60 s, then ends after its box.
+mkfifo "$work/never.geojson"
+ends_after_box "a FIFO without a writer" \
+  "hranovo: \"$work/never.geojson\" was not read within 60 s: it may never end, as a pipe without a writer" \
+  "$work/bin/hranovo" --borders "$work/never.geojson"

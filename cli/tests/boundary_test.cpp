@@ -196,7 +196,9 @@ class CliBoundaryTest : public QObject {
     QTest::newRow("not vector data")
         << QStringList{"--boundary", "@/list.v6m"} << QByteArray("as vector data");
     QTest::newRow("missing file") << QStringList{"--boundary", "@/missing.gpkg"}
-                                  << QByteArray("Cannot read \"@/missing.gpkg\" as vector data");
+                                  << QByteArray(
+                                         "Cannot open file \"@/missing.gpkg\". No such file or "
+                                         "directory");
     QTest::newRow("off the map") << QStringList{"--boundary", "@/far.gpkg"}
                                  << QByteArray("The region has no border on the map");
   }

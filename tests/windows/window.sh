@@ -6,8 +6,8 @@
 # cell size; clicks append cells and take the last one back; the fifth length writes the list
 # file with CR LF; Shift+click stretches and Ctrl+Z undoes, each saved at once; closing saves; a
 # second hranovo.exe on the same folder is refused with the box; a list file changed meanwhile
-# gets the conflict copy; --borders with a GeoPackage shows its region on H as the Linux window
-# does. The X11 tools and the Linux window come from the Linux build. Every step waits for what
+# gets the conflict copy; --borders shows the error of a file without a region in a box, and with
+# a GeoPackage shows its region on H as the Linux window does. The X11 tools and the Linux window come from the Linux build. Every step waits for what
 # it expects to see, never for a fixed time.
 set -euo pipefail
 portable=$1
@@ -117,17 +117,24 @@ wait_for_map 9 "after a Shift+click"
 xdotool windowfocus --sync "$wid" key ctrl+z
 wait_for_list 6 "after Ctrl+Z"
 
+# ends_after_box WHAT STATUS ARGUMENTS...: hranovo.exe ARGUMENTS in the folder shows a box and,
+# once Return dismisses it, ends with STATUS; its standard error in $work/box.stderr.
+ends_after_box() {
+  local what=$1 expected=$2 pid status=0
+  shift 2
+  (cd "$folder" && exec "$wine" ./hranovo.exe "$@") >"$work/box.stdout" 2>"$work/box.stderr" &
+  pid=$!
+  ends_with_test "$pid"
+  box=$(timeout 60 xdotool search --sync --onlyvisible --name '^hranovo$' | head -1) ||
+    fail "$what showed no box"
+  xdotool windowfocus --sync "$box" key Return
+  wait_until 30 bash -c "! kill -0 $pid 2>/dev/null" || fail "$what still runs"
+  wait "$pid" || status=$?
+  [ "$status" -eq "$expected" ] || fail "$what ended with $status, not $expected"
+}
+
 # 3. A second hranovo.exe on the same folder is refused with its box, and writes nothing.
-(cd "$folder" && exec "$wine" ./hranovo.exe) >"$work/second.stdout" 2>&1 &
-second_pid=$!
-ends_with_test "$second_pid"
-box=$(timeout 60 xdotool search --sync --onlyvisible --name '^hranovo$' | head -1) ||
-  fail "the second hranovo.exe showed no box"
-xdotool windowfocus --sync "$box" key Return
-wait_until 30 bash -c "! kill -0 $second_pid 2>/dev/null" || fail "the second hranovo.exe still runs"
-second_status=0
-wait "$second_pid" || second_status=$?
-[ "$second_status" -eq 1 ] || fail "the second hranovo.exe ended with $second_status, not 1"
+ends_after_box "the second hranovo.exe" 1
 list_is 6 || fail "the second hranovo.exe wrote the list file"
 
 # 4. Closing saves.
@@ -154,7 +161,20 @@ copies=("$folder"/zapiscl6.v6m.conflict-*)
 [ -f "${copies[0]}" ] || fail "no conflict copy: $(ls "$folder")"
 cmp -s "${copies[0]}" <(chain_east 5) || fail "the conflict copy is not the 5-entry chain"
 
-# 6. --borders with a GeoPackage in EPSG:3035 beside the program: H shows its region, and the map
+# 6. --borders runs the hranovo-cli.exe beside the program and shows its error: a region file
+# without a polygon gives one box, the Linux build's error on stderr without the command's name,
+# status 2, and no list file touched.
+printf '{"type":"FeatureCollection","features":[]}' >"$folder/region.geojson"
+before=$(cat "$list")
+ends_after_box "hranovo.exe --borders" 2 --borders region.geojson
+told=$(tr -d '\r' <"$work/box.stderr" | grep '^hranovo: ')
+expected=$(cd "$folder" && "$cli" borders --boundary region.geojson - 2>&1 >/dev/null |
+  sed 's/^hranovo-cli borders: /hranovo: /')
+[ "$told" = "$expected" ] ||
+  fail "--borders told: $(cat "$work/box.stderr")"
+[ "$(cat "$list")" = "$before" ] || fail "--borders touched the list file"
+
+# 7. --borders with a GeoPackage in EPSG:3035 beside the program: H shows its region, and the map
 # then holds the Linux window's pixels for the same file, both drawn at cell size 5.
 ogr2ogr -t_srs EPSG:3035 "$folder/region.gpkg" "$here/../../examples/region.geojson" ||
   fail "ogr2ogr could not make the region"
@@ -202,4 +222,5 @@ cmp -s "$work/linux-map.ppm" "$work/windows-map.ppm" || {
 wait_for_end "after --borders"
 
 echo "ok: the Windows window under Wine draws the Linux map, edits, saves, refuses a second run," \
-  "keeps a changed file and shows a GeoPackage's region on H as the Linux window does"
+  "keeps a changed file, shows the error of --borders and a GeoPackage's region on H as the" \
+  "Linux window does"
