@@ -96,7 +96,8 @@ same "a filter that chooses nothing" - trace --boundary region.gpkg --where "nam
 same "an unknown layer" - trace --boundary region.gpkg --layer nothing -
 
 # A PROJ_DATA that the user set is PROJ's folder, not the one beside the program: one without
-# proj.db leaves EPSG:3035 unknown. cmd runs a batch file that sets it for the program.
+# proj.db leaves EPSG:3035 unknown, and the command fails as the Linux build's does with the same
+# PROJ_DATA. cmd runs a batch file that sets it for the program.
 mkdir no-proj-data
 printf '@set PROJ_DATA=%%~dp0no-proj-data\r\n@%%*\r\n' >with-proj-data.bat
 windows_path() {  # windows_path FILE: FILE's absolute path as Windows sees it, on drive Z:
@@ -106,7 +107,11 @@ windows_path() {  # windows_path FILE: FILE's absolute path as Windows sees it, 
 }
 "$wine" cmd /c "$(windows_path with-proj-data.bat)" "$(windows_path "$windows_cli")" \
   trace --boundary laea.geojson - >out.windows 2>err.windows
-if [ "$?" -ne 2 ] || ! grep -q 'no border on the map' err.windows; then
+echo $? >status.windows
+PROJ_DATA=$work/no-proj-data "$linux_cli" trace --boundary laea.geojson - >out.linux 2>err.linux
+echo $? >status.linux
+if [ "$(cat status.linux)" -ne 2 ] || ! cmp -s status.linux status.windows ||
+  ! cmp -s err.linux err.windows; then
   echo "FAIL: PROJ_DATA set by the user: not PROJ's folder: $(cat err.windows)"
   failures=$((failures + 1))
 fi

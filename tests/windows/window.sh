@@ -168,8 +168,9 @@ printf '{"type":"FeatureCollection","features":[]}' >"$folder/region.geojson"
 before=$(cat "$list")
 ends_after_box "hranovo.exe --borders" 2 --borders region.geojson
 told=$(tr -d '\r' <"$work/box.stderr" | grep '^hranovo: ')
+# The Linux build's error, which ends it with status 2.
 expected=$(cd "$folder" && "$cli" borders --boundary region.geojson - 2>&1 >/dev/null |
-  sed 's/^hranovo-cli borders: /hranovo: /')
+  sed 's/^hranovo-cli borders: /hranovo: /') || true
 [ "$told" = "$expected" ] ||
   fail "--borders told: $(cat "$work/box.stderr")"
 [ "$(cat "$list")" = "$before" ] || fail "--borders touched the list file"
