@@ -4,7 +4,8 @@
 // Checks, before the application object exists, that the window has somewhere to go: a display
 // named by DISPLAY or WAYLAND_DISPLAY, or a platform chosen by QT_QPA_PLATFORM. When there is
 // none, prints one sentence saying so, how to run the program and how to get a picture of the
-// border without it, and returns false.
+// border without it, and returns false. On Windows, whose desktop no variable names, it is always
+// true, and the guard below does nothing.
 bool require_display(const char* program);
 
 // While it lives, a display that is named but cannot be opened ends the program with the same

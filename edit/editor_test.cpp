@@ -44,7 +44,7 @@ class EditingSession : public ::testing::Test {
 
   std::string list_path() const { return scratch_.file("zapiscl6.v6m"); }
   std::string list_bytes() const {
-    return std::filesystem::exists(list_path()) ? file_contents(list_path()) : "(no file)";
+    return std::filesystem::exists(fs_path(list_path())) ? file_contents(list_path()) : "(no file)";
   }
 
   // Starts on a screen of 1024 x 768, which gives cell size 5.
@@ -92,7 +92,7 @@ TEST_F(EditingSession, StartsWithNoFileDrawsAChainAndSavesAtEveryFifthLength) {
   // The fifth entry saves; taking it back does not; appending it again saves again.
   ASSERT_TRUE(editor_.clicked().ok());
   EXPECT_EQ(list_bytes(), chain_file(5));
-  ASSERT_TRUE(std::filesystem::remove(list_path()));
+  ASSERT_TRUE(std::filesystem::remove(fs_path(list_path())));
   ASSERT_TRUE(editor_.clicked().ok());
   EXPECT_EQ(editor_.borderlist().size(), 4u);
   EXPECT_EQ(list_bytes(), "(no file)");
@@ -101,7 +101,7 @@ TEST_F(EditingSession, StartsWithNoFileDrawsAChainAndSavesAtEveryFifthLength) {
   EXPECT_EQ(window_.shown, map_of(editor_.borderlist()));
 
   // A cell that does not touch changes nothing, but at length 5 the click saves again.
-  ASSERT_TRUE(std::filesystem::remove(list_path()));
+  ASSERT_TRUE(std::filesystem::remove(fs_path(list_path())));
   ASSERT_TRUE(click(90, 60).ok());
   EXPECT_EQ(editor_.borderlist().size(), 5u);
   EXPECT_EQ(list_bytes(), chain_file(5));
@@ -167,7 +167,7 @@ TEST_F(EditingSession, UnreadableListFileEndsWithoutDrawingOrWriting) {
   EXPECT_EQ(window_.maps_shown, 0);
 
   ASSERT_TRUE(editor_.save().ok());
-  EXPECT_EQ(std::filesystem::file_size(list_path()), too_large.size());
+  EXPECT_EQ(std::filesystem::file_size(fs_path(list_path())), too_large.size());
 }
 
 TEST_F(EditingSession, AHolderOnAMachineThatCannotBeAskedIsTheUsersChoice) {
@@ -366,7 +366,7 @@ TEST(EditingChanges, UndoRedoCutAndStretch) {
 TEST_F(EditingSession, ChangesOfNothingDoNothing) {
   write_file(list_path(), chain_file(5));
   ASSERT_TRUE(start().ok());
-  ASSERT_TRUE(std::filesystem::remove(list_path()));
+  ASSERT_TRUE(std::filesystem::remove(fs_path(list_path())));
   ASSERT_TRUE(editor_.undo().ok());
   ASSERT_TRUE(editor_.redo().ok());
   ASSERT_TRUE(editor_.clicked(ClickKind::kCutBack).ok());  // no pointer cell yet

@@ -53,12 +53,12 @@ TEST_F(Win32FilesTest, FilesOfOneOutputAreReplacedAsASet) {
                   .ok());
   EXPECT_EQ(file_contents(path("a.shp")), "new shp");
   EXPECT_EQ(file_contents(path("a.shx")), "new shx");
-  EXPECT_FALSE(std::filesystem::exists(path("a.qix")));
+  EXPECT_FALSE(std::filesystem::exists(fs_path(path("a.qix"))));
 
   ASSERT_TRUE(write_file_atomically(path("a.prj"), "old prj").ok());
-  ASSERT_TRUE(::SetFileAttributesW(std::filesystem::path(path("a.prj")).wstring().c_str(),
-                                   FILE_ATTRIBUTE_READONLY));
-  std::filesystem::create_directory(path("a.cpg"));
+  ASSERT_TRUE(
+      ::SetFileAttributesW(fs_path(path("a.prj")).wstring().c_str(), FILE_ATTRIBUTE_READONLY));
+  std::filesystem::create_directory(fs_path(path("a.cpg")));
   for (const std::string& refused : {path("a.prj"), path("a.cpg")}) {
     const Status status = write_files_atomically(
         {{path("a.shp"), "newer shp"}, {path("a.shx"), "newer shx"}, {refused, "new"}}, {});
@@ -67,8 +67,7 @@ TEST_F(Win32FilesTest, FilesOfOneOutputAreReplacedAsASet) {
     EXPECT_EQ(file_contents(path("a.shx")), "new shx");
     EXPECT_EQ(scratch_.names().size(), 4u) << "no temporary file left";
   }
-  ::SetFileAttributesW(std::filesystem::path(path("a.prj")).wstring().c_str(),
-                       FILE_ATTRIBUTE_NORMAL);
+  ::SetFileAttributesW(fs_path(path("a.prj")).wstring().c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 TEST_F(Win32FilesTest, OrdinarySavesGiveNoConflictAndAnotherWriterDoes) {
@@ -113,7 +112,7 @@ TEST_F(Win32FilesTest, SaveRemovesKilledSavesFilesButNoRunningSavesNorOthers) {
   write_file(path("zapiscl6.v6m.tmp-other"), "not ours");
   // A running save holds its file as the save opens it: reads and the rename shared, no writes.
   const HANDLE held = ::CreateFileW(
-      std::filesystem::path(running).wstring().c_str(), GENERIC_READ | GENERIC_WRITE,
+      fs_path(running).wstring().c_str(), GENERIC_READ | GENERIC_WRITE,
       FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   ASSERT_TRUE(write_file_atomically(list, "new").ok());
@@ -135,7 +134,7 @@ TEST_F(Win32FilesTest, TheLockFileHasOneHolderAtATime) {
   EXPECT_EQ(second.take(lock, error), FileLock::Outcome::kTaken);
   EXPECT_EQ(file_kind(lock), FileKind::kRegularFile);
 
-  std::filesystem::create_directory(path("folder"));
+  std::filesystem::create_directory(fs_path(path("folder")));
   FileLock on_folder;
   ASSERT_EQ(on_folder.take(path("folder"), error), FileLock::Outcome::kUnavailable);
   EXPECT_EQ(error.text(), "Cannot open file \"" + path("folder") + "\". Is a directory");
@@ -335,10 +334,9 @@ TEST_F(Win32FilesTest, SameFileByIdentityNotByName) {
 }
 
 TEST_F(Win32FilesTest, ErrorsReadAsOnLinux) {
-  std::filesystem::create_directory(path("folder"));
+  std::filesystem::create_directory(fs_path(path("folder")));
   write_file(path("read-only"), "x");
-  ::SetFileAttributesW(std::filesystem::path(path("read-only")).wstring().c_str(),
-                       FILE_ATTRIBUTE_READONLY);
+  ::SetFileAttributesW(fs_path(path("read-only")).wstring().c_str(), FILE_ATTRIBUTE_READONLY);
   std::string bytes;
   const struct {
     Status status;
@@ -362,8 +360,7 @@ TEST_F(Win32FilesTest, ErrorsReadAsOnLinux) {
   };
   for (const auto& c : cases) EXPECT_EQ(c.status.text(), c.text);
   EXPECT_EQ(file_contents(path("read-only")), "x");
-  ::SetFileAttributesW(std::filesystem::path(path("read-only")).wstring().c_str(),
-                       FILE_ATTRIBUTE_NORMAL);
+  ::SetFileAttributesW(fs_path(path("read-only")).wstring().c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 TEST_F(Win32FilesTest, PathsAreUtf8Inside) {

@@ -2,7 +2,6 @@
 #include "storage/gridfile.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <climits>
 #include <cstdint>
@@ -237,7 +236,7 @@ class GridFileOnDisk : public ::testing::Test {
 
   static void write(const std::string& path, const std::string& bytes) { write_file(path, bytes); }
   static std::string contents(const std::string& path) { return file_contents(path); }
-  static bool exists(const std::string& path) { return std::filesystem::exists(path); }
+  static bool exists(const std::string& path) { return std::filesystem::exists(fs_path(path)); }
 
   ScratchDir scratch_;
   const std::string& directory_ = scratch_.path();
@@ -264,7 +263,7 @@ TEST_F(GridFileOnDisk, ConversionWritesListFileThenDeletesGridFile) {
     GridFileCells source;
     for (const auto& [locator, order] : c.orders) source.at(locator).order = order;
     write(paths_.gridfilename, source.bytes());
-    std::filesystem::remove(paths_.listfilename);
+    std::filesystem::remove(fs_path(paths_.listfilename));
 
     const Loaded loaded = convert();
     EXPECT_TRUE(loaded.error.ok()) << c.what << ": " << loaded.error.text();
@@ -289,15 +288,17 @@ TEST_F(GridFileOnDisk, UnopenableGridFileIsReportedAndLeftAlone) {
       {"no owner write bit",
        [](const std::string& path, const std::string& bytes) {
          write(path, bytes);
-         ::chmod(path.c_str(), 0444);
+         using std::filesystem::perms;
+         std::filesystem::permissions(fs_path(path),
+                                      perms::owner_read | perms::group_read | perms::others_read);
        }},
       {"a directory", [](const std::string& path,
-                         const std::string&) { std::filesystem::create_directory(path); }},
+                         const std::string&) { std::filesystem::create_directory(fs_path(path)); }},
       {"missing", [](const std::string&, const std::string&) {}},
   };
   for (const Case& c : cases) {
     c.make(paths_.gridfilename, source.bytes());
-    const auto type_before = std::filesystem::status(paths_.gridfilename).type();
+    const auto type_before = std::filesystem::status(fs_path(paths_.gridfilename)).type();
 
     const Loaded loaded = convert();
     EXPECT_TRUE(loaded.error.ok()) << c.what << ": " << loaded.error.text();
@@ -309,15 +310,15 @@ TEST_F(GridFileOnDisk, UnopenableGridFileIsReportedAndLeftAlone) {
     EXPECT_EQ((*cells_)(82, 60).x, 82) << c.what;
     EXPECT_FALSE(exists(paths_.listfilename)) << c.what;
 
-    EXPECT_EQ(std::filesystem::status(paths_.gridfilename).type(), type_before) << c.what;
+    EXPECT_EQ(std::filesystem::status(fs_path(paths_.gridfilename)).type(), type_before) << c.what;
     if (type_before == std::filesystem::file_type::regular) {
       EXPECT_EQ(contents(paths_.gridfilename), source.bytes()) << c.what;
     }
     // Windows removes no read-only file.
     std::error_code ignored;
-    std::filesystem::permissions(paths_.gridfilename, std::filesystem::perms::owner_write,
+    std::filesystem::permissions(fs_path(paths_.gridfilename), std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::add, ignored);
-    std::filesystem::remove_all(paths_.gridfilename);
+    std::filesystem::remove_all(fs_path(paths_.gridfilename));
   }
 }
 
@@ -339,7 +340,7 @@ TEST_F(GridFileOnDisk, FailedSaveKeepsGridFileForNextStart) {
   GridFileCells source;
   source.at("JN99JN").order = 1;
   write(paths_.gridfilename, source.bytes());
-  std::filesystem::create_directory(paths_.listfilename);
+  std::filesystem::create_directory(fs_path(paths_.listfilename));
 
   const Loaded loaded = convert();
   const std::string& error = loaded.error.text();
@@ -350,7 +351,7 @@ TEST_F(GridFileOnDisk, FailedSaveKeepsGridFileForNextStart) {
   EXPECT_EQ(loaded.list, (BorderList{kStart, "JN99JN"}));
 
   // The next start finds no list file and converts again.
-  std::filesystem::remove(paths_.listfilename);
+  std::filesystem::remove(fs_path(paths_.listfilename));
   ListFileSession next_listfile(paths_.listfilename);
   const Loaded next = fill_border_list(paths_, *new_built_grid(), next_listfile);
   ASSERT_TRUE(next.error.ok());

@@ -227,7 +227,7 @@ TEST_F(ListFileTest, FaultyFileIsLeftAsItWas) {
 }
 
 TEST_F(ListFileTest, UnreadableFileGivesTheStartNotUsable) {
-  std::filesystem::create_directory(path_);
+  std::filesystem::create_directory(fs_path(path_));
   const Loaded loaded = loaddata2(path_);
   EXPECT_EQ(loaded.error.text(), file_error(FileAction::kOpen, path_, EISDIR).text());
   EXPECT_EQ(loaded.list, (BorderList{"JN99JM"}));

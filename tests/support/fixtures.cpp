@@ -42,6 +42,15 @@ BorderList chain_east(int entries) {
   return border;
 }
 
+std::filesystem::path fs_path(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string utf8_path(const std::filesystem::path& path) {
+  const std::u8string utf8 = path.u8string();
+  return std::string(utf8.begin(), utf8.end());
+}
+
 ScratchDir::ScratchDir() {
   std::error_code error;
   const std::filesystem::path temp = std::filesystem::temp_directory_path(error);
@@ -51,29 +60,29 @@ ScratchDir::ScratchDir() {
   std::random_device random;
   for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
     const std::filesystem::path folder = temp / ("hranovo-test-" + std::to_string(random()));
-    if (std::filesystem::create_directory(folder, error)) path_ = folder.string();
+    if (std::filesystem::create_directory(folder, error)) path_ = utf8_path(folder);
   }
 }
 
 ScratchDir::~ScratchDir() {
   if (path_.empty()) return;
   std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
+  std::filesystem::remove_all(fs_path(path_), ignored);
 }
 
 std::set<std::string> ScratchDir::names() const {
   std::set<std::string> found;
-  for (const auto& entry : std::filesystem::directory_iterator(path_))
-    found.insert(entry.path().filename().string());
+  for (const auto& entry : std::filesystem::directory_iterator(fs_path(path_)))
+    found.insert(utf8_path(entry.path().filename()));
   return found;
 }
 
 void write_file(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
+  std::ofstream(fs_path(path), std::ios::binary) << bytes;
 }
 
 std::string file_contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(fs_path(path), std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 

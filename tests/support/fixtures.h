@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -28,6 +29,11 @@ std::string list_file_bytes(const std::vector<std::string>& lines);
 // "JN99JM", "JN99KM", ...
 // REQUIRES: 1 <= entries <= 15
 BorderList chain_east(int entries);
+
+// Paths are UTF-8 bytes, as the core takes them, whatever the system's code page: on Windows a
+// std::filesystem::path made from a narrow string would read it in the ANSI code page instead.
+std::filesystem::path fs_path(const std::string& utf8);
+std::string utf8_path(const std::filesystem::path& path);
 
 // A fresh directory under the system's temporary directory, removed with everything in it when
 // the object goes.
