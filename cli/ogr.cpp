@@ -23,14 +23,36 @@
 #include "platform/filekind.h"
 #include "platform/files.h"
 
+#include "platform/filekind.h"
+#include "platform/places.h"
+
 namespace hranovo::cli {
 
 namespace {
+
+// GDAL's and PROJ's data in share/gdal and share/proj beside the program, where a build that
+// carries its own GDAL (the Windows one) puts them, unless the user named folders of their own.
+void use_data_beside_program() {
+  const std::string program = executable_directory();
+  if (program.empty()) return;
+  const std::string gdal_data = program + "/share/gdal";
+  if (CPLGetConfigOption("GDAL_DATA", nullptr) == nullptr &&
+      file_kind(gdal_data) == FileKind::kDirectory)
+    CPLSetConfigOption("GDAL_DATA", gdal_data.c_str());
+  const std::string proj_data = program + "/share/proj";
+  if (CPLGetConfigOption("PROJ_DATA", nullptr) == nullptr &&
+      CPLGetConfigOption("PROJ_LIB", nullptr) == nullptr &&
+      file_kind(proj_data) == FileKind::kDirectory) {
+    const char* const paths[] = {proj_data.c_str(), nullptr};
+    OSRSetPROJSearchPaths(paths);
+  }
+}
 
 // Registers GDAL's drivers once, and keeps GDAL's own messages off standard error: the command
 // reports what went wrong in its one line.
 void start_gdal() {
   static const bool started = [] {
+    use_data_beside_program();
     CPLSetErrorHandler(CPLQuietErrorHandler);
     GDALAllRegister();
     return true;

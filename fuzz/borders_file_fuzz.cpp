@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
 // Parses any bytes as a borders file and checks what the parser promises; every country it
-// accepts must trace to a valid border both ways that compares as identical with the country.
+// accepts must trace to a valid border both ways that compares as identical with the ring traced.
 
 #include <cstddef>
 #include <cstdint>
@@ -47,9 +47,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::size_t k = 1; k < trace.size(); ++k)
           require(cell_distance(trace[k - 1].cell, trace[k].cell) <= 1,
                   "consecutive cells of a trace touch");
-        if (!thin)
-          require(compare_border(traced_list(trace), country, 0).identical(),
-                  "a trace compares as identical");
+        if (!thin) {
+          // A trace follows one ring, so it is the whole border of a country of that ring alone.
+          Country traced_part = country;
+          traced_part.rings = {country.rings[nearest_ring(country)]};
+          require(compare_border(traced_list(trace), traced_part, 0).identical(),
+                  "a trace compares as identical with its ring");
+        }
       }
     }
   }

@@ -5,6 +5,7 @@
 #   install-deps.sh --test   that, and everything the tests, benchmarks and packaging need
 #   install-deps.sh --windows  that, and the Windows build of scripts/windows.sh: MinGW-w64, Wine,
 #                            NSIS, the tools for the icon, and what builds from Debian's sources
+#                            (tclsh for SQLite's one-file source, sqlite3 for PROJ's proj.db)
 # Runs apt-get as root, through sudo when needed. apt's own output goes to a log, shown only
 # when the install fails.
 set -euo pipefail
@@ -37,7 +38,8 @@ test_packages=(
 windows_packages=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   mingw-w64-x86-64-dev wine wine64 nsis qt6-base-dev-tools googletest zlib1g-dev zip
-  librsvg2-bin icoutils
+  librsvg2-bin icoutils unzip
+  tcl sqlite3
 )
 
 case "${1-}" in

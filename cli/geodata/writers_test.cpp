@@ -189,6 +189,10 @@ TEST(Writers, GdalReadsEveryLayerAsWritten) {
         EXPECT_EQ(back.polygon_rings, layer_case.polygon_rings) << where;
       }
 
+      // GDAL's own KML driver, where it has no libkml (the Windows build's), reads a placemark's
+      // name and description alone.
+      if (writer.name == "kml" && GetGDALDriverManager()->GetDriverByName("LIBKML") == nullptr)
+        continue;
       // Every field with its type and the first feature's value; a format may add its own.
       const char* types[] = {"Integer", "Real", "String"};
       for (std::size_t i = 0; i < layer.fields.size(); ++i) {

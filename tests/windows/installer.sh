@@ -16,7 +16,34 @@ close_request=$linux_build/app/tests/close_request
 # A prefix of its own, where nothing was installed before.
 export HRANOVO_WINEPREFIX=$work/prefix
 wine_prefix=$HRANOVO_WINEPREFIX
-needs_all Xvfb xdotool "$close_request"
+needs_all Xvfb xdotool ogr2ogr "$close_request"
+
+# The licence of every program and library installed, and of what they link in, is in licences\.
+declare -A licences_of=(
+  [hranovo.exe]="hranovo.LICENSE"
+  [hranovo-cli.exe]="hranovo.LICENSE libpng.copyright zlib.copyright"
+  [Qt6Core.dll]="qt6-base.copyright LGPL-3.0-only.txt GPL-3.0-only.txt"
+  [Qt6Gui.dll]="qt6-base.copyright LGPL-3.0-only.txt GPL-3.0-only.txt"
+  [Qt6Widgets.dll]="qt6-base.copyright LGPL-3.0-only.txt GPL-3.0-only.txt"
+  [platforms/qwindows.dll]="qt6-base.copyright LGPL-3.0-only.txt GPL-3.0-only.txt"
+  [styles/qwindowsvistastyle.dll]="qt6-base.copyright LGPL-3.0-only.txt GPL-3.0-only.txt"
+  [libgdal-32.dll]="gdal.copyright proj.copyright geos.copyright sqlite3.copyright
+    expat.copyright libpng.copyright zlib.copyright"
+  [libstdc++-6.dll]="gcc-mingw-w64-runtime.copyright"
+  [libgcc_s_seh-1.dll]="gcc-mingw-w64-runtime.copyright"
+  [libwinpthread-1.dll]="mingw-w64.copyright"
+)
+# check_licences FOLDER: each .exe and .dll in FOLDER but the uninstaller has its licences there.
+check_licences() {
+  local binary licence
+  while read -r binary; do
+    [ "$binary" != uninstall.exe ] || continue
+    [ -n "${licences_of[$binary]:-}" ] || fail "no licence is known for $binary"
+    for licence in ${licences_of[$binary]}; do
+      [ -s "$1/licences/$licence" ] || fail "$binary: its licence $licence is not in licences"
+    done
+  done < <(cd "$1" && find . -name '*.exe' -o -name '*.dll' | sed 's|^\./||')
+}
 
 start_xvfb
 windows_environment_only
@@ -38,6 +65,7 @@ for file in hranovo.exe hranovo-cli.exe Qt6Widgets.dll platforms/qwindows.dll un
   README.txt licences/borders.NOTICE; do
   [ -f "$installed/$file" ] || fail "not installed: $file"
 done
+check_licences "$installed"
 [ -f "$shortcut" ] || fail "no Start-menu shortcut"
 [ -f "${shortcut%.lnk} read-me.lnk" ] || fail "no Start-menu shortcut to the read-me"
 # The read-me opens in Notepad as text: CR LF line ends, and it tells where the border is kept.
@@ -83,5 +111,31 @@ wait_until 60 bash -c "[ ! -e '$installed' ]" || fail "not uninstalled: $(ls "$i
 if "$wine" reg query "$uninstall_key" >/dev/null 2>&1; then fail "the entry under Apps stays"; fi
 [ "$(cat "$data/zapiscl6.v6m")" = "$border" ] || fail "the user's border file was not kept"
 [ "$(user_path)" = 'C:\Tools' ] || fail "after the uninstall the user's PATH is $(user_path)"
+
+# An install into a folder of the user's choice whose name holds spaces and a letter beyond ASCII:
+# hranovo-cli.exe reads a region that only PROJ's proj.db defines, with GDAL's and PROJ's data
+# from that folder, and gives the Linux build's list file. The installer offers the folder of the
+# last install, which the entry under Apps keeps (/D cannot name it: NSIS takes no quotes there,
+# and Wine quotes an argument with spaces).
+chosen="$HRANOVO_WINEPREFIX/drive_c/Mapy a hranice č/Hranovo"
+"$wine" reg add "$uninstall_key" /v InstallLocation /d 'C:\Mapy a hranice č\Hranovo' /f \
+  >/dev/null ||
+  fail "the folder of a last install could not be set"
+"$wine" "$setup" /S || fail "the install into the chosen folder ended with status $?"
+[ -f "$chosen/hranovo-cli.exe" ] || fail "not installed into the chosen folder: $(ls "$chosen/..")"
+check_licences "$chosen"
+ogr2ogr -t_srs EPSG:3035 -lco RFC7946=NO "$work/laea.geojson" \
+  "$here/../../examples/region.geojson" ||
+  fail "ogr2ogr could not make the region"
+(cd "$work" && "$wine" "$chosen/hranovo-cli.exe" trace --boundary laea.geojson -) \
+  >"$work/windows.v6m" ||
+  fail "hranovo-cli.exe trace --boundary in the chosen folder: status $?"
+"$linux_build/cli/hranovo-cli" trace --boundary "$work/laea.geojson" - >"$work/linux.v6m"
+cmp -s "$work/linux.v6m" "$work/windows.v6m" ||
+  fail "hranovo-cli.exe in the chosen folder does not trace the Linux build's border"
+"$wine" "$chosen/uninstall.exe" /S
+wait_until 60 bash -c "[ ! -e '$chosen' ]" || fail "not uninstalled from the chosen folder"
+
 echo "ok: installed silently with the read-me and hranovo-cli.exe on the PATH, started through the" \
-  "shortcut and in the install folder, uninstalled; the border file and the PATH's rest stay"
+  "shortcut and in the install folder, uninstalled; the border file and the PATH's rest stay;" \
+  "the licences are there; in a folder of spaces and č hranovo-cli.exe reads GIS files"

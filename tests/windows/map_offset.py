@@ -2,8 +2,13 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """map_offset.py WINDOW.ppm MAP.png: finds the picture MAP.png (as hranovo-cli render draws it, 8-bit
 RGB) inside the window's picture WINDOW.ppm (as window_image takes it), pixel for pixel. Prints
-the left and top of the place where every pixel matches, or exits 1 when there is none. Its
-read_png reads RGBA pictures too, as rows of 4 bytes a pixel."""
+the left and top of the place where every pixel matches, or exits 1 when there is none. MAP may
+also be a .ppm, as the next form writes it; read_png reads RGBA pictures too, as rows of 4 bytes
+a pixel.
+
+map_offset.py --crop WINDOW.ppm LEFT TOP WIDTH HEIGHT OUT.ppm: writes the part of the window's
+picture at LEFT, TOP of WIDTH by HEIGHT pixels to OUT.ppm."""
+import re
 import struct
 import sys
 import zlib
@@ -11,11 +16,12 @@ import zlib
 
 def read_ppm(path):
     data = open(path, "rb").read()
-    fields = data.split(maxsplit=4)
-    if fields[0] != b"P6" or fields[3] != b"255":
+    # One whitespace byte ends the header: the pixels may begin with bytes that look like more.
+    header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", data)
+    if not header:
         sys.exit(f"{path}: not an 8-bit P6 picture")
-    width, height = int(fields[1]), int(fields[2])
-    pixels = fields[4]
+    width, height = int(header[1]), int(header[2])
+    pixels = data[header.end():]
     return width, height, [pixels[y * width * 3:(y + 1) * width * 3] for y in range(height)]
 
 
@@ -59,9 +65,22 @@ def read_png(path):
     return width, height, rows
 
 
+def crop(window_path, left, top, width, height, out_path):
+    window_width, window_height, window = read_ppm(window_path)
+    if left + width > window_width or top + height > window_height:
+        sys.exit(f"{window_path}: smaller than {left + width} x {top + height}")
+    rows = [row[left * 3:(left + width) * 3] for row in window[top:top + height]]
+    with open(out_path, "wb") as out:
+        out.write(b"P6 %d %d 255\n" % (width, height) + b"".join(rows))
+    return 0
+
+
 def main():
+    if sys.argv[1] == "--crop":
+        return crop(sys.argv[2], *map(int, sys.argv[3:7]), sys.argv[7])
     window_width, window_height, window = read_ppm(sys.argv[1])
-    map_width, map_height, picture = read_png(sys.argv[2])
+    read_map = read_ppm if sys.argv[2].endswith(".ppm") else read_png
+    map_width, map_height, picture = read_map(sys.argv[2])
     first = picture[0]
     for top in range(window_height - map_height + 1):
         start = 0

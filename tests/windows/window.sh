@@ -6,10 +6,12 @@
 # cell size, and the window Hranovo's icon; clicks append cells and take the last one back; the
 # fifth length writes the list file with CR LF; Shift+click stretches and Ctrl+Z undoes, each
 # saved at once; closing saves; a second hranovo.exe on the same folder is refused with the box;
-# a list file changed meanwhile gets the conflict copy; a save waits a moment for a reader that
-# holds the list file, and fails cleanly after; at 150 % (DPI 144) the map is the same
-# pixels and clicks name the cell under the pointer. The X11 tools come from the Linux build.
-# Every step waits for what it expects to see, never for a fixed time.
+# a list file changed meanwhile gets the conflict copy; --borders shows the error of a file
+# without a region in a box, and with a GeoPackage shows its region on H as the Linux window does;
+# a save waits a moment for a reader that holds the list file, and fails cleanly after; at 150 %
+# (DPI 144) the map is the same pixels and clicks name the cell under the pointer. The X11 tools
+# and the Linux window come from the Linux build. Every step waits for what it expects to see,
+# never for a fixed time.
 set -euo pipefail
 portable=$1
 linux_build=$2
@@ -20,7 +22,8 @@ close_request=$linux_build/app/tests/close_request
 map_offset=$here/map_offset.py
 
 . "$here/winelib.sh"
-needs_all Xvfb xdotool xprop rsvg-convert python3 x86_64-w64-mingw32-gcc-posix "$cli" "$window_image" "$close_request"
+needs_all Xvfb xdotool xprop rsvg-convert python3 ogr2ogr x86_64-w64-mingw32-gcc-posix "$cli" \
+  "$window_image" "$close_request"
 
 # A Wine session that earlier programs started without a display shows no window: it must end
 # first, so that the program here starts one on the display below.
@@ -28,7 +31,8 @@ WINEPREFIX=$wine_prefix wineserver -w || true
 start_xvfb
 windows_environment_only
 
-folder=$work/hranovo
+# A folder whose name holds spaces and a letter beyond ASCII, as a user may unpack the zip into.
+folder="$work/Mapy a hranice č"
 cp -r "$portable" "$folder"
 list=$folder/zapiscl6.v6m
 
@@ -152,18 +156,68 @@ copies=("$folder"/zapiscl6.v6m.conflict-*)
 [ -f "${copies[0]}" ] || fail "no conflict copy: $(ls "$folder")"
 cmp -s "${copies[0]}" <(chain_east 5) || fail "the conflict copy is not the 5-entry chain"
 
-# 6. --borders runs the hranovo-cli.exe beside the program and shows its error: this build reads
-# no GIS files, so one box, the error on stderr without the command's name, status 2, and no list
-# file touched.
+# 6. --borders runs the hranovo-cli.exe beside the program and shows its error: a region file
+# without a polygon gives one box, the Linux build's error on stderr without the command's name,
+# status 2, and no list file touched.
 printf '{"type":"FeatureCollection","features":[]}' >"$folder/region.geojson"
 before=$(cat "$list")
 ends_after_box "hranovo.exe --borders" 2 --borders region.geojson
 told=$(tr -d '\r' <"$work/box.stderr" | grep '^hranovo: ')
-[ "$told" = "hranovo: --boundary needs GDAL, which this build of hranovo-cli lacks" ] ||
+# The Linux build's error, which ends it with status 2.
+expected=$(cd "$folder" && "$cli" borders --boundary region.geojson - 2>&1 >/dev/null |
+  sed 's/^hranovo-cli borders: /hranovo: /') || true
+[ "$told" = "$expected" ] ||
   fail "--borders told: $(cat "$work/box.stderr")"
 [ "$(cat "$list")" = "$before" ] || fail "--borders touched the list file"
 
-# 7. A reader that holds the list file a moment without sharing its deletion, as a virus scanner
+# 7. --borders with a GeoPackage in EPSG:3035 beside the program: H shows its region, and the map
+# then holds the Linux window's pixels for the same file, both drawn at cell size 5.
+ogr2ogr -t_srs EPSG:3035 "$folder/region.gpkg" "$here/../../examples/region.geojson" ||
+  fail "ogr2ogr could not make the region"
+"$cli" render -s 5 "$list" "$work/plain.png" >/dev/null
+map_width=$((144 * 5 + 1)) map_height=$((120 * 5 + 1))
+# map_on_h WID OUT.ppm: the map of the window WID after H, which must change it, to OUT.ppm.
+map_on_h() {
+  local left top
+  wait_until 20 bash -c "'$window_image' $1 >'$work/before.ppm' &&
+    python3 '$here/map_offset.py' '$work/before.ppm' '$work/plain.png' >'$work/offset'" ||
+    fail "--borders: the window's map is not the plain map before H"
+  read -r left top <"$work/offset"
+  xdotool windowfocus --sync "$1" key h
+  map_changed() {
+    "$window_image" "$1" >"$work/after.ppm" &&
+      python3 "$here/map_offset.py" --crop "$work/after.ppm" "$left" "$top" "$map_width" \
+        "$map_height" "$2" && ! python3 "$here/map_offset.py" "$2" "$work/plain.png" >/dev/null
+  }
+  wait_until 20 map_changed "$1" "$2" || fail "--borders: H does not change the map"
+}
+linux_data=$work/linux-data
+mkdir "$linux_data"
+cp "$list" "$linux_data/zapiscl6.v6m"
+(cd "$folder" && QT_QPA_PLATFORM=xcb exec env -u WAYLAND_DISPLAY "$linux_build/app/hranovo" \
+  --data-dir "$linux_data" --borders region.gpkg) >"$work/linux.stdout" 2>"$work/linux.stderr" &
+linux_pid=$!
+ends_with_test "$linux_pid"
+linux_wid=$(timeout 60 xdotool search --sync --onlyvisible --pid "$linux_pid" --name '^Hranovo - ' |
+  head -1) || fail "the Linux window with --borders did not appear: $(cat "$work/linux.stderr")"
+map_on_h "$linux_wid" "$work/linux-map.ppm"
+kill -TERM "$linux_pid"
+wait "$linux_pid" || fail "the Linux window ended with status $?"
+(cd "$folder" && exec "$wine" ./hranovo.exe --borders region.gpkg) >"$work/stdout" \
+  2>"$work/stderr" &
+app_pid=$!
+ends_with_test "$app_pid"
+wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^Hranovo - ' | head -1) ||
+  fail "--borders region.gpkg: no window appeared: $(cat "$work/stderr")"
+map_on_h "$wid" "$work/windows-map.ppm"
+cmp -s "$work/linux-map.ppm" "$work/windows-map.ppm" || {
+  cp "$work/linux-map.ppm" "$work/windows-map.ppm" "${TMPDIR:-/tmp}/" 2>/dev/null
+  fail "--borders region.gpkg: the map on H is not the Linux window's (both in ${TMPDIR:-/tmp})"
+}
+"$close_request" "$wid" || fail "the close request could not be sent"
+wait_for_end "after --borders"
+
+# 8. A reader that holds the list file a moment without sharing its deletion, as a virus scanner
 # or the search indexer does: held for half a second as the fifth entry is saved, the save waits
 # for it and succeeds with no box; held for 10 s as the window closes, the save fails with its box
 # and the question, the file stays as it was with no temporary file beside it, and the close
@@ -212,7 +266,7 @@ wait "$holder" || fail "the reader failed"
 wait_for_end "after the reader is gone"
 wait_for_list 6 "after the close once the reader is gone"
 
-# 8. At 150 % (the system's DPI 144) the map keeps the screen's pixels: the Linux build's map at
+# 9. At 150 % (the system's DPI 144) the map keeps the screen's pixels: the Linux build's map at
 # cell size 5, as at 100 % on this screen, and a click appends the cell under the pointer.
 dpi() {
   "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null
@@ -233,5 +287,6 @@ wait_for_end "after the close at 150 %"
 dpi 96
 
 echo "ok: the Windows window under Wine draws the Linux map, edits, saves, refuses a second run," \
-  "keeps a changed file, shows the error of --borders, waits for a reader that holds the list" \
-  "file, and keeps the screen's pixels at 150 %"
+  "keeps a changed file, shows the error of --borders and a GeoPackage's region on H as the" \
+  "Linux window does, waits for a reader that holds the list file, and keeps the screen's" \
+  "pixels at 150 %"
