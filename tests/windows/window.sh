@@ -50,12 +50,17 @@ wait_for_map() {  # wait_for_map N WHEN
   }
 }
 
+# window_shown: true once the window is mapped, its id in $wid. Asked again and again: one search
+# that meets a box as it closes ends with BadWindow.
+window_shown() {
+  wid=$(xdotool search --onlyvisible --name '^Hranovo - ' 2>/dev/null | head -1)
+  [ -n "$wid" ]
+}
 start() {
   (cd "$folder" && exec "$wine" ./hranovo.exe) >"$work/stdout" 2>"$work/stderr" &
   app_pid=$!
   ends_with_test "$app_pid"
-  wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^Hranovo - ' | head -1) ||
-    fail "no window appeared: $(cat "$work/stderr")"
+  wait_until 60 window_shown || fail "no window appeared: $(cat "$work/stderr")"
 }
 ended() { ! kill -0 "$app_pid" 2>/dev/null; }
 wait_for_end() {
