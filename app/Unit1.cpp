@@ -10,6 +10,8 @@
 #include <QKeyEvent>
 #include <QPalette>
 #include <QWindow>
+#include <QtMath>
+#include <cmath>
 
 namespace {
 
@@ -84,16 +86,42 @@ TForm1::TForm1(const std::string& data_folder, QSize screen, WindowServices& ser
 }
 
 hranovo::Status TForm1::FormCreate() {
-  return editor.start_up(screen_.width(), screen_.height(), data_folder_);
+  // The rule leaves 20 and 70 of the screen's pixels around the map for the banner and the
+  // margins; on a scaled screen these are larger by the scale, so their growth is taken off the
+  // screen first, and the window still fits.
+  const qreal growth = devicePixelRatioF() - 1;
+  const QSize room = screen_ - QSize(qCeil(20 * growth), qCeil(70 * growth));
+  return editor.start_up(room.width(), room.height(), data_folder_);
 }
+
+namespace {
+
+// The logical length that covers pixels screen pixels at ratio.
+int covering(int pixels, qreal ratio) { return qCeil(pixels / ratio - 1e-9); }
+
+// The first logical position from position on that falls on a whole screen pixel at ratio, so
+// that the map's pixels meet the screen's.
+int on_pixel(int position, qreal ratio) {
+  for (int candidate = position; candidate < position + 8; ++candidate)
+    if (std::abs(candidate * ratio - std::round(candidate * ratio)) < 1e-6) return candidate;
+  return position;
+}
+
+}  // namespace
 
 void TForm1::place(int cellsize) {
   using hranovo::kColumns;
   using hranovo::kRows;
+  // cellsize is in the screen's pixels; the widgets take logical lengths, which a scaled screen
+  // shows larger.
+  const qreal ratio = devicePixelRatioF();
   move(1, 1);
-  outer_size_ = QSize(kColumns * cellsize + 20, kRows * cellsize + 70);
+  const QRect map(on_pixel(5, ratio), on_pixel(40, ratio), covering(kColumns * cellsize + 1, ratio),
+                  covering(kRows * cellsize + 1, ratio));
+  // 14 right of the map and 29 below it, as on an unscaled screen.
+  outer_size_ = QSize(map.right() + 1 + 14, map.bottom() + 1 + 29);
   fitFrame();
-  Image1->resize(kColumns * cellsize + 1, kRows * cellsize + 1);
+  Image1->setGeometry(map);
 }
 
 hranovo::SaveOutcome TForm1::FormClose() { return editor.save(); }

@@ -27,7 +27,8 @@ class TForm1 : public QWidget, private hranovo::EditorWindow {
  public:
   // data_folder (bytes, as the file system names it) holds the list file and the grid file: the
   // executable's folder, or the one the command line names. screen is the primary display's size
-  // in pixels. Messages, errors, questions and the request to end go through services.
+  // in its own pixels (device pixels, not the logical ones of a scaled screen). Messages, errors,
+  // questions and the request to end go through services.
   TForm1(const std::string& data_folder, QSize screen, WindowServices& services,
          QWidget* parent = nullptr);
 

@@ -4,8 +4,8 @@
 #include <QIcon>
 #include <QString>
 
-// The program's icon, the scalable picture that the desktop entry names too. Null where Qt has
-// no SVG support installed, and the window then shows the desktop's default.
+// The program's icon, the scalable picture that the desktop entry names too, or, where the build
+// carries them (the Windows build, whose Qt has no SVG support), its pictures drawn as PNG.
 QIcon application_icon();
 
 // The name the desktop knows the program by: the desktop entry's file name without

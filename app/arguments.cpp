@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "arguments.h"
 
+#include "installation.h"
+
 #include <string_view>
 
 namespace {
@@ -74,47 +76,45 @@ Arguments parse_arguments(int argc, const char* const* argv) {
 }
 
 std::string help_text() {
-  return "Usage: hranovo [--data-dir DIR | --user-data]\n"
-         "  or:  hranovo [OPTION]... --borders FILE [--layer NAME] [--where EXPR]\n"
+  const PlaceWords& places = place_words();
+  return std::string(
+             "Usage: hranovo [--data-dir DIR | --user-data]\n"
+             "  or:  hranovo [OPTION]... --borders FILE [--layer NAME] [--where EXPR]\n"
+             "\n"
+             "Opens the window in which the border of a republic is drawn as a chain of\n"
+             "six-character Maidenhead locators on a map of 144 x 120 cells, from 12 E to 24 E\n"
+             "and from 52 N down to 47 N. The border starts at JN99JM; a click on a cell that\n"
+             "touches the border's last cell appends it, a click on the last cell takes it back.\n"
+             "\n"
+             "Keys and clicks on the map:\n"
+             "  click         on a cell that touches the border's last cell: appends it; on\n"
+             "                the last cell: takes it back\n"
+             "  Ctrl+click    on a cell of the border: takes back every entry after its last\n"
+             "                one\n"
+             "  Shift+click   appends the straight stretch of cells from the last cell to\n"
+             "                this one\n"
+             "  arrow keys    move the pointer by one cell\n"
+             "  Space, Enter  click at the pointer; with Shift or Ctrl as Shift+click or\n"
+             "                Ctrl+click\n"
+             "  Backspace     takes back the last cell\n"
+             "  Ctrl+Z        undoes the border's last change, again and again back to the\n"
+             "                border as it was loaded\n"
+             "  Ctrl+Y, Ctrl+Shift+Z  redo the last undone change\n"
+             "  H             shows or hides the real country borders\n"
+             "  F1, ?         shows these keys and clicks, the list file and when it is saved\n"
+             "\n"
+             "The border is kept in the list file zapiscl6.v6m, one locator per line, which is\n"
+             "read and checked at every start and written whenever a change leaves the border\n"
+             "a multiple of 5 entries long, at once after a change of several entries, and\n"
+             "when the window closes. An older grid file mrizkalo.csx found without a list\n"
+             "file is converted into one. Both, and the lock file zapiscl6.v6m.lock, are kept\n"
+             "in the folder that an option names or,\n"
+             "without an option, in the user's data folder, as with --user-data, when hranovo "
+             "is\n") +
+         std::string(places.installed) +
          "\n"
-         "Opens the window in which the border of a republic is drawn as a chain of\n"
-         "six-character Maidenhead locators on a map of 144 x 120 cells, from 12 E to 24 E\n"
-         "and from 52 N down to 47 N. The border starts at JN99JM; a click on a cell that\n"
-         "touches the border's last cell appends it, a click on the last cell takes it back.\n"
-         "\n"
-         "Keys and clicks on the map:\n"
-         "  click         on a cell that touches the border's last cell: appends it; on\n"
-         "                the last cell: takes it back\n"
-         "  Ctrl+click    on a cell of the border: takes back every entry after its last\n"
-         "                one\n"
-         "  Shift+click   appends the straight stretch of cells from the last cell to\n"
-         "                this one\n"
-         "  arrow keys    move the pointer by one cell\n"
-         "  Space, Enter  click at the pointer; with Shift or Ctrl as Shift+click or\n"
-         "                Ctrl+click\n"
-         "  Backspace     takes back the last cell\n"
-         "  Ctrl+Z        undoes the border's last change, again and again back to the\n"
-         "                border as it was loaded\n"
-         "  Ctrl+Y, Ctrl+Shift+Z  redo the last undone change\n"
-         "  H             shows or hides the real country borders\n"
-         "  F1, ?         shows these keys and clicks, the list file and when it is saved\n"
-         "\n"
-         "The border is kept in the list file zapiscl6.v6m, one locator per line, which is\n"
-         "read and checked at every start and written whenever a change leaves the border\n"
-         "a multiple of 5 entries long, at once after a change of several entries, and\n"
-         "when the window closes. An older grid file mrizkalo.csx found without a list\n"
-         "file is converted into one. Both, and the lock file zapiscl6.v6m.lock, are kept\n"
-         "in the folder that an option names or,\n"
-         "without an option, in the user's data folder, as with --user-data, when hranovo is\n"
-         "installed (its executable lies in a folder named " HRANOVO_BINDIR_NAME
-         ", as /usr/" HRANOVO_BINDIR_NAME
-         "), and beside the\n"
-         "executable otherwise (a build, or a portable copy in a folder of its own).\n"
-         "\n"
-         "Options:\n"
-         "  --data-dir DIR  keep the files in the folder DIR, made (mode 0700) if missing\n"
-         "  --user-data     keep them in $XDG_DATA_HOME/hranovo, by default\n"
-         "                  ~/.local/share/hranovo\n"
+         "Options:\n" +
+         std::string(places.data_dir) + std::string(places.user_data) +
          "  --borders FILE  show on H the borders of FILE in place of the built-in\n"
          "                  country borders: a vector file that GDAL reads (GeoPackage,\n"
          "                  Shapefile, GeoJSON, KML, ...), whose polygons\n"
@@ -134,12 +134,6 @@ std::string help_text() {
          "another Hranovo holds the list file, the list file is faulty or cannot be read\n"
          "(a folder in its place among others), or a save on a signal to end failed; 0\n"
          "otherwise.\n";
-}
-
-bool is_install_folder(std::string_view folder) {
-  while (folder.size() > 1 && folder.back() == '/') folder.remove_suffix(1);
-  const std::size_t slash = folder.rfind('/');
-  return slash != std::string_view::npos && folder.substr(slash + 1) == HRANOVO_BINDIR_NAME;
 }
 
 std::string version_line() { return std::string("hranovo ") + HRANOVO_VERSION + "\n"; }

@@ -7,7 +7,8 @@
 
 // The window program's command line:
 //   hranovo                  the list file and the grid file beside the executable, or in the
-//                            user's data folder when hranovo is installed (is_install_folder)
+//                            user's data folder when hranovo is installed (is_install_folder,
+//                            installation.h)
 //   hranovo --data-dir DIR   ... in DIR (also --data-dir=DIR)
 //   hranovo --user-data      ... in the user's data folder
 //   hranovo --borders FILE   ... and H shows the borders of FILE in place of the built-in ones,
@@ -26,13 +27,6 @@ struct Arguments {
 };
 
 Arguments parse_arguments(int argc, const char* const* argv);
-
-// True when folder (the executable's, as bytes) is where an install puts programs: a folder
-// named like the install's folder for them, bin, as /usr/bin or ~/.local/bin. Started from there
-// without an option, hranovo keeps its files in the user's data folder, where the user can write
-// and which removing the package leaves alone; from anywhere else (a build, a portable copy in a
-// folder of its own) beside the executable.
-bool is_install_folder(std::string_view folder);
 
 // The text that --help prints. help2man turns it into the manual page, so it keeps to its form:
 // a usage line, paragraphs, and options indented by two spaces.

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bordersfile.h"
 
-#include <cstdio>
-
 #include "platform/childrun.h"
+#include "platform/console.h"
 #include "platform/fileerror.h"
 
 namespace {
@@ -52,7 +51,7 @@ hranovo::Status read_borders_file(const Arguments& arguments, const std::string&
                                                 : "The reader of --borders ended with status " +
                                                       std::to_string(cli.exit_code));
   }
-  std::fwrite(cli.err.data(), 1, cli.err.size(), stderr);
+  hranovo::write_standard(hranovo::StandardStream::kError, cli.err);
   if (const hranovo::Status parsed = hranovo::parse_borders(cli.out, borders); !parsed.ok())
     return hranovo::Status::Error("The reader of --borders gave no borders: " + parsed.text());
   return hranovo::Status::Ok();

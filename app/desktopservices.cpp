@@ -10,10 +10,10 @@
 #include <QScreen>
 #include <QWindow>
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <string_view>
 
+#include "platform/console.h"
 #include "platform/text.h"
 
 namespace {
@@ -67,7 +67,8 @@ class ScreenCentring final : public QObject {
 void tell_on_stderr(std::string text) {
   std::replace_if(
       text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
-  std::fprintf(stderr, "hranovo: %s\n", hranovo::escape_controls(text).c_str());
+  hranovo::write_standard(hranovo::StandardStream::kError,
+                          "hranovo: " + hranovo::escape_controls(text) + "\n");
 }
 
 }  // namespace

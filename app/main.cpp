@@ -7,7 +7,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSessionManager>
-#include <cstdio>
+#include <QSizeF>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,11 +20,18 @@
 #include "desktopservices.h"
 #include "displaycheck.h"
 #include "endsignals.h"
+#include "installation.h"
+#include "platform/console.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/places.h"
 
 namespace {
+
+// Tells "hranovo: <text>" on standard error, as its characters on a console.
+void tell(const std::string& text) {
+  hranovo::write_standard(hranovo::StandardStream::kError, "hranovo: " + text + "\n");
+}
 
 // The list file is written before the program is made to end from outside, as on a close of the
 // window: when the session ends (log-off, shutdown) and on a signal to end (SIGTERM, SIGHUP,
@@ -35,19 +42,18 @@ namespace {
 // told there too, or, when that fails as well, both paths tried. True iff the border was saved.
 bool save_before_end(TForm1& form) {
   const hranovo::SaveOutcome saved = form.saveBeforeEnd();
-  if (!saved.text().empty()) std::fprintf(stderr, "hranovo: %s\n", saved.text().c_str());
+  if (!saved.text().empty()) tell(saved.text());
   if (saved.ok()) return true;
   std::string rescue;
   if (const hranovo::Status rescued = form.saveRescueCopy(rescue); rescued.ok()) {
-    std::fprintf(stderr, "hranovo: Hranice je uložena do \"%s\".\n",
-                 hranovo::path_text(rescue).c_str());
+    tell("Hranice je uložena do \"" + hranovo::path_text(rescue) + "\".");
   } else {
     // Nothing else will keep the border: where it was tried, so that room can be made there
     // before anything else is closed.
-    std::fprintf(stderr, "hranovo: %s\n", rescued.text().c_str());
-    std::fprintf(
-        stderr, "hranovo: Hranici se nepodařilo uložit nikam, ani do \"%s\", ani do \"%s\".\n",
-        hranovo::path_text(form.editor.save_path()).c_str(), hranovo::path_text(rescue).c_str());
+    tell(rescued.text());
+    tell("Hranici se nepodařilo uložit nikam, ani do \"" +
+         hranovo::path_text(form.editor.save_path()) + "\", ani do \"" +
+         hranovo::path_text(rescue) + "\".");
   }
   return false;
 }
@@ -113,33 +119,15 @@ std::optional<std::string> data_folder(const Arguments& arguments, WindowService
                             "The home folder is not known, so there is no data folder; name one "
                             "with --data-dir DIR");
   if (status.ok()) return folder;
-  std::fprintf(stderr, "hranovo: %s\n", status.text().c_str());
+  tell(status.text());
   services.ShowError(status.text());
   return std::nullopt;
 }
 
-}  // namespace
-
-int main(int argc, char* argv[]) {
-  const Arguments arguments = parse_arguments(argc, argv);
-  switch (arguments.action) {
-    case Arguments::Action::kHelp:
-      std::fputs(help_text().c_str(), stdout);
-      return 0;
-    case Arguments::Action::kVersion:
-      std::fputs(version_line().c_str(), stdout);
-      return 0;
-    case Arguments::Action::kUsageError:
-      std::fputs(usage_error_line(arguments).c_str(), stderr);
-      return 2;
-    case Arguments::Action::kRun:
-      break;
-  }
-  if (!require_display(argv[0])) return 1;
-
-  // Qt sees the program's name alone: every argument was the program's own, and a folder named
-  // like one of Qt's options ("-reverse") must not be taken for it.
-  int qt_argc = 1;
+// The application object. Qt sees the program's name alone: every argument was the program's own,
+// and a folder named like one of Qt's options ("-reverse") must not be taken for it.
+std::unique_ptr<QApplication> start_application(char* argv[]) {
+  static int qt_argc = 1;
   std::unique_ptr<QApplication> application;
   {
     const DisplayOpenGuard guard(argv[0]);
@@ -148,6 +136,47 @@ int main(int argc, char* argv[]) {
   // Not the display name: Qt would add that to the window's caption. The X11 WM_CLASS is this
   // name too, which the desktop entry's StartupWMClass names.
   QCoreApplication::setApplicationName(application_title(QCoreApplication::applicationFilePath()));
+  return application;
+}
+
+// Writes what --help, --version or a usage error says to the stream and returns status. A window
+// program started from Explorer or a shortcut has no stream that leads anywhere: a box shows it
+// then, an error box for an error (status other than 0).
+int tell_and_end(bool attached, hranovo::StandardStream stream, const std::string& text, int status,
+                 char* argv[]) {
+  if (attached) {
+    hranovo::write_standard(stream, text);
+    return status;
+  }
+  const std::unique_ptr<QApplication> application = start_application(argv);
+  DesktopServices services;
+  const std::string shown = text.ends_with('\n') ? text.substr(0, text.size() - 1) : text;
+  if (status == 0)
+    services.ShowMessage(shown);
+  else
+    services.ShowError(shown);
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  const Arguments arguments = parse_arguments(argc, argv);
+  const bool attached = hranovo::attach_standard_streams();
+  switch (arguments.action) {
+    case Arguments::Action::kHelp:
+      return tell_and_end(attached, hranovo::StandardStream::kOutput, help_text(), 0, argv);
+    case Arguments::Action::kVersion:
+      return tell_and_end(attached, hranovo::StandardStream::kOutput, version_line(), 0, argv);
+    case Arguments::Action::kUsageError:
+      return tell_and_end(attached, hranovo::StandardStream::kError, usage_error_line(arguments), 2,
+                          argv);
+    case Arguments::Action::kRun:
+      break;
+  }
+  if (!require_display(argv[0])) return 1;
+
+  const std::unique_ptr<QApplication> application = start_application(argv);
   QGuiApplication::setDesktopFileName(desktop_file_name());
   QApplication::setWindowIcon(application_icon());
 
@@ -159,7 +188,7 @@ int main(int argc, char* argv[]) {
     borders.emplace();
     if (const hranovo::Status read = read_borders_file(arguments, executable_folder(), *borders);
         !read.ok()) {
-      std::fprintf(stderr, "hranovo: %s\n", read.text().c_str());
+      tell(read.text());
       services.ShowError(read.text());
       return 2;
     }
@@ -178,14 +207,16 @@ int main(int argc, char* argv[]) {
     if (started == nullptr) return;  // the end comes once start-up is over
     QCoreApplication::exit(signalled_end(*started));
   });
-  TForm1 form(*folder, QGuiApplication::primaryScreen()->size(), services);
+  // The map's cell size comes from the screen's own pixels: on a scaled screen (125 %, 150 %,
+  // 200 %) the map is as large, and the same pixels, as on an unscaled one of that size.
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  TForm1 form(*folder, (QSizeF(screen->size()) * screen->devicePixelRatio()).toSize(), services);
   if (borders) form.editor.set_borders(std::move(*borders));
   // Another Hranovo has the list file open: its error box has been shown, nothing was read or
   // written, and the program ends with status 1 without showing the window.
   if (form.startRefused()) return 1;
   services.StartUpEnded();
-  if (const std::string& warning = form.editor.lock_warning(); !warning.empty())
-    std::fprintf(stderr, "hranovo: %s\n", warning.c_str());
+  if (const std::string& warning = form.editor.lock_warning(); !warning.empty()) tell(warning);
   if (boxes.dismissing()) return signalled_end(form);
   started = &form;
 

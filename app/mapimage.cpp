@@ -8,14 +8,14 @@
 #include <QStyleHints>
 #include <QtMath>
 
-namespace {
-
-QPoint pixel_of(const QMouseEvent* event) {
-  const QPointF position = event->position();
+QPoint MapImage::pixel_of(const QMouseEvent* event) const {
+  const QPointF position = event->position() * devicePixelRatioF();
   return {qFloor(position.x()), qFloor(position.y())};
 }
 
-}  // namespace
+QRect MapImage::pixel_rect() const {
+  return {QPoint(), (QSizeF(size()) * devicePixelRatioF()).toSize()};
+}
 
 MapImage::MapImage(QWidget* parent) : QWidget(parent) {
   setMouseTracking(true);  // moves without a button held count too
@@ -31,8 +31,8 @@ void MapImage::setPicture(const QImage& picture) {
 
 void MapImage::updateOpacity() {
   // Where the picture covers the whole image, Qt need not paint the background under it first.
-  const bool covers =
-      !picture_.hasAlphaChannel() && picture_.width() >= width() && picture_.height() >= height();
+  const bool covers = !picture_.hasAlphaChannel() && picture_.width() >= pixel_rect().width() &&
+                      picture_.height() >= pixel_rect().height();
   setAttribute(Qt::WA_OpaquePaintEvent, covers);
 }
 
@@ -41,11 +41,13 @@ void MapImage::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
 }
 
-void MapImage::paintEvent(QPaintEvent* event) {
-  const QRect exposed = event->rect() & picture_.rect();
-  if (exposed.isEmpty()) return;
+void MapImage::paintEvent(QPaintEvent*) {
+  // One pixel of the picture to one pixel of the screen, on a scaled screen too; the painter keeps
+  // to what is exposed. The copy shares the pixels and carries the ratio.
+  QImage shown = picture_;
+  shown.setDevicePixelRatio(devicePixelRatioF());
   QPainter painter(this);
-  painter.drawImage(exposed.topLeft(), picture_, exposed);
+  painter.drawImage(QPointF(), shown);
 }
 
 void MapImage::reportPointer(QPoint position) {
@@ -57,7 +59,7 @@ void MapImage::mouseMoveEvent(QMouseEvent* event) {
   const QPoint position = pixel_of(event);
   // Qt keeps sending moves outside the image while any button that went down over it is held;
   // only the left button's drag counts.
-  if (dragging_ || rect().contains(position)) reportPointer(position);
+  if (dragging_ || pixel_rect().contains(position)) reportPointer(position);
 }
 
 void MapImage::mousePressEvent(QMouseEvent* event) { pressed(*event); }
@@ -77,7 +79,7 @@ void MapImage::pressed(const QMouseEvent& event) {
 
 void MapImage::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || !dragging_) return;
-  const bool click = click_armed_ && rect().contains(pixel_of(event));
+  const bool click = click_armed_ && pixel_rect().contains(pixel_of(event));
   dragging_ = false;
   click_armed_ = false;
   if (!click) return;

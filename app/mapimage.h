@@ -3,13 +3,15 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QRect>
 #include <QWidget>
 #include <optional>
 
 #include "doubleclick.h"
 
-// Shows a picture unscaled at its top-left corner (what it does not cover shows the parent's
-// background) and reports the pointer over it:
+// Shows a picture unscaled at its top-left corner, one pixel of it to one pixel of the screen on a
+// scaled screen too (what it does not cover shows the parent's background), and reports the
+// pointer over it in the picture's pixels:
 // - pointerMoved for every movement over the image, and during a drag that began with a
 //   left-button press over it wherever the pointer goes (then negative left of or above the
 //   image, beyond its size right of or below it);
@@ -44,6 +46,9 @@ class MapImage : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
+  // Where the pointer of event is, and the widget's extent, in the picture's pixels.
+  QPoint pixel_of(const QMouseEvent* event) const;
+  QRect pixel_rect() const;
   void reportPointer(QPoint position);
   // A press of any button, whether Qt took it for the second press of a double-click or not:
   // the image tells double-clicks by a box of its own, smaller than Qt's.

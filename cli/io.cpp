@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/console.h"
 #include "platform/fileerror.h"
 #include "platform/filekind.h"
 #include "platform/filelock.h"
@@ -102,6 +103,11 @@ Status check_output(const Output& output) {
     return Status::Ok();
   }
   const std::string path = local_path(output.path);
+  // "NUL" alone is Windows' /dev/null.
+  if (const std::string device = reserved_device_name(path);
+      !device.empty() && (device != "NUL" || path.size() != 3))
+    return file_error(FileAction::kCreate, path,
+                      device + " is the name of a device on Windows, not of a file");
   switch (file_kind(path)) {
     case FileKind::kDirectory:
       return file_error(FileAction::kCreate, path, "It is a folder");
@@ -214,9 +220,9 @@ Status write_list_file(const Output& output, const BorderList& list) {
   return save_list_locked(list, local_path(output.path));
 }
 
-void print_output(std::string_view bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stdout); }
+void print_output(std::string_view bytes) { write_standard(StandardStream::kOutput, bytes); }
 
-void print_error(std::string_view bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stderr); }
+void print_error(std::string_view bytes) { write_standard(StandardStream::kError, bytes); }
 
 Status finish_output() {
   if (std::fflush(stdout) != 0 || std::ferror(stdout))

@@ -60,8 +60,9 @@ struct Output {
 
 // The one rule for every output, checked before the command does its work and again when it
 // writes: a folder is an error, and so is an existing file for a list file without force, a
-// terminal for a picture, or a file that a window holds as its list file. A device or a pipe takes
-// every kind; --force is never needed for one.
+// terminal for a picture, a file that a window holds as its list file, or a name that Windows
+// keeps for a device ("aux.kml", "COM1.v6m"; "NUL" alone is its /dev/null). A device or a pipe
+// takes every kind; --force is never needed for one.
 Status check_output(const Output& output);
 
 // Writes bytes to output after check_output: to standard output for "-"; to a regular file, or
@@ -103,7 +104,8 @@ std::optional<qsizetype> choose_format(const QList<OutputFormat>& formats, const
 // file uses this.
 Status write_list_file(const Output& output, const BorderList& list);
 
-// Bytes for standard output and standard error, as they are.
+// Bytes for standard output and standard error, as they are; UTF-8 text as characters on a
+// console (write_standard).
 void print_output(std::string_view bytes);
 void print_error(std::string_view bytes);
 

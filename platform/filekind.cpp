@@ -13,6 +13,8 @@
 
 namespace hranovo {
 
+std::string reserved_device_name(std::string_view) { return {}; }
+
 FileKind file_kind(const std::string& path) {
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) {

@@ -20,6 +20,12 @@ enum class FileKind {
 
 FileKind file_kind(const std::string& path);
 
+// The device that path names in place of a file or a folder, in upper case: on Windows, where a
+// part of the path whose name before its first dot or colon (blanks at its end left out) is CON,
+// PRN, AUX, NUL, COM1 to COM9 or LPT1 to LPT9, in any case, opens that device ("nul.txt",
+// "C:\maps\Aux\x"); empty for any other path, and always on POSIX, which has no such names.
+std::string reserved_device_name(std::string_view path);
+
 // True iff a and b are the same file, links followed; false when either is missing.
 bool same_file(const std::string& a, const std::string& b);
 

@@ -4,13 +4,32 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "platform/fileerror.h"
 #include "platform/files.h"
 #include "platform/win32.h"
 
 namespace hranovo {
+
+std::string reserved_device_name(std::string_view path) {
+  static constexpr std::string_view kDevices[] = {"CON", "PRN", "AUX", "NUL"};
+  while (!path.empty()) {
+    const std::size_t end = std::min(path.find_first_of("/\\"), path.size());
+    std::string name(path.substr(0, std::min(end, path.substr(0, end).find_first_of(".:"))));
+    path.remove_prefix(std::min(end + 1, path.size()));
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    for (char& c : name) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    const bool numbered = name.size() == 4 &&
+                          (name.starts_with("COM") || name.starts_with("LPT")) && name[3] >= '1' &&
+                          name[3] <= '9';
+    if (numbered || std::find(std::begin(kDevices), std::end(kDevices), name) != std::end(kDevices))
+      return name;
+  }
+  return {};
+}
 
 using win32::Handle;
 

@@ -139,7 +139,11 @@ class Temporary {
  public:
   explicit Temporary(const std::string& path) {
     remove_killed_saves(path);
-    file_ = Handle(create_temporary(path, name_, error_));
+    win32::retry_while_held([&] {
+      file_ = Handle(create_temporary(path, name_, error_));
+      ::SetLastError(error_);
+      return file_.valid();
+    });
   }
   Temporary(const Temporary&) = delete;
   Temporary& operator=(const Temporary&) = delete;
@@ -173,10 +177,13 @@ bool fill(const Temporary& temporary, std::string_view bytes, FileIdentity& full
 
 // Gives the temporary file the name path, replacing what stands there or not. Renamed while still
 // open, so that no clean-up removes it first; the write-through makes the rename itself reach the
-// disk before the call returns.
+// disk before the call returns. A reader that holds the file at path a moment is waited for.
 bool rename_temporary(const Temporary& temporary, const std::string& path, bool replace) {
   const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
-  return ::MoveFileExW(win32::wide(temporary.name()).c_str(), win32::wide(path).c_str(), flags);
+  return win32::retry_while_held([&] {
+    return ::MoveFileExW(win32::wide(temporary.name()).c_str(), win32::wide(path).c_str(), flags) !=
+           0;
+  });
 }
 
 // This system's replacement (replacement.h).

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/filekind.h"
@@ -288,6 +289,62 @@ TEST(Win32FilesHelper, DISABLED_HoldsTheLockUntilKilled) {
   ::Sleep(60000);
 }
 
+// Opens the file to read it as a virus scanner or the search indexer does, sharing reads and
+// writes but not the deletion that a rename over it needs, says so in a file beside it, and holds
+// it until it is killed.
+TEST(Win32FilesHelper, DISABLED_ReadsWithoutSharingDeletion) {
+  const std::string file = helper_file();
+  ASSERT_FALSE(file.empty());
+  const HANDLE held =
+      ::CreateFileW(fs_path(file).wstring().c_str(), GENERIC_READ,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  write_file(file + ".opened", "");
+  ::Sleep(60000);
+}
+
+TEST_F(Win32FilesTest, ASaveWaitsAMomentForAReaderThatHoldsTheFile) {
+  const std::string list = path("zapiscl6.v6m");
+  ASSERT_TRUE(write_file_atomically(list, "JN99JM\r\n").ok());
+  const auto reader_opened = [&] { return file_kind(list + ".opened") == FileKind::kRegularFile; };
+  using std::chrono::steady_clock;
+
+  // Held for half a second: the save waits for the reader and succeeds.
+  {
+    Helper reader("DISABLED_ReadsWithoutSharingDeletion", list);
+    ASSERT_TRUE(reader.started());
+    ASSERT_TRUE(wait_for(reader_opened));
+    const auto start = steady_clock::now();
+    std::thread release([&] {
+      ::Sleep(500);
+      reader.kill();
+    });
+    const Status saved = write_file_atomically(list, "JN99KM\r\n");
+    const auto waited = steady_clock::now() - start;
+    release.join();
+    EXPECT_TRUE(saved.ok()) << saved.text();
+    // It did meet the reader.
+    EXPECT_GE(waited, std::chrono::milliseconds(400));
+    EXPECT_EQ(file_contents(list), "JN99KM\r\n");
+  }
+  ASSERT_TRUE(remove_file(list + ".opened"));
+
+  // Held for longer than the save waits (at least 2 s): the save fails as it always did, the old
+  // file byte for byte and no temporary file; once the reader is gone, the next save works.
+  Helper reader("DISABLED_ReadsWithoutSharingDeletion", list);
+  ASSERT_TRUE(reader.started());
+  ASSERT_TRUE(wait_for(reader_opened));
+  const auto start = steady_clock::now();
+  const Status refused = write_file_atomically(list, "JN99LM\r\n");
+  EXPECT_GE(steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_FALSE(refused.ok());
+  EXPECT_EQ(file_contents(list), "JN99KM\r\n");
+  EXPECT_EQ(scratch_.names(), (std::set<std::string>{"zapiscl6.v6m", "zapiscl6.v6m.opened"}));
+  reader.kill();
+  EXPECT_TRUE(write_file_atomically(list, "JN99LM\r\n").ok());
+  EXPECT_EQ(file_contents(list), "JN99LM\r\n");
+}
+
 TEST_F(Win32FilesTest, AKilledSaveLeavesTheOldFileOrTheNewOneWhole) {
   const std::string list = path("zapiscl6.v6m");
   for (int round = 0; round < 12; ++round) {
@@ -377,6 +434,36 @@ TEST_F(Win32FilesTest, PathsAreUtf8Inside) {
   EXPECT_TRUE(std::filesystem::exists(std::filesystem::u8path(list)));
   EXPECT_TRUE(remove_file(list));
   EXPECT_EQ(file_kind(list), FileKind::kMissing);
+}
+
+TEST(Win32PlacesTest, DeviceNamesAreNoFilesNorFolders) {
+  const struct {
+    const char* path;
+    const char* device;
+  } cases[] = {
+      {"NUL", "NUL"},
+      {"nul.txt", "NUL"},
+      {"AUX", "AUX"},
+      {"aux.v6m", "AUX"},
+      {"COM1.kml", "COM1"},
+      {"lpt9", "LPT9"},
+      {"Con.tar.gz", "CON"},
+      {"prn ", "PRN"},
+      {"nul :x", "NUL"},
+      {"C:\\maps\\Aux\\x.kml", "AUX"},
+      {"out/com3/zapiscl6.v6m", "COM3"},
+      {"C:\\aux", "AUX"},
+      {"nul.", "NUL"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(reserved_device_name(c.path), c.device) << c.path;
+  const char* near_misses[] = {"NULL",      "auxiliary.kml", "COM0",     "COM10.kml", "LPT",
+                               "xnul.txt",  "map.aux",       "C:\\maps", "COM",       "",
+                               "con-1.v6m", "a nul.txt"};
+  for (const char* path : near_misses) EXPECT_EQ(reserved_device_name(path), "") << path;
+  const Status refused = make_private_folder("NUL");
+  EXPECT_EQ(
+      refused.text(),
+      "Cannot create folder \"NUL\". NUL is the name of a device on Windows, not of a folder");
 }
 
 TEST(Win32PlacesTest, TheProgramsFoldersAreWindowsOwn) {

@@ -31,6 +31,9 @@ bool is_separator(char c) { return c == '/' || c == '\\'; }
 }  // namespace
 
 Status make_private_folder(const std::string& path) {
+  if (const std::string device = reserved_device_name(path); !device.empty())
+    return file_error(FileAction::kCreateFolder, path,
+                      device + " is the name of a device on Windows, not of a folder");
   std::string error;
   // Each folder from the top down; a drive ("C:\"), the server and share of a network path, a
   // doubled or trailing slash make no step.

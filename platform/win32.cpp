@@ -26,6 +26,20 @@ std::string narrow(std::wstring_view text) {
   return out;
 }
 
+bool retry_while_held(const std::function<bool()>& attempt) {
+  const ULONGLONG first_failure = ::GetTickCount64();
+  for (;;) {
+    if (attempt()) return true;
+    const DWORD error = ::GetLastError();
+    if ((error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED &&
+         error != ERROR_LOCK_VIOLATION) ||
+        ::GetTickCount64() - first_failure >= 2500)
+      return false;
+    ::Sleep(50);
+    ::SetLastError(error);
+  }
+}
+
 std::string reason(DWORD error) {
   switch (error) {
     case ERROR_FILE_NOT_FOUND:

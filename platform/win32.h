@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -24,6 +25,13 @@ std::string reason(DWORD error);
 // reason for an error of a call on path: Windows's "path not found" for a path through a file
 // reads as Linux's "Not a directory", and "access denied" on a folder as "Is a directory".
 std::string reason(DWORD error, const std::string& path);
+
+// Runs attempt, a Win32 call that sets the last error when it fails, again after short waits while
+// it fails because another process has the file open without sharing what the call needs
+// (ERROR_SHARING_VIOLATION, ERROR_ACCESS_DENIED, ERROR_LOCK_VIOLATION): virus scanners, the search
+// indexer, Explorer's preview and backup or sync tools hold files so for a moment. Gives up 2.5 s
+// after the first failure. Returns the last attempt's result, the last error as it left it.
+bool retry_while_held(const std::function<bool()>& attempt);
 
 // Closes a handle on every path out of a scope.
 class Handle {

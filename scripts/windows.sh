@@ -303,8 +303,8 @@ cmake -S "$source" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
 cmake --build "$build"
 
 # --- The portable folder and its zip ----------------------------------------------------------
-# The programs with the DLLs and plugins they load, all stripped; with no argument the window
-# keeps its files in this folder, beside hranovo.exe.
+# The programs with the DLLs and plugins they load, all stripped, the read-me and the licences;
+# with no argument the window keeps its files in this folder, beside hranovo.exe.
 version=$(sed -n 's/^project(Hranovo VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 package=hranovo-$version
 portable=$build/$package-windows-x86_64
@@ -322,6 +322,9 @@ mkdir -p "$portable/share"
 cp -r "$gis_prefix/data/gdal" "$gis_prefix/data/proj" "$portable/share/"
 find "$portable" -name '*.exe' -o -name '*.dll' | xargs x86_64-w64-mingw32-strip
 cp LICENSE "$portable/licences/hranovo.LICENSE"
+cp data/borders.NOTICE data/LGPL-3.0.txt "$portable/licences/"
+# The read-me, with the line ends that Notepad shows.
+sed 's/$/\r/' packaging/windows/README.txt >"$portable/README.txt"
 cp "$prefix"/licences/* "$gis_prefix"/licences/* "$portable/licences/"
 zip_file=$build/$package-windows-x86_64.zip
 rm -f "$zip_file"
@@ -370,6 +373,9 @@ if $run_tests; then
     echo "==> hranovo-cli.exe against the Linux build"
     tests/windows/cli_outputs.sh "$linux_build/cli/hranovo-cli" "$unpacked/hranovo-cli.exe" \
       "$source/examples" || failed+=("outputs compared with Linux")
+    echo "==> what the programs say, in consoles and boxes"
+    tests/windows/console.sh "$portable" "$linux_build" "$source/examples" ||
+      failed+=("consoles and boxes")
     echo "==> hranovo.exe on a virtual display"
     tests/windows/window.sh "$unpacked" "$linux_build" || failed+=("the window")
     echo "==> the installer"

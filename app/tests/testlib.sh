@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the shell tests of the programs: a scratch folder $work, processes that end with
-# the test, waits with a deadline, the tools a test needs, and a virtual X display of its own.
+# the test, waits with a deadline, the tools a test needs, a virtual X display of its own, and the
+# chain of cells east of the start locator with the check that a window's map shows it.
 
 work=$(mktemp -d)
 pids_to_end=()
@@ -48,4 +49,22 @@ start_xvfb() {
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
   [ -s "$work/display" ] || { echo "FAIL: Xvfb did not start: $(cat "$work/xvfb.log")"; exit 1; }
   export DISPLAY=":$(cat "$work/display")"
+}
+
+# chain_east N: the list file of a border running east from the start locator, N entries long.
+chain_east() {
+  local letters=JKLMNOPQRSTUVWX i
+  for ((i = 0; i < $1; i++)); do printf 'JN99%sM\r\n' "${letters:i:1}"; done
+}
+
+# map_shows N: the picture of the window $wid (taken by $window_image) holds, pixel for pixel,
+# what "$cli render -s 5" draws for the N-entry chain (found by the script $map_offset); sets
+# map_left and map_top, where the map lies in the window.
+map_shows() {
+  chain_east "$1" >"$work/expected.v6m"
+  "$cli" render -s 5 "$work/expected.v6m" "$work/expected.png" >/dev/null
+  "$window_image" "$wid" >"$work/window.ppm" || return 1
+  local offset
+  offset=$(python3 "$map_offset" "$work/window.ppm" "$work/expected.png") || return 1
+  read -r map_left map_top <<<"$offset"
 }

@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # hranovo_windows_resources(TARGET DESCRIPTION): gives a Windows program the icon (hranovo.ico,
 # drawn from packaging/hranovo.svg with rsvg-convert and put together with icotool), the version
-# information and the manifest.
+# information and the manifest. HRANOVO_ICON_PICTURES names the icon's PNG pictures afterwards.
 set(HRANOVO_WINDOWS_PACKAGING ${CMAKE_CURRENT_LIST_DIR})
 
 function(hranovo_windows_resources target description)
@@ -19,7 +19,7 @@ function(hranovo_windows_resources target description)
          ${CMAKE_CURRENT_BINARY_DIR}/hranovo-${size}.png ${PROJECT_SOURCE_DIR}/packaging/hranovo.svg)
   endforeach()
   add_custom_command(
-    OUTPUT ${icon}
+    OUTPUT ${icon} ${pictures}
     ${drawing}
     COMMAND ${ICOTOOL} -c -o ${icon} ${pictures}
     DEPENDS ${PROJECT_SOURCE_DIR}/packaging/hranovo.svg
@@ -37,4 +37,5 @@ function(hranovo_windows_resources target description)
   set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}.rc PROPERTIES
                               OBJECT_DEPENDS "${icon};${HRANOVO_MANIFEST}")
   target_sources(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc ${icon})
+  set(HRANOVO_ICON_PICTURES ${pictures} PARENT_SCOPE)
 endfunction()

@@ -3,7 +3,8 @@
 """map_offset.py WINDOW.ppm MAP.png: finds the picture MAP.png (as hranovo-cli render draws it, 8-bit
 RGB) inside the window's picture WINDOW.ppm (as window_image takes it), pixel for pixel. Prints
 the left and top of the place where every pixel matches, or exits 1 when there is none. MAP may
-also be a .ppm, as the next form writes it.
+also be a .ppm, as the next form writes it; read_png reads RGBA pictures too, as rows of 4 bytes
+a pixel.
 
 map_offset.py --crop WINDOW.ppm LEFT TOP WIDTH HEIGHT OUT.ppm: writes the part of the window's
 picture at LEFT, TOP of WIDTH by HEIGHT pixels to OUT.ppm."""
@@ -36,18 +37,19 @@ def read_png(path):
             idat += body
         position += 12 + length
     width, height, depth, colour, _, _, interlace = header
-    if depth != 8 or colour != 2 or interlace != 0:
-        sys.exit(f"{path}: not an 8-bit RGB picture")
+    if depth != 8 or colour not in (2, 6) or interlace != 0:
+        sys.exit(f"{path}: not an 8-bit RGB or RGBA picture")
     raw = zlib.decompress(idat)
-    stride = width * 3
+    channels = 3 if colour == 2 else 4
+    stride = width * channels
     rows, previous = [], bytearray(stride)
     for y in range(height):
         kind = raw[y * (stride + 1)]
         row = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
         for x in range(stride):
-            left = row[x - 3] if x >= 3 else 0
+            left = row[x - channels] if x >= channels else 0
             up = previous[x]
-            corner = previous[x - 3] if x >= 3 else 0
+            corner = previous[x - channels] if x >= channels else 0
             if kind == 1:
                 row[x] = (row[x] + left) & 255
             elif kind == 2:
@@ -93,4 +95,5 @@ def main():
     return 1
 
 
-sys.exit(main())
+if __name__ == "__main__":
+    sys.exit(main())

@@ -3,12 +3,15 @@
 # window.sh PORTABLE LINUX_BUILD: the window of the Windows build, from the portable folder
 # PORTABLE, under Wine (scripts/wine.sh) on a virtual 1024 x 768 X display. Its map must show,
 # pixel for pixel, what the Linux build's hranovo-cli render draws for the same list at the same
-# cell size; clicks append cells and take the last one back; the fifth length writes the list
-# file with CR LF; Shift+click stretches and Ctrl+Z undoes, each saved at once; closing saves; a
-# second hranovo.exe on the same folder is refused with the box; a list file changed meanwhile
-# gets the conflict copy; --borders shows the error of a file without a region in a box, and with
-# a GeoPackage shows its region on H as the Linux window does. The X11 tools and the Linux window come from the Linux build. Every step waits for what
-# it expects to see, never for a fixed time.
+# cell size, and the window Hranovo's icon; clicks append cells and take the last one back; the
+# fifth length writes the list file with CR LF; Shift+click stretches and Ctrl+Z undoes, each
+# saved at once; closing saves; a second hranovo.exe on the same folder is refused with the box;
+# a list file changed meanwhile gets the conflict copy; --borders shows the error of a file
+# without a region in a box, and with a GeoPackage shows its region on H as the Linux window does;
+# a save waits a moment for a reader that holds the list file, and fails cleanly after; at 150 %
+# (DPI 144) the map is the same pixels and clicks name the cell under the pointer. The X11 tools
+# and the Linux window come from the Linux build. Every step waits for what it expects to see,
+# never for a fixed time.
 set -euo pipefail
 portable=$1
 linux_build=$2
@@ -16,9 +19,11 @@ here=$(cd "$(dirname "$0")" && pwd)
 cli=$linux_build/cli/hranovo-cli
 window_image=$linux_build/app/tests/window_image
 close_request=$linux_build/app/tests/close_request
+map_offset=$here/map_offset.py
 
 . "$here/winelib.sh"
-needs_all Xvfb xdotool python3 ogr2ogr "$cli" "$window_image" "$close_request"
+needs_all Xvfb xdotool xprop rsvg-convert python3 ogr2ogr x86_64-w64-mingw32-gcc-posix "$cli" \
+  "$window_image" "$close_request"
 
 # A Wine session that earlier programs started without a display shows no window: it must end
 # first, so that the program here starts one on the display below.
@@ -31,26 +36,12 @@ folder="$work/Mapy a hranice č"
 cp -r "$portable" "$folder"
 list=$folder/zapiscl6.v6m
 
-chain_east() {
-  local letters=JKLMNOPQRSTUVWX
-  for ((i = 0; i < $1; i++)); do printf 'JN99%sM\r\n' "${letters:i:1}"; done
-}
 list_is() { cmp -s "$list" <(chain_east "$1"); }
 wait_for_list() {  # wait_for_list N WHEN
   wait_until 20 list_is "$1" ||
     fail "$2: the list file did not become the $1-entry chain: $(od -c "$list" | head -5)"
 }
 
-# map_shows N: the window's picture holds, pixel for pixel, the Linux build's map of the N-entry
-# chain at cell size 5; sets map_left and map_top, where it lies in the window.
-map_shows() {
-  chain_east "$1" >"$work/expected.v6m"
-  "$cli" render -s 5 "$work/expected.v6m" "$work/expected.png" >/dev/null
-  "$window_image" "$wid" >"$work/window.ppm" || return 1
-  local offset
-  offset=$(python3 "$here/map_offset.py" "$work/window.ppm" "$work/expected.png") || return 1
-  read -r map_left map_top <<<"$offset"
-}
 wait_for_map() {  # wait_for_map N WHEN
   wait_until 20 map_shows "$1" || {
     cp "$work/window.ppm" "${TMPDIR:-/tmp}/hranovo-wine-window.ppm" 2>/dev/null
@@ -59,12 +50,17 @@ wait_for_map() {  # wait_for_map N WHEN
   }
 }
 
+# window_shown: true once the window is mapped, its id in $wid. Asked again and again: one search
+# that meets a box as it closes ends with BadWindow.
+window_shown() {
+  wid=$(xdotool search --onlyvisible --name '^Hranovo - ' 2>/dev/null | head -1)
+  [ -n "$wid" ]
+}
 start() {
   (cd "$folder" && exec "$wine" ./hranovo.exe) >"$work/stdout" 2>"$work/stderr" &
   app_pid=$!
   ends_with_test "$app_pid"
-  wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^Hranovo - ' | head -1) ||
-    fail "no window appeared: $(cat "$work/stderr")"
+  wait_until 60 window_shown || fail "no window appeared: $(cat "$work/stderr")"
 }
 ended() { ! kill -0 "$app_pid" 2>/dev/null; }
 wait_for_end() {
@@ -88,10 +84,14 @@ click_cell() {
   xdotool click 1
 }
 
-# 1. A fresh folder: the start locator is written at once, and the map is the Linux build's.
+# 1. A fresh folder: the start locator is written at once, and the map is the Linux build's. The
+# window shows Hranovo's icon, the 32-pixel picture of hranovo.ico.
 start
 wait_for_list 1 "at start-up"
 wait_for_map 1 "at start-up"
+rsvg-convert -w 32 -h 32 -o "$work/icon.png" "$here/../../packaging/hranovo.svg"
+xprop -id "$wid" -f _NET_WM_ICON 32c _NET_WM_ICON | python3 "$here/window_icon.py" "$work/icon.png" ||
+  fail "the window does not show Hranovo's icon"
 # 2. Clicks append, one on the last cell takes it back; the fifth length is written.
 click_cell 83 60
 wait_for_map 2 "after a click"
@@ -222,6 +222,76 @@ cmp -s "$work/linux-map.ppm" "$work/windows-map.ppm" || {
 "$close_request" "$wid" || fail "the close request could not be sent"
 wait_for_end "after --borders"
 
+# 8. A reader that holds the list file a moment without sharing its deletion, as a virus scanner
+# or the search indexer does: held for half a second as the fifth entry is saved, the save waits
+# for it and succeeds with no box; held for 10 s as the window closes, the save fails with its box
+# and the question, the file stays as it was with no temporary file beside it, and the close
+# after the reader is gone saves.
+x86_64-w64-mingw32-gcc-posix -std=c11 -O2 -municode -o "$work/holdfile.exe" "$here/holdfile.c"
+windows_path() { echo "Z:${1//\//\\}"; }
+hold() {  # hold MILLISECONDS: the list file is held from when it returns
+  rm -f "$work/held"
+  "$wine" "$work/holdfile.exe" "$(windows_path "$list")" "$1" "$(windows_path "$work/held")" &
+  holder=$!
+  ends_with_test "$holder"
+  wait_until 30 test -e "$work/held" || fail "the reader did not open the list file"
+}
+box_shown() { ! [ -z "$(xdotool search --onlyvisible --name '^hranovo$' 2>/dev/null)" ]; }
+# other_box ID: true once a box other than ID shows; its id in $box.
+other_box() {
+  box=$(xdotool search --onlyvisible --name '^hranovo$' 2>/dev/null | grep -vx "$1" | head -1)
+  [ -n "$box" ]
+}
+rm -f "$folder"/zapiscl6.v6m.conflict-*
+chain_east 4 >"$list"
+start
+wait_for_map 4 "with a reader"
+hold 500
+click_cell 86 60
+wait_for_list 5 "after the save that met the reader"
+wait "$holder" || fail "the reader failed"
+! box_shown || fail "the save that met the reader for half a second showed a box"
+click_cell 87 60
+hold 10000
+"$close_request" "$wid" || fail "the close request could not be sent"
+wait_until 30 other_box none || fail "the close's failed save showed no box"
+list_is 5 || fail "the failed save changed the list file"
+temporary=("$folder"/zapiscl6.v6m.tmp-*)
+[ ! -e "${temporary[0]}" ] || fail "the failed save left ${temporary[0]}"
+error_box=$box
+xdotool windowfocus --sync "$error_box" key Return
+# The question whether to close anyway: its default, No, keeps the window open.
+wait_until 30 other_box "$error_box" || fail "no question after the failed save at the close"
+xdotool windowfocus --sync "$box" key Return
+wait_until 30 bash -c "! xdotool search --onlyvisible --name '^hranovo\$' >/dev/null" ||
+  fail "the question stays after Return"
+kill -0 "$app_pid" 2>/dev/null || fail "the window closed though the question's answer was No"
+wait "$holder" || fail "the reader failed"
+"$close_request" "$wid" || fail "the close request could not be sent"
+wait_for_end "after the reader is gone"
+wait_for_list 6 "after the close once the reader is gone"
+
+# 9. At 150 % (the system's DPI 144) the map keeps the screen's pixels: the Linux build's map at
+# cell size 5, as at 100 % on this screen, and a click appends the cell under the pointer.
+dpi() {
+  "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null
+  # A new session takes it.
+  WINEPREFIX=$wine_prefix wineserver -k 2>/dev/null || true
+  WINEPREFIX=$wine_prefix wineserver -w || true
+}
+dpi 144
+rm -f "$folder"/zapiscl6.v6m.conflict-*
+chain_east 4 >"$list"
+start
+wait_for_map 4 "at 150 %"
+click_cell 86 60
+wait_for_map 5 "after a click at 150 %"
+wait_for_list 5 "after a click at 150 %"
+"$close_request" "$wid" || fail "the close request could not be sent"
+wait_for_end "after the close at 150 %"
+dpi 96
+
 echo "ok: the Windows window under Wine draws the Linux map, edits, saves, refuses a second run," \
   "keeps a changed file, shows the error of --borders and a GeoPackage's region on H as the" \
-  "Linux window does"
+  "Linux window does, waits for a reader that holds the list file, and keeps the screen's" \
+  "pixels at 150 %"
