@@ -241,8 +241,10 @@ class Temporary {
  public:
   Temporary(int dir, const std::string& target_name) : dir_(dir) {
     remove_killed_saves(dir, target_name);
+    // A signal that ends the command line from here on removes the file first; none comes
+    // between its making and its naming.
+    const EndSignalsHeldOff held_off;
     fd_.reset(create_temporary(dir, target_name, name_));
-    // A signal that ends the command line meanwhile removes the file first.
     if (fd_.valid()) removed_at_exit_.emplace(dir, name_);
   }
   Temporary(const Temporary&) = delete;

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <array>
@@ -62,6 +63,23 @@ void exit_on_end_signals() {
       continue;
     ::sigaction(signal_number, &action, nullptr);
   }
+}
+
+EndSignalsHeldOff::EndSignalsHeldOff() {
+  sigset_t end_signals, before;
+  sigemptyset(&end_signals);
+  for (const int signal_number : kEndSignals) sigaddset(&end_signals, signal_number);
+  if (::pthread_sigmask(SIG_BLOCK, &end_signals, &before) != 0) return;
+  for (std::size_t i = 0; i < kEndSignals.size(); ++i)
+    if (sigismember(&before, kEndSignals[i]) == 1) already_held_ |= 1 << i;
+}
+
+EndSignalsHeldOff::~EndSignalsHeldOff() {
+  sigset_t release;
+  sigemptyset(&release);
+  for (std::size_t i = 0; i < kEndSignals.size(); ++i)
+    if ((already_held_ & (1 << i)) == 0) sigaddset(&release, kEndSignals[i]);
+  ::pthread_sigmask(SIG_UNBLOCK, &release, nullptr);
 }
 
 RemovedAtSignalExit::RemovedAtSignalExit(int dir, const std::string& name)

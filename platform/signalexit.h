@@ -16,6 +16,19 @@ void exit_on_end_signals();
 // removed should exit_on_end_signals end the process. The folder must stay open meanwhile. A few
 // can live at one time, on the one thread that writes files; a name that finds no room, or that is
 // longer than a path can be, is simply not removed.
+// While it lives, the end signals wait and come as it ends, so that a file made meanwhile is named
+// by a RemovedAtSignalExit before a signal can end the process.
+class EndSignalsHeldOff {
+ public:
+  EndSignalsHeldOff();
+  ~EndSignalsHeldOff();
+  EndSignalsHeldOff(const EndSignalsHeldOff&) = delete;
+  EndSignalsHeldOff& operator=(const EndSignalsHeldOff&) = delete;
+
+ private:
+  int already_held_ = 0;  // the end signals that were held off before, one bit each
+};
+
 class RemovedAtSignalExit {
  public:
   RemovedAtSignalExit(int dir, const std::string& name);

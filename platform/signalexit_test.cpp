@@ -9,6 +9,7 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "tests/support/fixtures.h"
@@ -49,6 +50,31 @@ TEST(SignalExit, AnEndSignalRemovesTheNamedFilesAndEndsWith128PlusItsNumber) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("removed"))) << signal_number;
     EXPECT_FALSE(std::filesystem::exists(dir.file("also removed"))) << signal_number;
   }
+}
+
+TEST(SignalExit, ASignalWhileHeldOffComesAsTheHoldEndsAndRemovesWhatWasMadeMeanwhile) {
+  ScratchDir dir;
+  ASSERT_TRUE(dir.ok());
+  const int status = status_of_child([&] {
+    exit_on_end_signals();
+    std::optional<RemovedAtSignalExit> pending;
+    {
+      const EndSignalsHeldOff held_off;
+      ::raise(SIGTERM);
+      // Still here: the file is made and named before the signal ends the process.
+      write_file(dir.file("made"), "m");
+      pending.emplace(dir.file("made"));
+      { const EndSignalsHeldOff nested; }
+      write_file(dir.file("after the nested hold"), "n");
+    }
+    write_file(dir.file("after the hold"), "a");
+  });
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("made")));
+  EXPECT_TRUE(std::filesystem::exists(dir.file("after the nested hold")))
+      << "an inner hold lets nothing through";
+  EXPECT_FALSE(std::filesystem::exists(dir.file("after the hold")));
 }
 
 TEST(SignalExit, ASignalInheritedAsIgnoredStaysIgnored) {

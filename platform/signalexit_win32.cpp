@@ -8,6 +8,9 @@ namespace hranovo {
 // to the same file, as one of a killed save is.
 void exit_on_end_signals() {}
 
+EndSignalsHeldOff::EndSignalsHeldOff() = default;
+EndSignalsHeldOff::~EndSignalsHeldOff() = default;
+
 RemovedAtSignalExit::RemovedAtSignalExit(int, const std::string&) {}
 RemovedAtSignalExit::RemovedAtSignalExit(const std::string&) {}
 RemovedAtSignalExit::~RemovedAtSignalExit() = default;
