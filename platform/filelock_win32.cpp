@@ -90,8 +90,16 @@ FileLock::Outcome FileLock::take(const std::string& path, Status& error) {
   // Each round locks the file that stands at the name when it is opened; one that its holder
   // removed meanwhile is taken again, so only a very busy name runs out of rounds.
   for (int round = 0; round < 100; ++round) {
-    win32::Handle file(::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, kShare, nullptr,
-                                     OPEN_ALWAYS, kFlags, nullptr));
+    // A reader that shares no writing (a virus scanner, the search indexer) lets go of the lock
+    // file in a moment. Access denied and a lock violation mean other things here.
+    win32::Handle file(INVALID_HANDLE_VALUE);
+    win32::retry_while_held(
+        [&] {
+          file = win32::Handle(::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, kShare,
+                                             nullptr, OPEN_ALWAYS, kFlags, nullptr));
+          return file.valid();
+        },
+        {ERROR_SHARING_VIOLATION});
     const FileKind kind = file_kind(path);
     // A lock file that this user may only read still locks: LockFileEx needs read access alone.
     if (!file.valid() && ::GetLastError() == ERROR_ACCESS_DENIED && kind == FileKind::kRegularFile)

@@ -303,6 +303,38 @@ TEST(Win32FilesHelper, DISABLED_ReadsWithoutSharingDeletion) {
   ::Sleep(60000);
 }
 
+// Opens the file to read it as a scanner that shares reading alone does, says so in a file beside
+// it, and holds it until it is killed.
+TEST(Win32FilesHelper, DISABLED_ReadsSharingNoWriting) {
+  const std::string file = helper_file();
+  ASSERT_FALSE(file.empty());
+  const HANDLE held = ::CreateFileW(fs_path(file).wstring().c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                    nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  write_file(file + ".opened", "");
+  ::Sleep(60000);
+}
+
+TEST_F(Win32FilesTest, TakingTheLockWaitsAMomentForAReaderThatSharesNoWriting) {
+  const std::string lock = path("zapiscl6.v6m.lock");
+  write_file(lock, "");
+  Helper reader("DISABLED_ReadsSharingNoWriting", lock);
+  ASSERT_TRUE(reader.started());
+  ASSERT_TRUE(wait_for([&] { return file_kind(lock + ".opened") == FileKind::kRegularFile; }));
+  const auto start = std::chrono::steady_clock::now();
+  std::thread release([&] {
+    ::Sleep(500);
+    reader.kill();
+  });
+  FileLock held;
+  Status error = Status::Ok();
+  const FileLock::Outcome taken = held.take(lock, error);
+  const auto waited = std::chrono::steady_clock::now() - start;
+  release.join();
+  EXPECT_EQ(taken, FileLock::Outcome::kTaken) << error.text();
+  EXPECT_GE(waited, std::chrono::milliseconds(400)) << "it did meet the reader";
+}
+
 TEST_F(Win32FilesTest, ASaveWaitsAMomentForAReaderThatHoldsTheFile) {
   const std::string list = path("zapiscl6.v6m");
   ASSERT_TRUE(write_file_atomically(list, "JN99JM\r\n").ok());

@@ -26,13 +26,12 @@ std::string narrow(std::wstring_view text) {
   return out;
 }
 
-bool retry_while_held(const std::function<bool()>& attempt) {
+bool retry_while_held(const std::function<bool()>& attempt, std::initializer_list<DWORD> held) {
   const ULONGLONG first_failure = ::GetTickCount64();
   for (;;) {
     if (attempt()) return true;
     const DWORD error = ::GetLastError();
-    if ((error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED &&
-         error != ERROR_LOCK_VIOLATION) ||
+    if (std::find(held.begin(), held.end(), error) == held.end() ||
         ::GetTickCount64() - first_failure >= 2500)
       return false;
     ::Sleep(50);

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -27,11 +28,14 @@ std::string reason(DWORD error);
 std::string reason(DWORD error, const std::string& path);
 
 // Runs attempt, a Win32 call that sets the last error when it fails, again after short waits while
-// it fails because another process has the file open without sharing what the call needs
-// (ERROR_SHARING_VIOLATION, ERROR_ACCESS_DENIED, ERROR_LOCK_VIOLATION): virus scanners, the search
+// it fails because another process has the file open without sharing what the call needs (by
+// default ERROR_SHARING_VIOLATION, ERROR_ACCESS_DENIED and ERROR_LOCK_VIOLATION; a caller to whom
+// some of them mean something else names the ones that may pass): virus scanners, the search
 // indexer, Explorer's preview and backup or sync tools hold files so for a moment. Gives up 2.5 s
 // after the first failure. Returns the last attempt's result, the last error as it left it.
-bool retry_while_held(const std::function<bool()>& attempt);
+bool retry_while_held(const std::function<bool()>& attempt,
+                      std::initializer_list<DWORD> held = {
+                          ERROR_SHARING_VIOLATION, ERROR_ACCESS_DENIED, ERROR_LOCK_VIOLATION});
 
 // Closes a handle on every path out of a scope.
 class Handle {
