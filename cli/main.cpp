@@ -8,7 +8,9 @@
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/countries.h"
+#include "cli/geodata/writers.h"
 #include "cli/io.h"
+#include "cli/ogr.h"
 #include "platform/filekind.h"
 #include "platform/signalexit.h"
 #include "platform/text.h"
@@ -66,6 +68,11 @@ QString tool_description() {
               "polygons of a GIS file (--boundary), and export and area write the formats of GIS "
               "programs, where the program is built with GDAL.")
               .arg(country_list());
+  text += (have_gdal() ? QStringLiteral("\n\nThis build has GDAL: it reads the GIS files that "
+                                        "GDAL reads and writes %1.")
+                       : QStringLiteral("\n\nThis build has no GDAL: it reads no GIS file and "
+                                        "writes %1."))
+              .arg(QString::fromStdString(writer_list()));
   return text;
 }
 

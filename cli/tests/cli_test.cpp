@@ -628,6 +628,17 @@ class CliTest : public QObject {
              run.out.constData());
   }
 
+  // The tool's help says what this build reads and writes: GDAL's formats only where it has GDAL.
+  void helpSaysWhatThisBuildReadsAndWrites() {
+    const QString help = QString::fromUtf8(run_cli({"--help"}).out).simplified();
+    QVERIFY2(help.contains(HRANOVO_CLI_GDAL ? "This build has GDAL: it reads the GIS files"
+                                            : "This build has no GDAL: it reads no GIS file"),
+             qPrintable(help));
+    QVERIFY2(help.contains("geojson (.geojson, .json)"), qPrintable(help));
+    QCOMPARE(help.contains("gpkg (.gpkg)"), bool(HRANOVO_CLI_GDAL));
+    QCOMPARE(help.contains("shp (.shp)"), bool(HRANOVO_CLI_GDAL));
+  }
+
   // The tool's help names, among the outputs that only --force replaces, every command that has
   // --force, and every one that it names has it.
   void helpNamesEveryCommandThatNeedsForce() {

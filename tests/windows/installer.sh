@@ -81,8 +81,9 @@ windows_installed='C:\users\Jiří\AppData\Local\Programs\Hranovo'
 
 # The shortcut's own command line: hranovo.exe --user-data.
 "$wine" start /unix "$shortcut"
-wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^Hranovo - ' | head -1) ||
+wait_until 60 shown '^Hranovo - ' ||
   fail "the shortcut started no window"
+wid=$shown
 wait_until 30 test -f "$data/zapiscl6.v6m" || fail "no border file in %LOCALAPPDATA%\\hranovo"
 [ ! -e "$installed/zapiscl6.v6m" ] || fail "the border file went beside the program"
 "$close_request" "$wid" || fail "the close request could not be sent"
@@ -95,8 +96,9 @@ border=$(cat "$data/zapiscl6.v6m")
 wait_until 30 bash -c "[ ! -e '$data/zapiscl6.v6m.lock' ]" || fail "the lock file stays after the close"
 (cd "$installed" && exec "$wine" --explorer ./hranovo.exe) &
 ends_with_test $!
-wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^Hranovo - ' | head -1) ||
+wait_until 60 shown '^Hranovo - ' ||
   fail "hranovo.exe started in the install folder showed no window"
+wid=$shown
 wait_until 30 test -f "$data/zapiscl6.v6m.lock" ||
   fail "hranovo.exe started in the install folder does not use %LOCALAPPDATA%\\hranovo"
 [ ! -e "$installed/zapiscl6.v6m" ] || fail "the border file went beside the installed program"

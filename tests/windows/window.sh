@@ -50,17 +50,12 @@ wait_for_map() {  # wait_for_map N WHEN
   }
 }
 
-# window_shown: true once the window is mapped, its id in $wid. Asked again and again: one search
-# that meets a box as it closes ends with BadWindow.
-window_shown() {
-  wid=$(xdotool search --onlyvisible --name '^Hranovo - ' 2>/dev/null | head -1)
-  [ -n "$wid" ]
-}
 start() {
   (cd "$folder" && exec "$wine" ./hranovo.exe) >"$work/stdout" 2>"$work/stderr" &
   app_pid=$!
   ends_with_test "$app_pid"
-  wait_until 60 window_shown || fail "no window appeared: $(cat "$work/stderr")"
+  wait_until 60 shown '^Hranovo - ' || fail "no window appeared: $(cat "$work/stderr")"
+  wid=$shown
 }
 ended() { ! kill -0 "$app_pid" 2>/dev/null; }
 wait_for_end() {
@@ -125,8 +120,9 @@ ends_after_box() {
   (cd "$folder" && exec "$wine" ./hranovo.exe "$@") >"$work/box.stdout" 2>"$work/box.stderr" &
   pid=$!
   ends_with_test "$pid"
-  box=$(timeout 60 xdotool search --sync --onlyvisible --name '^hranovo$' | head -1) ||
+  wait_until 60 shown '^hranovo$' ||
     fail "$what showed no box"
+  box=$shown
   xdotool windowfocus --sync "$box" key Return
   wait_until 30 bash -c "! kill -0 $pid 2>/dev/null" || fail "$what still runs"
   wait "$pid" || status=$?
@@ -149,8 +145,9 @@ start
 wait_for_map 4 "at the second start"
 printf 'JN99JM\r\n' >"$list"
 click_cell 86 60
-box=$(timeout 60 xdotool search --sync --onlyvisible --name '^hranovo$' | head -1) ||
+wait_until 60 shown '^hranovo$' ||
   fail "no box told of the conflict"
+box=$shown
 xdotool windowfocus --sync "$box" key Return
 wait_until 30 bash -c "! xdotool search --onlyvisible --name '^hranovo\$' >/dev/null" ||
   fail "the conflict's box stays after Return"
@@ -212,8 +209,9 @@ wait "$linux_pid" || fail "the Linux window ended with status $?"
   2>"$work/stderr" &
 app_pid=$!
 ends_with_test "$app_pid"
-wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^Hranovo - ' | head -1) ||
+wait_until 60 shown '^Hranovo - ' ||
   fail "--borders region.gpkg: no window appeared: $(cat "$work/stderr")"
+wid=$shown
 map_on_h "$wid" "$work/windows-map.ppm"
 cmp -s "$work/linux-map.ppm" "$work/windows-map.ppm" || {
   cp "$work/linux-map.ppm" "$work/windows-map.ppm" "${TMPDIR:-/tmp}/" 2>/dev/null
@@ -236,7 +234,6 @@ hold() {  # hold MILLISECONDS: the list file is held from when it returns
   ends_with_test "$holder"
   wait_until 30 test -e "$work/held" || fail "the reader did not open the list file"
 }
-box_shown() { ! [ -z "$(xdotool search --onlyvisible --name '^hranovo$' 2>/dev/null)" ]; }
 # other_box ID: true once a box other than ID shows; its id in $box.
 other_box() {
   box=$(xdotool search --onlyvisible --name '^hranovo$' 2>/dev/null | grep -vx "$1" | head -1)
@@ -250,7 +247,7 @@ hold 500
 click_cell 86 60
 wait_for_list 5 "after the save that met the reader"
 wait "$holder" || fail "the reader failed"
-! box_shown || fail "the save that met the reader for half a second showed a box"
+! shown '^hranovo$' || fail "the save that met the reader for half a second showed a box"
 click_cell 87 60
 hold 10000
 "$close_request" "$wid" || fail "the close request could not be sent"

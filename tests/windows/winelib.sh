@@ -38,3 +38,11 @@ windows_environment_only() {
       fail "a Windows program sees $variable=$value, not ${expected[$variable]}"
   done
 }
+
+# shown NAME: true once a window whose name matches the pattern NAME is mapped, its id in $shown.
+# Asked again and again (wait_until 60 shown …): one search that meets a window as it closes ends
+# with BadWindow.
+shown() {
+  shown=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
+  [ -n "$shown" ]
+}
